@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace velmora {
+
+// Event names, exactly as the interface listens for them.
+inline constexpr std::string_view kEventWsMessage = "ws-message";
+inline constexpr std::string_view kEventWsStatus = "ws-status";
+inline constexpr std::string_view kEventRoomDiscovered = "room-discovered";
+inline constexpr std::string_view kEventDiscoveryStatus = "discovery-status";
+
+// Payload of "ws-message".
+struct WsEvent {
+    std::string connection_id;
+    std::string data;
+};
+
+// Payload of "ws-status". `message` is written as JSON null when empty.
+struct WsStatusEvent {
+    std::string connection_id;
+    std::string status;
+    std::optional<std::string> message;
+};
+
+// Payload of "room-discovered".
+struct DiscoveredRoom {
+    std::string ip;
+    std::uint16_t port = 0;
+    std::string name;
+    std::string topic;
+    std::uint16_t users = 0;
+    std::uint8_t lang = 0;
+    std::string version;
+
+    bool operator==(const DiscoveredRoom&) const = default;
+};
+
+// Payload of "discovery-status".
+struct DiscoveryStatus {
+    std::string status;
+    std::uint64_t rooms_found = 0;
+    std::optional<std::string> message;
+};
+
+// Keys are written in the order the interface documents them.
+nlohmann::ordered_json to_json(const WsEvent& e);
+nlohmann::ordered_json to_json(const WsStatusEvent& e);
+nlohmann::ordered_json to_json(const DiscoveredRoom& r);
+nlohmann::ordered_json to_json(const DiscoveryStatus& s);
+
+}  // namespace velmora

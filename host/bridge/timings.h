@@ -1,0 +1,22 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+
+namespace velmora {
+
+// Every timer that shapes the host's behaviour, in one place, so tests can run
+// the same code with milliseconds instead of seconds.
+struct Timings {
+    using ms = std::chrono::milliseconds;
+
+    // Room connections.
+    ms keep_alive_period{30'000};
+    std::array<ms, 5> backoff{ms{10'000}, ms{15'000}, ms{20'000}, ms{25'000}, ms{30'000}};
+
+    // Room discovery.
+    ms discovery_idle_limit{15'000};
+    ms discovery_pass_sleep{10};
+};
+
+}  // namespace velmora
