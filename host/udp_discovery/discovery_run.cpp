@@ -1,0 +1,233 @@
+#include "udp_discovery/discovery_run.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <boost/asio/io_context.hpp>
+#include <fmt/ranges.h>
+
+#include "bridge/logging.h"
+#include "bridge/payloads.h"
+#include "udp_discovery/discovery_crawl.h"
+#include "udp_discovery/room_packet.h"
+
+namespace velmora {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace asio = boost::asio;
+
+constexpr std::size_t kReceiveBufferSize = 4096;
+
+const std::shared_ptr<spdlog::logger>& discovery_log() {
+    static const auto log = named_logger("app_lib::udp_discovery");
+    return log;
+}
+
+void emit_status(EventSink& sink, const char* status, std::uint64_t rooms_found,
+                 std::optional<std::string> message = std::nullopt) {
+    try {
+        sink.emit(kEventDiscoveryStatus, to_json(DiscoveryStatus{status, rooms_found, std::move(message)}));
+    } catch (...) {
+        // A failed emit (window closing) is ignored.
+    }
+}
+
+void emit_room(EventSink& sink, const DiscoveredRoom& room) {
+    try {
+        sink.emit(kEventRoomDiscovered, to_json(room));
+    } catch (...) {
+    }
+}
+
+// Announced servers worth a probe: unicast addresses only. The unspecified
+// address reaches this host, multicast and broadcast a whole network; no room
+// server lives there.
+bool is_probe_target(const SocketAddress& a) {
+    const auto first_octet = a.address().to_v4().to_uint() >> 24;
+    return first_octet != 0 && first_octet < 224;
+}
+
+// `pending` in order with duplicates (seeds may repeat), plus counts for a
+// constant-time "is it waiting?"; `probed` as a set. Sets rather than the
+// linear scans of a plain list keep a pass cheap however long a crawl gets.
+class CrawlLists {
+public:
+    explicit CrawlLists(const std::vector<SocketAddress>& seeds) {
+        for (const auto& s : seeds) push_pending(s);
+    }
+
+    bool pending_empty() const { return pending_.empty(); }
+
+    SocketAddress pop_pending() {
+        SocketAddress a = pending_.front();
+        pending_.pop_front();
+        auto it = pending_count_.find(a);
+        if (--it->second == 0) pending_count_.erase(it);
+        return a;
+    }
+
+    void push_pending(const SocketAddress& a) {
+        pending_.push_back(a);
+        ++pending_count_[a];
+    }
+
+    bool is_probed(const SocketAddress& a) const { return probed_.contains(a); }
+    void mark_probed(const SocketAddress& a) { probed_.insert(a); }
+    std::size_t probed_count() const { return probed_.size(); }
+
+    bool is_known(const SocketAddress& a) const { return probed_.contains(a) || pending_count_.contains(a); }
+    bool full() const { return probed_.size() + pending_count_.size() >= kMaxServersPerRun; }
+
+private:
+    std::deque<SocketAddress> pending_;
+    std::unordered_map<SocketAddress, std::size_t, SocketAddressHash, SocketAddressEqual> pending_count_;
+    std::unordered_set<SocketAddress, SocketAddressHash, SocketAddressEqual> probed_;
+};
+
+class DiscoveryRun {
+public:
+    DiscoveryRun(asio::ip::udp::socket& socket, const std::vector<SocketAddress>& seeds, EventSink& sink)
+        : socket_(socket), lists_(seeds), sink_(sink) {}
+
+    void crawl(const Timings& timings) {
+        emit_status(sink_, "discovering", 0);
+        try {
+            for (;;) {
+                probe_step();
+                read_step();
+                if (lists_.pending_empty() && Clock::now() - last_activity_ > timings.discovery_idle_limit) break;
+                std::this_thread::sleep_for(timings.discovery_pass_sleep);
+            }
+        } catch (const std::exception& e) {
+            // Only running out of memory gets here. The run still ends the
+            // normal way, so the interface hears "finished".
+            log_->error("Discovery interrumpido: {}", e.what());
+        }
+        log_->info("Discovery finalizado — salas: {}, paquetes recibidos: {}, servidores probados: {}", rooms_found_,
+                   packets_received_, lists_.probed_count());
+        emit_status(sink_, "finished", rooms_found_);
+    }
+
+private:
+    void probe_step() {
+        if (lists_.pending_empty()) return;
+        const SocketAddress target = lists_.pop_pending();
+        if (lists_.is_probed(target)) return;
+        const std::uint8_t probe = kProbeByte;
+        boost::system::error_code ec;
+        socket_.send_to(asio::buffer(&probe, 1), target, 0, ec);
+        if (ec) {
+            // Not retried: an address this socket cannot reach now (an IPv6
+            // seed on the IPv4 socket) will not become reachable.
+            log_->warn("Error enviando probe a {}: {}", target, ec.message());
+            return;
+        }
+        log_->info("Probe enviado a {}", target);
+        lists_.mark_probed(target);
+        last_activity_ = Clock::now();
+    }
+
+    void read_step() {
+        buffer_.fill(0);
+        SocketAddress sender;
+        boost::system::error_code ec;
+        const std::size_t n = socket_.receive_from(asio::buffer(buffer_), sender, 0, ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) return;
+        if (ec) {
+            log_->warn("Error en recv_from: {}", ec.message());
+            return;
+        }
+        ++packets_received_;
+        const std::uint8_t type = buffer_[0];
+        log_->info("Paquete recibido de {} — {} bytes, tipo=0x{:02X}", sender, n, type);
+        if (type != kAnnouncementByte) {
+            log_->debug("Paquete ignorado de {}: tipo=0x{:02X}, {} bytes — primeros bytes: [{}]", sender, type, n,
+                        fmt::join(buffer_.begin(), buffer_.begin() + std::min<std::size_t>(n, 16), ", "));
+            return;
+        }
+        if (n < 2) {
+            log_->warn("Respuesta 0x03 recibida de {} pero solo 1 byte (vacía)", sender);
+            return;
+        }
+        if (!lists_.is_probed(sender)) {
+            // Only a server we probed may announce: anyone else who finds the
+            // port could inject rooms and steer the crawl's probes.
+            log_->warn("Anuncio de {} ignorado: no se le envió probe", sender);
+            return;
+        }
+        last_activity_ = Clock::now();
+        auto announcement = parse_room_packet(sender, std::span<const std::uint8_t>(buffer_.data() + 1, n - 1));
+        if (!announcement) return;
+        ++rooms_found_;
+        emit_room(sink_, announcement->room);
+        for (const auto& server : announcement->servers) {
+            if (lists_.is_known(server) || !is_probe_target(server)) continue;
+            if (lists_.full()) {
+                if (!list_full_logged_)
+                    log_->warn("Límite de {} servidores por búsqueda alcanzado; no se añaden más", kMaxServersPerRun);
+                list_full_logged_ = true;
+                break;
+            }
+            log_->info("Nuevo servidor a probar: {}", server);
+            lists_.push_pending(server);
+        }
+    }
+
+    asio::ip::udp::socket& socket_;
+    CrawlLists lists_;
+    EventSink& sink_;
+    const std::shared_ptr<spdlog::logger>& log_ = discovery_log();
+    std::uint64_t rooms_found_ = 0;
+    std::uint64_t packets_received_ = 0;
+    Clock::time_point last_activity_ = Clock::now();
+    bool list_full_logged_ = false;
+    std::array<std::uint8_t, kReceiveBufferSize> buffer_{};  // reused by every read
+};
+
+}  // namespace
+
+void run_discovery(std::vector<SocketAddress> seeds, EventSink& sink, const Timings& timings) {
+    const auto& log = discovery_log();
+    asio::io_context io;  // owns the socket's service; never run
+    asio::ip::udp::socket socket(io);
+    boost::system::error_code ec;
+    socket.open(asio::ip::udp::v4(), ec);
+    if (!ec) socket.bind(SocketAddress(asio::ip::address_v4::any(), 0), ec);
+    if (ec) {
+        log->error("No se pudo crear socket UDP: {}", ec.message());
+        emit_status(sink, "error", 0, ec.message());
+        return;
+    }
+    socket.non_blocking(true, ec);  // ignored: at worst a read waits for a datagram
+    const auto local = socket.local_endpoint(ec);
+    log->info("UDP discovery iniciado desde {}, seeds: [{}]", ec ? std::string() : fmt::format("{}", local),
+              fmt::join(seeds, ", "));
+    DiscoveryRun(socket, seeds, sink).crawl(timings);
+}
+
+std::optional<std::string> start_discovery(const std::vector<std::string>& seeds, EventSinkPtr sink,
+                                           const Timings& timings) {
+    auto addresses = parse_seeds(seeds);
+    if (addresses.empty()) return std::string("No se proporcionaron direcciones válidas");
+    try {
+        std::thread([addresses = std::move(addresses), sink = std::move(sink), timings]() mutable {
+            run_discovery(std::move(addresses), *sink, timings);
+        }).detach();
+    } catch (const std::system_error& e) {
+        // Out of threads: tell the caller instead of stopping the whole program.
+        discovery_log()->error("failed to spawn thread: {}", e.code().message());
+        return fmt::format("No se pudo iniciar el descubrimiento: {}", e.code().message());
+    }
+    return std::nullopt;
+}
+
+}  // namespace velmora
