@@ -83,7 +83,9 @@ int main(int argc, char** argv) try {
         auto data = read_file(f);
         auto packed = compress(data);
         blob.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
-        entries.push_back({"/" + fs::relative(f, root).generic_string(), offset, packed.size(), data.size()});
+        std::string site_path(1, '/');
+        site_path.append(fs::relative(f, root).generic_string());
+        entries.push_back({std::move(site_path), offset, packed.size(), data.size()});
         offset += packed.size();
     }
     blob.close();

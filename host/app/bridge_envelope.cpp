@@ -1,0 +1,54 @@
+#include "app/bridge_envelope.h"
+
+#include <sys/random.h>
+
+#include <array>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+namespace velmora {
+
+namespace {
+bool same_token(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+}  // namespace
+
+std::variant<BridgeCall, BridgeRefusal> read_bridge_call(std::string_view text, std::string_view token) {
+    if (text.size() > kMaxBridgeMessage)
+        return BridgeRefusal{fmt::format("bridge message too large ({} bytes, limit {})", text.size(), kMaxBridgeMessage)};
+    auto message = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (message.is_discarded() || !message.is_object()) return BridgeRefusal{"bridge message is not a JSON object"};
+
+    auto tok = message.find("token");
+    if (tok == message.end() || !tok->is_string() || !same_token(tok->get_ref<const std::string&>(), token))
+        return BridgeRefusal{"Acceso denegado", true};
+
+    auto cmd = message.find("command");
+    if (cmd == message.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty())
+        return BridgeRefusal{"bridge message names no command"};
+
+    BridgeCall call{cmd->get<std::string>(), nlohmann::json::object()};
+    if (auto args = message.find("args"); args != message.end() && !args->is_null()) call.args = std::move(*args);
+    return call;
+}
+
+std::string make_bridge_token() {
+    std::array<unsigned char, 32> bytes{};
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        auto n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (n < 0) throw std::runtime_error("no randomness for the bridge token");
+        filled += static_cast<std::size_t>(n);
+    }
+    std::string hex;
+    hex.reserve(64);
+    for (auto b : bytes) hex += fmt::format("{:02x}", b);
+    return hex;
+}
+
+}  // namespace velmora

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <gtk/gtk.h>
+#include <nlohmann/json.hpp>
+
+#include "app/command_dispatcher.h"
+
+namespace velmora {
+
+// True for the only schemes that may leave the program: http, https, mailto, tel.
+bool is_external_link(std::string_view url);
+
+// Opens addresses in the user's default application. Bridge operation:
+//   opener:open_url {url} → null, or an error for any other scheme.
+class LinkOpener {
+public:
+    explicit LinkOpener(GtkWindow* parent) : parent_(parent) {}
+
+    // Opens `url` if its scheme is allowed; returns false otherwise.
+    bool open(const std::string& url) const;
+    bool handle(std::string_view name, const nlohmann::json& args, const ReplyFn& reply) const;
+
+private:
+    GtkWindow* parent_;  // not owned; the window outlives the opener
+};
+
+}  // namespace velmora

@@ -1,0 +1,289 @@
+#include "app/main_window.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include "app/app_scheme.h"
+#include "app/bridge_envelope.h"
+#include "app/main_loop.h"
+#include "app/page_scripts.h"
+#include "bridge/logging.h"
+
+namespace velmora {
+
+namespace {
+
+std::string under(const char* base, const std::string& leaf) {
+    GCharPtr path(g_build_filename(base, leaf.c_str(), nullptr));
+    return path.get();
+}
+
+bool is_app_uri(const char* uri) {
+    const std::string prefix = std::string(kAppOrigin) + "/";
+    return uri && std::string_view(uri).substr(0, prefix.size()) == prefix;
+}
+
+bool has_scheme(const char* uri, std::string_view scheme) {
+    if (!uri) return false;
+    GCharPtr parsed(g_uri_parse_scheme(uri));
+    return parsed && g_ascii_strcasecmp(parsed.get(), std::string(scheme).c_str()) == 0;
+}
+
+// A bridge answer waiting for its command; answered once, on the main loop.
+class PendingReply {
+public:
+    PendingReply(WebKitScriptMessageReply* reply, JSCContext* js)
+        : reply_(webkit_script_message_reply_ref(reply)), js_(retain(js)) {}
+    ~PendingReply() { webkit_script_message_reply_unref(reply_); }
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+
+    void answer(const CommandReply& result) {
+        if (result.error) {
+            webkit_script_message_reply_return_error_message(reply_, result.error->c_str());
+            return;
+        }
+        const auto json = result.value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        auto value = adopt(jsc_value_new_string(js_.get(), json.c_str()));
+        webkit_script_message_reply_return_value(reply_, value.get());
+    }
+
+private:
+    WebKitScriptMessageReply* reply_;
+    GObjectPtr<JSCContext> js_;
+};
+
+ReplyFn reply_on_main_loop(WebKitScriptMessageReply* reply, JSCContext* js) {
+    auto pending = std::make_shared<PendingReply>(reply, js);
+    return [pending](CommandReply result) {
+        if (g_main_context_is_owner(g_main_context_default()))
+            pending->answer(result);
+        else
+            run_on_main_loop([pending, result = std::move(result)] { pending->answer(result); });
+    };
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const AppContext& context, ShellOptions options, std::shared_ptr<CommandDispatcher> dispatcher,
+                       std::shared_ptr<NotificationService> notifications, std::string bridge_token)
+    : identity_(context.identity),
+      start_url_(app_url(context.window.start_page)),
+      dispatcher_(std::move(dispatcher)),
+      notifications_(std::move(notifications)),
+      token_(std::move(bridge_token)) {
+    // Local storage and caches persist under the user's XDG folders.
+    const auto data_dir = under(g_get_user_data_dir(), identity_.identifier);
+    const auto cache_dir = under(g_get_user_cache_dir(), identity_.identifier);
+    data_manager_ = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                          "base-cache-directory", cache_dir.c_str(), nullptr));
+    web_context_ = adopt(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
+    register_app_scheme(web_context_.get(), context.assets);
+    if (options.automation) {
+        webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
+        g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(automation_started_cb), this);
+    }
+
+    content_manager_ = adopt(webkit_user_content_manager_new());
+    const gchar* app_pages[] = {"velmora://localhost/*", nullptr};
+    auto add_script = [&](const std::string& source) {
+        auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
+        webkit_user_content_manager_add_script(content_manager_.get(), script);
+        webkit_user_script_unref(script);
+    };
+    add_script(bridge_script(token_));
+    add_script(link_watcher_script());
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(), kBridgeHandlerName,
+                                                                           nullptr);
+    g_signal_connect(content_manager_.get(), "script-message-with-reply-received::velmora",
+                     G_CALLBACK(script_message_cb), this);
+
+    auto settings = adopt(webkit_settings_new());
+    webkit_settings_set_enable_media_stream(settings.get(), TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+    webkit_settings_set_enable_developer_extras(settings.get(), g_getenv("VELMORA_DEVTOOLS") != nullptr);
+    webkit_settings_set_enable_mock_capture_devices(settings.get(), g_getenv("VELMORA_FAKE_MICROPHONE") != nullptr);
+    auto policies = adopt(webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+
+    web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
+                                             "user-content-manager", content_manager_.get(), "settings",
+                                             settings.get(), "website-policies", policies.get(),
+                                             "is-controlled-by-automation", options.automation ? TRUE : FALSE,
+                                             nullptr));
+    g_signal_connect(web_view_, "decide-policy", G_CALLBACK(decide_policy_cb), this);
+    g_signal_connect(web_view_, "permission-request", G_CALLBACK(permission_request_cb), this);
+    g_signal_connect(web_view_, "create", G_CALLBACK(create_cb), this);
+    g_signal_connect(web_view_, "close", G_CALLBACK(close_cb), this);
+
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_set_name(window_, context.window.label.c_str());
+    gtk_window_set_role(GTK_WINDOW(window_), context.window.label.c_str());
+    gtk_window_set_title(GTK_WINDOW(window_), context.window.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window_), context.window.width, context.window.height);
+    set_icon(*context.assets);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+    g_signal_connect(window_, "destroy", G_CALLBACK(destroy_cb), this);
+
+    opener_ = std::make_unique<LinkOpener>(GTK_WINDOW(window_));
+}
+
+MainWindow::~MainWindow() {
+    if (window_) gtk_widget_destroy(window_);
+}
+
+void MainWindow::show() {
+    gtk_widget_show_all(window_);
+    webkit_web_view_load_uri(web_view_, start_url_.c_str());
+}
+
+void MainWindow::evaluate(const std::string& script) {
+    if (!web_view_) return;
+    webkit_web_view_evaluate_javascript(web_view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+void MainWindow::set_icon(const AssetStore& assets) {
+    const auto* file = assets.find("/icon.png");
+    if (!file) return;
+    auto bytes = AssetStore::decompress(*file);
+    if (!bytes) return;
+    auto loader = adopt(gdk_pixbuf_loader_new());
+    GErrorOut error;
+    if (gdk_pixbuf_loader_write(loader.get(), bytes->data(), bytes->size(), error.out()) &&
+        gdk_pixbuf_loader_close(loader.get(), nullptr)) {
+        if (auto* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get())) gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
+    } else {
+        gdk_pixbuf_loader_close(loader.get(), nullptr);
+    }
+}
+
+bool MainWindow::from_app_page() const {
+    return web_view_ && is_app_uri(webkit_web_view_get_uri(web_view_));
+}
+
+void MainWindow::route(const std::string& command, const nlohmann::json& args, ReplyFn reply) {
+    if (dispatcher_->dispatch(command, args, reply)) return;
+    if (notifications_->handle(command, args, reply)) return;
+    if (opener_->handle(command, args, reply)) return;
+    reply(CommandReply::fail("command " + command + " not found"));
+}
+
+gboolean MainWindow::script_message_cb(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                       gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    // Only the app's own page in the top frame knows the token; anything else
+    // (an embedded player, a foreign page) is answered without running anything.
+    if (!self->from_app_page() || !jsc_value_is_string(value)) {
+        webkit_script_message_reply_return_error_message(reply, "Acceso denegado");
+        return TRUE;
+    }
+    GCharPtr text(jsc_value_to_string(value));
+    auto call = read_bridge_call(text.get(), self->token_);
+    if (auto* refusal = std::get_if<BridgeRefusal>(&call)) {
+        webkit_script_message_reply_return_error_message(reply, refusal->message.c_str());
+        return TRUE;
+    }
+    auto& bridge_call = std::get<BridgeCall>(call);
+    self->route(bridge_call.command, bridge_call.args, reply_on_main_loop(reply, jsc_value_get_context(value)));
+    return TRUE;
+}
+
+gboolean MainWindow::decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                      gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+        auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        // mailto and tel never load in any frame: hand them to the desktop.
+        if (has_scheme(uri, "mailto") || has_scheme(uri, "tel")) {
+            if (webkit_navigation_action_is_user_gesture(action)) self->opener_->open(uri);
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        // Embedded players load http(s) in their frames; the top frame is
+        // kept on the app's scheme by the response check below.
+        if (is_app_uri(uri) || has_scheme(uri, "http") || has_scheme(uri, "https") || has_scheme(uri, "about") ||
+            has_scheme(uri, "blob") || has_scheme(uri, "data")) {
+            webkit_policy_decision_use(decision);
+        } else {
+            webkit_policy_decision_ignore(decision);
+        }
+        return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+        auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (uri && webkit_navigation_action_is_user_gesture(action)) self->opener_->open(uri);
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+        auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) return FALSE;
+        const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response_decision));
+        if (is_app_uri(uri)) return FALSE;
+        // The top frame never leaves the app: a followed link opens outside instead.
+        self->opener_->open(uri ? uri : "");
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+gboolean MainWindow::permission_request_cb(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+    if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+        auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+        // Voice clips need the microphone; nothing here needs a camera or the screen.
+        if (webkit_user_media_permission_is_for_audio_device(media) &&
+            !webkit_user_media_permission_is_for_video_device(media) &&
+            !webkit_user_media_permission_is_for_display_device(media))
+            webkit_permission_request_allow(request);
+        else
+            webkit_permission_request_deny(request);
+        return TRUE;
+    }
+    if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
+        webkit_permission_request_allow(request);
+        return TRUE;
+    }
+    webkit_permission_request_deny(request);
+    return TRUE;
+}
+
+GtkWidget* MainWindow::create_cb(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri && webkit_navigation_action_is_user_gesture(action)) self->opener_->open(uri);
+    return nullptr;  // no second window, ever
+}
+
+void MainWindow::automation_started_cb(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    auto* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "velmora");
+    webkit_application_info_set_version(info, 0, 1, 11);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(automation_create_web_view_cb), self);
+}
+
+WebKitWebView* MainWindow::automation_create_web_view_cb(WebKitAutomationSession*, gpointer data) {
+    return static_cast<MainWindow*>(data)->web_view_;
+}
+
+void MainWindow::close_cb(WebKitWebView*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    if (self->window_) gtk_widget_destroy(self->window_);
+}
+
+void MainWindow::destroy_cb(GtkWidget*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    self->window_ = nullptr;
+    self->web_view_ = nullptr;
+    gtk_main_quit();
+}
+
+}  // namespace velmora

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "app/app_context.h"
+#include "app/command_dispatcher.h"
+#include "app/event_queue.h"
+#include "app/gobject_ptr.h"
+#include "app/link_opener.h"
+#include "app/notification_service.h"
+
+namespace velmora {
+
+struct ShellOptions {
+    bool automation = false;  // let WebKitWebDriver drive the window
+};
+
+// The single window `main`: a web view on the embedded interface, the bridge
+// endpoint, the navigation and permission policies, and the services the page uses.
+class MainWindow {
+public:
+    MainWindow(const AppContext& context, ShellOptions options, std::shared_ptr<CommandDispatcher> dispatcher,
+               std::shared_ptr<NotificationService> notifications, std::string bridge_token);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Runs `script` in the top frame (the event queue's delivery path).
+    void evaluate(const std::string& script);
+    void show();
+
+private:
+    static gboolean script_message_cb(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                      gpointer self);
+    static gboolean decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                     gpointer self);
+    static gboolean permission_request_cb(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
+    static GtkWidget* create_cb(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+    static void automation_started_cb(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+    static WebKitWebView* automation_create_web_view_cb(WebKitAutomationSession*, gpointer self);
+    static void close_cb(WebKitWebView*, gpointer self);
+    static void destroy_cb(GtkWidget*, gpointer self);
+
+    void route(const std::string& command, const nlohmann::json& args, ReplyFn reply);
+    bool from_app_page() const;
+    void set_icon(const AssetStore& assets);
+
+    AppIdentity identity_;
+    std::string start_url_;
+    std::shared_ptr<CommandDispatcher> dispatcher_;
+    std::shared_ptr<NotificationService> notifications_;
+    std::string token_;
+
+    GObjectPtr<WebKitWebsiteDataManager> data_manager_;
+    GObjectPtr<WebKitWebContext> web_context_;
+    GObjectPtr<WebKitUserContentManager> content_manager_;
+    GtkWidget* window_ = nullptr;     // owned by GTK as a toplevel; destroyed with the window
+    WebKitWebView* web_view_ = nullptr;  // owned by the window
+    std::unique_ptr<LinkOpener> opener_;
+};
+
+}  // namespace velmora
