@@ -1,0 +1,75 @@
+// Splitting received frames. A frame is "KEYWORD:" followed by either nothing
+// usable or "len,len,...:" and the fields concatenated. Only the first two
+// colons are looked for; fields are cut by length, so colons and commas inside
+// fields are harmless. Nothing here throws, whatever the frame holds.
+
+export interface AresPacket {
+  /** Everything before the first colon, unchanged (matched case-sensitively later). */
+  keyword: string;
+  /** Exactly one entry per length listed in the frame; later fields may be empty. */
+  fields: string[];
+}
+
+/**
+ * Reads one length entry: leading blanks skipped, reading stops at the first
+ * character that cannot continue a decimal integer (so a fraction is cut
+ * toward zero); anything unreadable or negative counts as 0.
+ */
+function readLength(entry: string): number {
+  const value = parseInt(entry, 10);
+  return value > 0 ? value : 0;
+}
+
+/** Splits one frame into keyword and fields, or null when it is not a packet. */
+export function parseAresPacket(frame: string): AresPacket | null {
+  if (typeof frame !== 'string') return null;
+  const first = frame.indexOf(':');
+  if (first < 0) return null;
+  const keyword = frame.slice(0, first);
+  const second = frame.indexOf(':', first + 1);
+  if (second < 0) return { keyword, fields: [] };
+
+  const entries = frame.slice(first + 1, second).split(',');
+  const fields: string[] = new Array<string>(entries.length);
+  let position = second + 1;
+  const end = frame.length;
+  for (let i = 0; i < entries.length; i++) {
+    // min() keeps huge lengths from running past the payload.
+    const next = Math.min(end, position + readLength(entries[i]));
+    fields[i] = frame.slice(position, next);
+    position = next;
+  }
+  return { keyword, fields };
+}
+
+// Field readers used by the packet handlers.
+
+/**
+ * Level and block count: the value of the leading decimal digits after
+ * optional blanks and an optional sign; undefined when there are none.
+ */
+export function readLeadingInteger(field: string | undefined): number | undefined {
+  if (field === undefined) return undefined;
+  const value = parseInt(field, 10);
+  return Number.isNaN(value) ? undefined : value;
+}
+
+/**
+ * REDIRECT port: the whole field (blanks around it allowed) as a decimal port
+ * number from 1 to 65535, else undefined. Hex, exponents and out-of-range
+ * values are refused: they cannot name a room to connect to.
+ */
+export function readPort(field: string | undefined): number | undefined {
+  if (field === undefined) return undefined;
+  const trimmed = field.trim();
+  if (!/^\d{1,5}$/.test(trimmed)) return undefined;
+  const value = Number(trimmed);
+  return value >= 1 && value <= 65535 ? value : undefined;
+}
+
+/** Web and mobile flags: set only when the field reads as the number 1. */
+export function readFlag(field: string | undefined): boolean {
+  if (field === undefined) return false;
+  const trimmed = field.trim();
+  return trimmed !== '' && Number(trimmed) === 1;
+}
