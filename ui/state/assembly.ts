@@ -1,0 +1,47 @@
+// The block-joining rule shared by the public and private stores.
+import { MAX_ASSEMBLY_CHARS, MESSAGE_LIMIT, type Assembly, type Message } from './types';
+import { randomUUID } from './identity';
+
+export function emptyAssembly(now = Date.now()): Assembly {
+  return { sender: '', total: 0, count: 0, data: '', lastActivity: now };
+}
+
+export function newAssembly(sender: string, total: number | null, now = Date.now()): Assembly {
+  return { sender, total, count: 0, data: '', lastActivity: now };
+}
+
+/** Only a head with a positive whole block count can ever complete. */
+export function isReceiving(a: Assembly | undefined): a is Assembly {
+  return a !== undefined && a.total !== null && Number.isSafeInteger(a.total) && a.total > 0 && a.count < a.total;
+}
+
+export type BlockOutcome =
+  | { kind: 'dropped' }
+  | { kind: 'pending'; assembly: Assembly }
+  | { kind: 'complete'; text: string; sender: string }
+  | { kind: 'overflow' };
+
+/**
+ * Appends one block. A block for an assembly that is not receiving (no head,
+ * an unusable count, already complete) is dropped.
+ */
+export function appendBlock(a: Assembly | undefined, block: string, picture: boolean, now = Date.now()): BlockOutcome {
+  if (!isReceiving(a)) return { kind: 'dropped' };
+  if (a.data.length + block.length > MAX_ASSEMBLY_CHARS) return { kind: 'overflow' };
+  const data = a.data + block;
+  const count = a.count + 1;
+  if (count !== a.total) return { kind: 'pending', assembly: { ...a, data, count, lastActivity: now } };
+  const text = picture && !data.startsWith('data') ? `data:image/png;base64,${data}` : data;
+  return { kind: 'complete', text, sender: a.sender };
+}
+
+export function makeMessage(fields: Omit<Message, 'id'>): Message {
+  return { id: randomUUID(), type: fields.type, user: fields.user, text: fields.text };
+}
+
+/** Appends and keeps the newest MESSAGE_LIMIT entries. */
+export function appendCapped(list: readonly Message[], message: Message): Message[] {
+  const next = list.length >= MESSAGE_LIMIT ? list.slice(list.length - MESSAGE_LIMIT + 1) : list.slice();
+  next.push(message);
+  return next;
+}

@@ -1,0 +1,45 @@
+// Hand-over points between parts that do not know each other: the picture and
+// embed viewers, the new-private-message signal and the buzz counter.
+import { create } from 'zustand';
+
+export type ModalType = 'multimedia' | 'socialmedia' | '';
+
+export interface ImageScribbleModal {
+  data: string;
+  isOpen: boolean;
+  type: ModalType;
+}
+
+export interface NewPrivateMessageInfo {
+  id: string;
+  userId: string;
+  username: string;
+}
+
+export interface Buzzes {
+  counter: number;
+  username: string;
+}
+
+export interface ModalState {
+  imageScribbleModal: ImageScribbleModal;
+  newPrivateMessageInfo: NewPrivateMessageInfo;
+  buzzes: Buzzes;
+  toggleImageScribbleModal(args: ImageScribbleModal): void;
+  setNewPrivateMessageInfo(args: NewPrivateMessageInfo): void;
+  fireBuzz(args: { username: string }): void;
+}
+
+export const initialModalState = () => ({
+  imageScribbleModal: { data: '', isOpen: false, type: '' } as ImageScribbleModal,
+  newPrivateMessageInfo: { id: '', userId: '', username: '' } as NewPrivateMessageInfo,
+  buzzes: { counter: 0, username: '' } as Buzzes,
+});
+
+export const modalStore = create<ModalState>()((set) => ({
+  ...initialModalState(),
+  // Each call makes a new record, so watchers see a change even for equal values.
+  toggleImageScribbleModal: ({ data, isOpen, type }) => set({ imageScribbleModal: { data, isOpen, type } }),
+  setNewPrivateMessageInfo: ({ id, userId, username }) => set({ newPrivateMessageInfo: { id, userId, username } }),
+  fireBuzz: ({ username }) => set((s) => ({ buzzes: { counter: s.buzzes.counter + 1, username } })),
+}));

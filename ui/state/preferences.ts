@@ -1,0 +1,196 @@
+// The user's choices and identity, persisted in local storage under one key as
+// {"state": {...every field...}, "version": 1}. Zustand's persist middleware
+// gives exactly that form and the version rule: a stored form with another
+// version number is not used (it logs an error and keeps the defaults until
+// the next change overwrites it).
+import { create } from 'zustand';
+import { persist, type PersistStorage, type StorageValue } from 'zustand/middleware';
+import { STORAGE_KEYS } from './storageKeys';
+
+export interface Pretext {
+  fg: string;
+  bg: string;
+  bold: boolean;
+  italic: boolean;
+  underline: boolean;
+}
+
+export interface PreferencesData {
+  storeIsReady: boolean;
+  username: string;
+  userId: string;
+  personalMessage: string;
+  avatar: string;
+  guid: string;
+  appFont: string;
+  fontSize: number;
+  appTheme: string;
+  enableDarkMode: boolean;
+  enablePrivateMessages: boolean;
+  enableImagesScribbles: boolean;
+  enableAudios: boolean;
+  enableBuzzes: boolean;
+  showNotifications: boolean;
+  enableSoundNotification: boolean;
+  enableVibrateNotification: boolean;
+  enableChatHistory: boolean;
+  enablePretext: boolean;
+  pretext: Pretext;
+  isFirstTime: boolean;
+  language: string;
+}
+
+export type PreferenceKey = keyof PreferencesData;
+
+export interface PreferencesActions {
+  setPreference<K extends PreferenceKey>(args: { key: K; value: PreferencesData[K] }): void;
+  setPretext<K extends keyof Pretext>(args: { key: K; value: Pretext[K] }): void;
+  setAppTheme(theme: string): void;
+  toggleDarkMode(): void;
+}
+
+export type PreferencesState = PreferencesData & PreferencesActions;
+
+export const PREFERENCES_VERSION = 1;
+
+export const defaultPretext: Readonly<Pretext> = Object.freeze({
+  fg: '#F5F5F5',
+  bg: '#000000',
+  bold: false,
+  italic: false,
+  underline: false,
+});
+
+/** First-start values, in the order the stored form lists them. */
+export function defaultPreferences(): PreferencesData {
+  return {
+    storeIsReady: false,
+    username: '',
+    userId: '',
+    personalMessage: '',
+    avatar: '',
+    guid: '',
+    appFont: 'Fira Code',
+    fontSize: 16,
+    appTheme: 'orange',
+    enableDarkMode: false,
+    enablePrivateMessages: true,
+    enableImagesScribbles: true,
+    enableAudios: true,
+    enableBuzzes: true,
+    showNotifications: true,
+    enableSoundNotification: true,
+    enableVibrateNotification: true,
+    enableChatHistory: true,
+    enablePretext: false,
+    pretext: { ...defaultPretext },
+    isFirstTime: true,
+    language: 'ES',
+  };
+}
+
+const PREFERENCE_KEYS = Object.keys(defaultPreferences()) as PreferenceKey[];
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+/**
+ * Local storage as zustand wants it, with two differences from
+ * createJSONStorage: a stored text that is not JSON counts as absent (so the
+ * first-run step still gives the user a name), and a failing write (quota,
+ * private mode) is logged instead of making the action throw.
+ */
+export function preferencesStorage(getStorage: () => Storage | undefined = defaultStorage): PersistStorage<PreferencesData> {
+  return {
+    getItem(name) {
+      let text: string | null = null;
+      try {
+        text = getStorage()?.getItem(name) ?? null;
+      } catch {
+        return null;
+      }
+      if (text === null) return null;
+      try {
+        const parsed: unknown = JSON.parse(text);
+        return isPlainObject(parsed) ? (parsed as unknown as StorageValue<PreferencesData>) : null;
+      } catch {
+        console.error(`[preferences] stored form under "${name}" is not JSON; using defaults`);
+        return null;
+      }
+    },
+    setItem(name, value) {
+      try {
+        getStorage()?.setItem(name, JSON.stringify(value));
+      } catch (error) {
+        console.error('[preferences] could not write local storage', error);
+      }
+    },
+    removeItem(name) {
+      try {
+        getStorage()?.removeItem(name);
+      } catch {
+        // nothing to undo
+      }
+    },
+  };
+}
+
+function defaultStorage(): Storage | undefined {
+  try {
+    return typeof localStorage === 'undefined' ? undefined : localStorage;
+  } catch {
+    return undefined;
+  }
+}
+
+/**
+ * Stored fields over the defaults, top level only. A field whose stored type
+ * differs from the default's is skipped, so a damaged form cannot put, say, a
+ * number where the packet builders expect a text.
+ */
+function mergeStored(stored: unknown, current: PreferencesState): PreferencesState {
+  const next: PreferencesState = { ...current };
+  if (isPlainObject(stored)) {
+    const target = next as unknown as Record<string, unknown>;
+    for (const key of PREFERENCE_KEYS) {
+      if (!Object.prototype.hasOwnProperty.call(stored, key)) continue;
+      const value = stored[key];
+      const fallback = current[key];
+      if (isPlainObject(fallback) ? isPlainObject(value) : typeof value === typeof fallback) target[key] = value;
+    }
+  }
+  // Read back, found absent, or refused for its version: ready either way.
+  next.storeIsReady = true;
+  return next;
+}
+
+/** A fresh preferences store over the given storage; the app uses the one below. */
+export function createPreferencesStore(getStorage?: () => Storage | undefined) {
+  return create<PreferencesState>()(
+    persist(
+      (set) => ({
+        ...defaultPreferences(),
+        setPreference: ({ key, value }) => set({ [key]: value } as Partial<PreferencesData>),
+        setPretext: ({ key, value }) => set((s) => ({ pretext: { ...s.pretext, [key]: value } })),
+        setAppTheme: (theme) => set({ appTheme: theme }),
+        toggleDarkMode: () => set((s) => ({ enableDarkMode: !s.enableDarkMode })),
+      }),
+      {
+        name: STORAGE_KEYS.preferences,
+        version: PREFERENCES_VERSION,
+        storage: preferencesStorage(getStorage),
+        partialize: (s) => {
+          const data = {} as Record<string, unknown>;
+          for (const key of PREFERENCE_KEYS) data[key] = s[key];
+          return data as unknown as PreferencesData;
+        },
+        merge: (stored, current) => mergeStored(stored, current),
+      },
+    ),
+  );
+}
+
+export type PreferencesStore = ReturnType<typeof createPreferencesStore>;
+
+export const preferences: PreferencesStore = createPreferencesStore();

@@ -1,0 +1,188 @@
+// Each joined room's private conversations: messages, the clip and picture
+// being assembled per conversation, unread and notified marks, and the
+// private video viewer. Assemblies and marks are keyed by conversation key
+// (room identifier immediately followed by the 40-digit user identifier).
+import { create } from 'zustand';
+import { appendBlock, appendCapped, emptyAssembly, makeMessage, newAssembly } from './assembly';
+import type { Assembly, Message, MessageType, YoutubeVideo } from './types';
+
+export interface Conversation {
+  userId: string;
+  username: string;
+}
+
+export interface PrivateChatState {
+  messages: Record<string, Record<string, Message[]>>;
+  list: Record<string, Conversation[]>;
+  audios: Record<string, Assembly>;
+  scribbles: Record<string, Assembly>;
+  hasNewMessages: Record<string, boolean>;
+  wasNotified: Record<string, boolean>;
+  youtubeVideo: YoutubeVideo;
+  createChatSpace(args: { id: string }): void;
+  deleteChatSpace(args: { id: string }): void;
+  createUserChatSpace(args: { id: string; userId: string; username: string }): void;
+  deleteUserChatSpace(args: { id: string; userId: string }): void;
+  addMessage(args: { id: string; userId: string; type: MessageType; user: string; text: string }): void;
+  setAudioHead(args: { id: string; userId: string; sender: string; total: number | null }): void;
+  setAudioBlock(args: { id: string; userId: string; data: string }): void;
+  setScribbleHead(args: { id: string; userId: string; sender: string; total: number | null }): void;
+  setScribbleBlock(args: { id: string; userId: string; data: string }): void;
+  setHasNewMessages(args: { id: string; userId: string; value: boolean }): void;
+  setHasNotified(args: { id: string; userId: string; value: boolean }): void;
+  /** Drops the assemblies of every conversation of the room (used when the room is left). */
+  discardAssemblies(args: { id: string }): void;
+  toggleYoutubeVideo(args: { isOpen: boolean; videoId: string }): void;
+}
+
+type Slot = 'audios' | 'scribbles';
+
+/** Conversation key: room identifier immediately followed by user identifier. */
+export function conversationKey(id: string, userId: string): string {
+  return id + userId;
+}
+
+const USER_ID_LENGTH = 40;
+
+function without<T>(map: Record<string, T>, key: string): Record<string, T> {
+  const next = { ...map };
+  delete next[key];
+  return next;
+}
+
+export const initialPrivateChatState = () => ({
+  messages: {} as Record<string, Record<string, Message[]>>,
+  list: {} as Record<string, Conversation[]>,
+  audios: {} as Record<string, Assembly>,
+  scribbles: {} as Record<string, Assembly>,
+  hasNewMessages: {} as Record<string, boolean>,
+  wasNotified: {} as Record<string, boolean>,
+  youtubeVideo: { isOpen: false, videoId: '' } as YoutubeVideo,
+});
+
+export const privateChatStore = create<PrivateChatState>()((set, get) => {
+  const conversation = (id: string, userId: string): Message[] | undefined => {
+    const room = get().messages[id];
+    return room && Object.hasOwn(room, userId) ? room[userId] : undefined;
+  };
+
+  // A new head always restarts the conversation's assembly.
+  const head = (slot: Slot, id: string, userId: string, sender: string, total: number | null) => {
+    if (!conversation(id, userId)) return;
+    const key = conversationKey(id, userId);
+    set((s) => ({ [slot]: { ...s[slot], [key]: newAssembly(sender, total) } }) as Partial<PrivateChatState>);
+  };
+
+  const block = (slot: Slot, id: string, userId: string, data: string) => {
+    const state = get();
+    const key = conversationKey(id, userId);
+    const pending = state[slot][key];
+    if (!pending) return;
+    const outcome = appendBlock(pending, data, slot === 'scribbles');
+    switch (outcome.kind) {
+      case 'dropped':
+        return;
+      case 'overflow':
+        set({ [slot]: { ...state[slot], [key]: emptyAssembly() } } as Partial<PrivateChatState>);
+        return;
+      case 'pending':
+        set({ [slot]: { ...state[slot], [key]: outcome.assembly } } as Partial<PrivateChatState>);
+        return;
+      case 'complete': {
+        const list = conversation(id, userId);
+        if (!list) {
+          const done: Assembly = { ...pending, count: pending.count + 1, data: outcome.text, lastActivity: Date.now() };
+          set({ [slot]: { ...state[slot], [key]: done } } as Partial<PrivateChatState>);
+          return;
+        }
+        const message = makeMessage({
+          type: slot === 'audios' ? 'PRIVATEAUDIOMESSAGE' : 'PRIVATESCRIBBLEMESSAGE',
+          user: outcome.sender,
+          text: outcome.text,
+        });
+        set({
+          messages: { ...state.messages, [id]: { ...state.messages[id], [userId]: appendCapped(list, message) } },
+          hasNewMessages: { ...state.hasNewMessages, [key]: true },
+          [slot]: { ...state[slot], [key]: emptyAssembly() },
+        } as Partial<PrivateChatState>);
+      }
+    }
+  };
+
+  return {
+    ...initialPrivateChatState(),
+    createChatSpace: ({ id }) => {
+      const s = get();
+      if (s.messages[id] && s.list[id]) return;
+      set({ messages: { ...s.messages, [id]: s.messages[id] ?? {} }, list: { ...s.list, [id]: s.list[id] ?? [] } });
+    },
+    deleteChatSpace: ({ id }) => {
+      const s = get();
+      if (!s.messages[id] && !s.list[id]) return;
+      set({ messages: without(s.messages, id), list: without(s.list, id) });
+    },
+    createUserChatSpace: ({ id, userId, username }) => {
+      const s = get();
+      const room = s.messages[id] ?? {};
+      const list = s.list[id] ?? [];
+      if (Object.hasOwn(room, userId)) {
+        if (!s.messages[id] || !s.list[id]) set({ messages: { ...s.messages, [id]: room }, list: { ...s.list, [id]: list } });
+        return;
+      }
+      const key = conversationKey(id, userId);
+      set({
+        messages: { ...s.messages, [id]: { ...room, [userId]: [] } },
+        list: { ...s.list, [id]: [...list.filter((c) => c.userId !== userId), { userId, username }] },
+        audios: { ...s.audios, [key]: emptyAssembly() },
+        scribbles: { ...s.scribbles, [key]: emptyAssembly() },
+        hasNewMessages: { ...s.hasNewMessages, [key]: false },
+      });
+    },
+    deleteUserChatSpace: ({ id, userId }) => {
+      const s = get();
+      const room = s.messages[id];
+      if (!room || !Object.hasOwn(room, userId)) return;
+      const key = conversationKey(id, userId);
+      set({
+        messages: { ...s.messages, [id]: without(room, userId) },
+        list: { ...s.list, [id]: (s.list[id] ?? []).filter((c) => c.userId !== userId) },
+        audios: without(s.audios, key),
+        scribbles: without(s.scribbles, key),
+        hasNewMessages: without(s.hasNewMessages, key),
+      });
+    },
+    addMessage: ({ id, userId, type, user, text }) => {
+      const list = conversation(id, userId);
+      if (!list) return;
+      const message = makeMessage({ type, user, text });
+      set((s) => ({ messages: { ...s.messages, [id]: { ...s.messages[id], [userId]: appendCapped(list, message) } } }));
+    },
+    setAudioHead: ({ id, userId, sender, total }) => head('audios', id, userId, sender, total),
+    setAudioBlock: ({ id, userId, data }) => block('audios', id, userId, data),
+    setScribbleHead: ({ id, userId, sender, total }) => head('scribbles', id, userId, sender, total),
+    setScribbleBlock: ({ id, userId, data }) => block('scribbles', id, userId, data),
+    // The two marks are set by key alone: the alerts clear them also after a
+    // conversation was closed or its room left.
+    setHasNewMessages: ({ id, userId, value }) => {
+      const key = conversationKey(id, userId);
+      set((s) => ({ hasNewMessages: { ...s.hasNewMessages, [key]: value } }));
+    },
+    setHasNotified: ({ id, userId, value }) => {
+      const key = conversationKey(id, userId);
+      set((s) => ({ wasNotified: { ...s.wasNotified, [key]: value } }));
+    },
+    discardAssemblies: ({ id }) => {
+      const s = get();
+      const ofRoom = (key: string) => key.length === id.length + USER_ID_LENGTH && key.startsWith(id);
+      const audios = Object.keys(s.audios).filter(ofRoom);
+      const scribbles = Object.keys(s.scribbles).filter(ofRoom);
+      if (audios.length === 0 && scribbles.length === 0) return;
+      const nextAudios = { ...s.audios };
+      for (const key of audios) delete nextAudios[key];
+      const nextScribbles = { ...s.scribbles };
+      for (const key of scribbles) delete nextScribbles[key];
+      set({ audios: nextAudios, scribbles: nextScribbles });
+    },
+    toggleYoutubeVideo: ({ isOpen, videoId }) => set({ youtubeVideo: { isOpen, videoId } }),
+  };
+});

@@ -1,0 +1,112 @@
+// Each joined room's public messages, the clip and picture being assembled
+// per room, and the public video viewer.
+import { create } from 'zustand';
+import { appendBlock, appendCapped, isReceiving, makeMessage, newAssembly } from './assembly';
+import { STALE_ASSEMBLY_MS, type Assembly, type Message, type MessageType, type YoutubeVideo } from './types';
+
+export interface PublicChatState {
+  messages: Record<string, Message[]>;
+  audios: Record<string, Assembly>;
+  scribbles: Record<string, Assembly>;
+  youtubeVideo: YoutubeVideo;
+  createChatSpace(args: { id: string }): void;
+  deleteChatSpace(args: { id: string }): void;
+  addMessage(args: { id: string; type: MessageType; user: string; text: string }): void;
+  setAudioHead(args: { id: string; sender: string; total: number | null }): void;
+  setAudioBlock(args: { id: string; data: string }): void;
+  setScribbleHead(args: { id: string; sender: string; total: number | null }): void;
+  setScribbleBlock(args: { id: string; data: string }): void;
+  /** Drops the room's clip and picture assemblies (used when the room is left). */
+  discardAssemblies(args: { id: string }): void;
+  toggleYoutubeVideo(args: { isOpen: boolean; videoId: string }): void;
+}
+
+type Slot = 'audios' | 'scribbles';
+
+function without<T>(map: Record<string, T>, key: string): Record<string, T> {
+  const next = { ...map };
+  delete next[key];
+  return next;
+}
+
+export const initialPublicChatState = () => ({
+  messages: {} as Record<string, Message[]>,
+  audios: {} as Record<string, Assembly>,
+  scribbles: {} as Record<string, Assembly>,
+  youtubeVideo: { isOpen: false, videoId: '' } as YoutubeVideo,
+});
+
+export const publicChatStore = create<PublicChatState>()((set, get) => {
+  // A live transfer keeps its slot; one that stalled for a minute (or can
+  // never complete) gives way to the next head.
+  const head = (slot: Slot, id: string, sender: string, total: number | null) => {
+    const state = get();
+    if (!state.messages[id]) return;
+    const now = Date.now();
+    const pending = state[slot][id];
+    if (isReceiving(pending) && now - pending.lastActivity < STALE_ASSEMBLY_MS) return;
+    set({ [slot]: { ...state[slot], [id]: newAssembly(sender, total, now) } } as Partial<PublicChatState>);
+  };
+
+  const block = (slot: Slot, id: string, data: string) => {
+    const state = get();
+    const pending = state[slot][id];
+    if (!pending) return;
+    const outcome = appendBlock(pending, data, slot === 'scribbles');
+    switch (outcome.kind) {
+      case 'dropped':
+        return;
+      case 'overflow':
+        set({ [slot]: without(state[slot], id) } as Partial<PublicChatState>);
+        return;
+      case 'pending':
+        set({ [slot]: { ...state[slot], [id]: outcome.assembly } } as Partial<PublicChatState>);
+        return;
+      case 'complete': {
+        const list = state.messages[id];
+        if (!list) {
+          const done: Assembly = { ...pending, count: pending.count + 1, data: outcome.text, lastActivity: Date.now() };
+          set({ [slot]: { ...state[slot], [id]: done } } as Partial<PublicChatState>);
+          return;
+        }
+        const message = makeMessage({
+          type: slot === 'audios' ? 'AUDIOMESSAGE' : 'SCRIBBLEMESSAGE',
+          user: outcome.sender,
+          text: outcome.text,
+        });
+        set({
+          messages: { ...state.messages, [id]: appendCapped(list, message) },
+          [slot]: without(state[slot], id),
+        } as Partial<PublicChatState>);
+      }
+    }
+  };
+
+  return {
+    ...initialPublicChatState(),
+    createChatSpace: ({ id }) => {
+      if (get().messages[id]) return;
+      set((s) => ({ messages: { ...s.messages, [id]: [] } }));
+    },
+    deleteChatSpace: ({ id }) => {
+      if (!get().messages[id]) return;
+      set((s) => ({ messages: without(s.messages, id) }));
+    },
+    addMessage: ({ id, type, user, text }) => {
+      const list = get().messages[id];
+      if (!list) return;
+      const message = makeMessage({ type, user, text });
+      set((s) => ({ messages: { ...s.messages, [id]: appendCapped(list, message) } }));
+    },
+    setAudioHead: ({ id, sender, total }) => head('audios', id, sender, total),
+    setAudioBlock: ({ id, data }) => block('audios', id, data),
+    setScribbleHead: ({ id, sender, total }) => head('scribbles', id, sender, total),
+    setScribbleBlock: ({ id, data }) => block('scribbles', id, data),
+    discardAssemblies: ({ id }) => {
+      const s = get();
+      if (!(id in s.audios) && !(id in s.scribbles)) return;
+      set({ audios: without(s.audios, id), scribbles: without(s.scribbles, id) });
+    },
+    toggleYoutubeVideo: ({ isOpen, videoId }) => set({ youtubeVideo: { isOpen, videoId } }),
+  };
+});

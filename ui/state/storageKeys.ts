@@ -1,0 +1,22 @@
+// Every local-storage key the interface reads or writes, in one place, so that
+// no two stores can collide and the start-up clean-up knows what is ours.
+
+export const STORAGE_KEYS = {
+  /** The preferences store (nickname, identity, appearance, switches). */
+  preferences: 'preferences',
+  /** The room directory store (known and pinned rooms). */
+  chatrooms: 'chatrooms',
+  /** Servers that answered a discovery run before. */
+  cachedServers: 'ares:cached_servers',
+} as const;
+
+export type StorageKey = (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS];
+
+/** Keys that earlier releases stored; removed at every start. */
+export const LEGACY_STORAGE_KEYS: readonly string[] = Object.freeze([
+  'publicChatStore-messages',
+  'privateChatStore-messages',
+  'openChatrooms-storage',
+  'chat-history',
+  'usersStore-users',
+]);
