@@ -1,0 +1,123 @@
+// Starts the real program under WebKitWebDriver and gives tests a session.
+// Expects to run inside run.sh: Xvfb (DISPLAY), a private D-Bus session and
+// throw-away XDG folders are already set up there.
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { mkdirSync, existsSync } from 'node:fs';
+import net from 'node:net';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Builder } from 'selenium-webdriver';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const ROOT = path.resolve(here, '../../..');
+export const BINARY = process.env.VELMORA_BINARY ?? path.join(ROOT, 'build/velmora');
+export const ARTIFACTS = process.env.VELMORA_ARTIFACTS ?? path.join(ROOT, 'build/test-results/desktop');
+mkdirSync(ARTIFACTS, { recursive: true });
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+export async function waitFor(check, { timeout = 10_000, interval = 50, what = 'condition' } = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, interval));
+  }
+}
+
+/** One WebKitWebDriver process for a test file. */
+export class Driver {
+  static async start() {
+    if (!existsSync(BINARY)) throw new Error(`program not built: ${BINARY}`);
+    const port = await freePort();
+    const child = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+      stdio: ['ignore', 'pipe', 'pipe'],
+      env: process.env,
+    });
+    let log = '';
+    child.stdout.on('data', (d) => (log += d));
+    child.stderr.on('data', (d) => (log += d));
+    const url = `http://127.0.0.1:${port}`;
+    await waitFor(async () => {
+      try {
+        const res = await fetch(`${url}/status`);
+        return res.ok;
+      } catch {
+        return false;
+      }
+    }, { what: 'WebKitWebDriver', timeout: 15_000 });
+    return new Driver(child, url, () => log);
+  }
+
+  constructor(child, url, log) {
+    this.child = child;
+    this.url = url;
+    this.log = log;
+  }
+
+  /** Starts the program and waits until the page's bridge is there. */
+  async session() {
+    const capabilities = {
+      browserName: 'velmora',
+      'webkitgtk:browserOptions': { binary: BINARY, args: ['--automation'] },
+    };
+    const driver = await new Builder().usingServer(this.url).withCapabilities(capabilities).build();
+    await driver.manage().setTimeouts({ script: 30_000 });
+    await waitFor(() => driver.executeScript('return typeof window.velmora === "object" && document.readyState === "complete"'), {
+      what: 'the page and its bridge',
+      timeout: 20_000,
+    });
+    return driver;
+  }
+
+  async stop() {
+    this.child.kill('SIGTERM');
+    await Promise.race([once(this.child, 'exit'), new Promise((r) => setTimeout(r, 3000))]);
+  }
+}
+
+/** Calls a bridge command from the page; resolves to {ok, value} or {ok:false, error}. */
+export function invoke(driver, command, args) {
+  return driver.executeAsyncScript(
+    `const [command, args, done] = arguments;
+     window.velmora.invoke(command, args).then(
+       (value) => done({ ok: true, value }),
+       (error) => done({ ok: false, error: error.message, isError: error instanceof Error }));`,
+    command,
+    args,
+  );
+}
+
+/** Starts recording an event in the page under window.__recorded[event]. */
+export function record(driver, event) {
+  return driver.executeAsyncScript(
+    `const [event, done] = arguments;
+     window.__recorded = window.__recorded || {};
+     window.__recorded[event] = window.__recorded[event] || [];
+     window.velmora.listen(event, (p) => window.__recorded[event].push(p)).then(() => done(true));`,
+    event,
+  );
+}
+
+export function recorded(driver, event) {
+  return driver.executeScript('return (window.__recorded && window.__recorded[arguments[0]]) || []', event);
+}
+
+/** Waits two animation frames, so a screenshot shows what was just drawn. */
+export function settle(driver) {
+  return driver.executeAsyncScript(
+    'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));',
+  );
+}

@@ -1,0 +1,70 @@
+// Loopback servers the desktop tests talk to.
+import { spawn, execFile } from 'node:child_process';
+import http from 'node:http';
+import { promisify } from 'node:util';
+import { WebSocketServer } from 'ws';
+import { waitFor } from './harness.mjs';
+
+const run = promisify(execFile);
+
+/** A WebSocket server on 127.0.0.1 that records connections and texts. */
+export async function startEchoRoom() {
+  const wss = new WebSocketServer({ host: '127.0.0.1', port: 0 });
+  await new Promise((r) => wss.once('listening', r));
+  const state = { connections: 0, received: [], sockets: new Set() };
+  wss.on('connection', (socket, request) => {
+    state.connections += 1;
+    state.sockets.add(socket);
+    socket.on('message', (data, isBinary) => {
+      if (!isBinary) state.received.push(data.toString());
+    });
+    socket.on('close', () => state.sockets.delete(socket));
+    state.lastPath = request.url;
+  });
+  return {
+    wss,
+    state,
+    url: `ws://127.0.0.1:${wss.address().port}`,
+    broadcast(text) {
+      for (const s of state.sockets) s.send(text);
+    },
+    close: () => new Promise((r) => {
+      for (const s of state.sockets) s.terminate();
+      wss.close(() => r());
+    }),
+  };
+}
+
+/** A plain HTTP server on 127.0.0.1 serving fixed pages. */
+export async function startPages(pages) {
+  const server = http.createServer((req, res) => {
+    const body = pages[req.url.split('?')[0]];
+    if (body === undefined) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' }).end(body);
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  return { origin: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((r) => server.close(r)) };
+}
+
+/** The notification daemon of the private session bus, recording every call. */
+export async function startNotificationRecorder(logFile) {
+  const child = spawn('/usr/bin/python3', ['-m', 'dbusmock', '--session', '-t', 'notification_daemon', '-l', logFile], {
+    stdio: 'ignore',
+  });
+  await waitFor(async () => {
+    try {
+      const { stdout } = await run('dbus-send', [
+        '--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus',
+        'org.freedesktop.DBus.NameHasOwner', 'string:org.freedesktop.Notifications',
+      ]);
+      return stdout.includes('boolean true');
+    } catch {
+      return false;
+    }
+  }, { what: 'the recording notification daemon', timeout: 15_000, interval: 100 });
+  return { stop: () => child.kill('SIGTERM') };
+}
+export { WebSocketServer } from 'ws';

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, runs every test layer and ends with one
+# line "N passed, N failed". Exits non-zero when anything failed.
+#   ./test.sh                 all layers
+#   LAYERS="host ui" ./test.sh   only some (host, ui, browser, desktop)
+set -uo pipefail
+cd "$(dirname "$0")"
+ROOT="$PWD"
+LAYERS="${LAYERS:-host ui browser desktop}"
+RESULTS="$ROOT/build/test-results"
+
+./scripts/setup || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
+./scripts/build || { echo "build failed"; echo "0 passed, 1 failed"; exit 1; }
+
+rm -rf "$RESULTS" && mkdir -p "$RESULTS"
+reports=()
+
+run_layer() {  # name, command...
+  local name="$1"; shift
+  echo "=== $name ==="
+  local start=$SECONDS
+  "$@"
+  echo "=== $name: exit $? after $((SECONDS - start)) s ==="
+}
+
+for layer in $LAYERS; do
+  case "$layer" in
+    host)
+      run_layer host ctest --test-dir build -L host --output-on-failure --timeout 300 \
+        --output-junit "$RESULTS/host.xml"
+      reports+=("$RESULTS/host.xml") ;;
+    ui)
+      run_layer ui bash -c "cd ui && npx vitest run --reporter=default --reporter=junit --outputFile.junit='$RESULTS/ui.xml'"
+      reports+=("$RESULTS/ui.xml") ;;
+    browser)
+      if [[ -f ui/e2e/run.mjs ]]; then
+        run_layer browser bash -c "cd ui && node e2e/run.mjs --junit '$RESULTS/browser.xml'"
+        reports+=("$RESULTS/browser.xml")
+      fi ;;
+    desktop)
+      if [[ -x e2e/desktop/run.sh ]]; then
+        run_layer desktop e2e/desktop/run.sh --junit "$RESULTS/desktop.xml"
+        reports+=("$RESULTS/desktop.xml")
+      fi ;;
+    *) echo "unknown layer: $layer" ;;
+  esac
+done
+
+/usr/bin/python3 scripts/junit-summary.py "${reports[@]}"
