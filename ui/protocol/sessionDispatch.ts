@@ -1,0 +1,228 @@
+// What each received packet does to the stores. `dispatchPacket` parses one
+// frame and runs the handler for its keyword; unknown keywords, frames that
+// are not packets and packets missing a required field change nothing.
+import { encode } from '../state/identity';
+import { modalStore } from '../state/modalStore';
+import { openChatroomsStore } from '../state/openChatroomsStore';
+import { preferences } from '../state/preferences';
+import { privateChatStore } from '../state/privateChatStore';
+import { publicChatStore } from '../state/publicChatStore';
+import { replaceChatroom } from '../state/rooms';
+import { DEFAULT_AVATAR, type MessageType } from '../state/types';
+import { usersStore } from '../state/usersStore';
+import { parseAresPacket, readFlag, readLeadingInteger, readPort } from './parser';
+
+type Handler = (id: string, fields: string[]) => void;
+
+const JPEG_PREFIX = 'data:image/jpeg;base64,';
+
+/**
+ * User identifiers are SHA-1 of the name. The same few names come back in
+ * every JOIN, PART and PM, so the digests are kept in a small bounded cache.
+ */
+const userIdCache = new Map<string, string>();
+const USER_ID_CACHE_LIMIT = 4096;
+
+export function userIdOf(name: string): string {
+  let id = userIdCache.get(name);
+  if (id === undefined) {
+    id = encode(name);
+    if (userIdCache.size >= USER_ID_CACHE_LIMIT) userIdCache.clear();
+    userIdCache.set(name, id);
+  }
+  return id;
+}
+
+/** Picture fields: empty → the built-in picture; a data URL stays; bare Base64 gets the JPEG header. */
+export function normalisePicture(field: string): string {
+  if (field === '') return DEFAULT_AVATAR;
+  return field.includes('data:image') ? field : JPEG_PREFIX + field;
+}
+
+function field(fields: string[], index: number): string {
+  return fields[index] ?? '';
+}
+
+function publicMessage(id: string, type: MessageType, user: string, text: string): void {
+  publicChatStore.getState().addMessage({ id, type, user, text });
+}
+
+/** A notice from the interface or the server, shown in the room without a sender. */
+export function addNotice(id: string, text: string): void {
+  publicMessage(id, 'SERVERMESSAGE', '', text);
+}
+
+function addListedUser(id: string, fields: string[], detailed: 'none' | 'userinfo' | 'joininfo'): void {
+  const name = fields[0];
+  let personalMessage = '';
+  let avatar = DEFAULT_AVATAR;
+  let level: number | undefined;
+  let web = false;
+  let mobile = false;
+  if (detailed === 'none') {
+    level = readLeadingInteger(fields[1]);
+  } else {
+    personalMessage = field(fields, 1);
+    const picture = field(fields, 2);
+    // USERINFO pictures always get the JPEG header; JOININFO ones are normalised.
+    avatar = detailed === 'userinfo' ? (picture === '' ? DEFAULT_AVATAR : JPEG_PREFIX + picture) : normalisePicture(picture);
+    level = readLeadingInteger(fields[4]);
+    web = readFlag(fields[5]);
+    mobile = readFlag(fields[6]);
+  }
+  usersStore.getState().addUser({
+    id,
+    userId: userIdOf(name),
+    username: name,
+    level: level ?? null,
+    personalMessage,
+    avatar,
+    isVelmorerWeb: web,
+    isVelmorerMobile: mobile,
+  });
+}
+
+/** Letters, digits, dots and hyphens: a host name or IPv4 address, nothing that could bend the URL. */
+const REDIRECT_HOST = /^[A-Za-z0-9.-]+$/;
+
+function redirect(oldId: string, fields: string[]): void {
+  const address = fields[0];
+  const port = readPort(fields[1]);
+  if (address === undefined || port === undefined) return;
+  const host = address.trim();
+  if (!REDIRECT_HOST.test(host)) return;
+  const newId = `${encode(host)}:${fields[1].trim()}`;
+  // Being sent to the room we are in would close it without opening another.
+  if (newId === oldId) return;
+  // The trimmed address: blanks around it would make the connection URL invalid.
+  replaceChatroom(oldId, { id: newId, name: field(fields, 2), ip: host, port });
+}
+
+const prefs = () => preferences.getState();
+
+/** Handlers whose first field is required; the packet is ignored without it. */
+const REQUIRES_NAME = new Set([
+  'USERLIST', 'USERINFO', 'JOIN', 'JOININFO', 'PART', 'UPDATE', 'PM', 'OFFLINE', 'PERSMSG', 'AVATAR',
+  'PM_AUDIO_HEAD', 'PM_AUDIO_BLOCK', 'PM_SCRIBBLE_HEAD', 'PM_SCRIBBLE_BLOCK',
+]);
+
+const handlers = new Map<string, Handler>([
+  ['ACK', (id) => {
+    addNotice(id, 'Successful, loading info');
+    usersStore.getState().cleanUsersSpace({ id });
+  }],
+  ['USERLIST', (id, f) => addListedUser(id, f, 'none')],
+  ['USERINFO', (id, f) => addListedUser(id, f, 'userinfo')],
+  ['USERLIST_END', (id) => addNotice(id, 'Ready')],
+  ['JOIN', (id, f) => {
+    publicMessage(id, 'JOINMESSAGE', '', `${f[0]} has joined`);
+    addListedUser(id, f, 'none');
+  }],
+  ['JOININFO', (id, f) => {
+    publicMessage(id, 'JOINMESSAGE', '', `${f[0]} has joined`);
+    addListedUser(id, f, 'joininfo');
+  }],
+  ['PART', (id, f) => {
+    publicMessage(id, 'PARTMESSAGE', '', `${f[0]} has parted`);
+    usersStore.getState().deleteUser({ id, userId: userIdOf(f[0]) });
+  }],
+  ['UPDATE', (id, f) => {
+    usersStore.getState().setUserProperty({ id, userId: userIdOf(f[0]), prop: 'level', value: readLeadingInteger(f[1]) ?? null });
+  }],
+  ['PUBLIC', (id, f) => publicMessage(id, 'PUBLICMESSAGE', field(f, 0), field(f, 1))],
+  ['EMOTE', (id, f) => addNotice(id, `${field(f, 0)} ${field(f, 1)}`)],
+  ['PM', (id, f) => {
+    if (!prefs().enablePrivateMessages) return;
+    const username = f[0];
+    const userId = userIdOf(username);
+    const store = privateChatStore.getState();
+    store.createUserChatSpace({ id, userId, username });
+    privateChatStore.getState().addMessage({ id, userId, type: 'PRIVATEMESSAGE', user: username, text: field(f, 1) });
+    privateChatStore.getState().setHasNewMessages({ id, userId, value: true });
+    modalStore.getState().setNewPrivateMessageInfo({ id, userId, username });
+  }],
+  ['OFFLINE', (id, f) => {
+    privateChatStore.getState().addMessage({ id, userId: userIdOf(f[0]), type: 'PRIVATEMESSAGE', user: '', text: 'User offline' });
+  }],
+  ['NOSUCH', (id, f) => publicMessage(id, 'ANNOUNCEMESSAGE', '', field(f, 0))],
+  ['SOCKET_MESSAGE', (id, f) => addNotice(id, field(f, 0))],
+  ['PERSMSG', (id, f) => {
+    usersStore.getState().setUserProperty({ id, userId: userIdOf(f[0]), prop: 'personalMessage', value: field(f, 1) });
+  }],
+  ['AVATAR', (id, f) => {
+    usersStore.getState().setUserProperty({ id, userId: userIdOf(f[0]), prop: 'avatar', value: normalisePicture(field(f, 1)) });
+  }],
+  ['BUZZ', (_id, f) => {
+    if (!prefs().enableBuzzes) return;
+    modalStore.getState().fireBuzz({ username: field(f, 0) });
+  }],
+  ['REDIRECT', (id, f) => redirect(id, f)],
+  ['SERVER_INFO', (id, f) => openChatroomsStore.getState().setSupportsVelmora({ id, version: field(f, 0) })],
+  ['AUDIO_HEAD', (id, f) => {
+    if (!prefs().enableAudios) return;
+    publicChatStore.getState().setAudioHead({ id, sender: field(f, 0), total: readLeadingInteger(f[1]) ?? null });
+  }],
+  ['AUDIO_BLOCK', (id, f) => {
+    if (!prefs().enableAudios) return;
+    publicChatStore.getState().setAudioBlock({ id, data: field(f, 0) });
+  }],
+  ['SCRIBBLE_HEAD', (id, f) => {
+    if (!prefs().enableImagesScribbles) return;
+    publicChatStore.getState().setScribbleHead({ id, sender: field(f, 0), total: readLeadingInteger(f[1]) ?? null });
+  }],
+  ['SCRIBBLE_BLOCK', (id, f) => {
+    if (!prefs().enableImagesScribbles) return;
+    publicChatStore.getState().setScribbleBlock({ id, data: field(f, 0) });
+  }],
+  ['SCRIBBLE_GIF', (id, f) => {
+    if (!prefs().enableImagesScribbles) return;
+    publicMessage(id, 'SCRIBBLEMESSAGE', '', field(f, 1));
+  }],
+  ['PM_AUDIO_HEAD', (id, f) => {
+    if (!prefs().enableAudios) return;
+    privateHead(id, f, 'audio');
+  }],
+  ['PM_AUDIO_BLOCK', (id, f) => {
+    if (!prefs().enableAudios) return;
+    privateChatStore.getState().setAudioBlock({ id, userId: userIdOf(f[0]), data: field(f, 1) });
+  }],
+  ['PM_SCRIBBLE_HEAD', (id, f) => {
+    if (!prefs().enableImagesScribbles) return;
+    privateHead(id, f, 'scribble');
+  }],
+  ['PM_SCRIBBLE_BLOCK', (id, f) => {
+    if (!prefs().enableImagesScribbles) return;
+    privateChatStore.getState().setScribbleBlock({ id, userId: userIdOf(f[0]), data: field(f, 1) });
+  }],
+]);
+
+function privateHead(id: string, f: string[], kind: 'audio' | 'scribble'): void {
+  const username = f[0];
+  const userId = userIdOf(username);
+  const total = readLeadingInteger(f[1]) ?? null;
+  privateChatStore.getState().createUserChatSpace({ id, userId, username });
+  const store = privateChatStore.getState();
+  if (kind === 'audio') store.setAudioHead({ id, userId, sender: username, total });
+  else store.setScribbleHead({ id, userId, sender: username, total });
+  modalStore.getState().setNewPrivateMessageInfo({ id, userId, username });
+}
+
+/** The keywords this table understands (for tests and tools). */
+export const HANDLED_KEYWORDS: readonly string[] = [...handlers.keys()];
+
+/**
+ * Parses one frame and applies it to the stores of room `id`. Never throws:
+ * a fault in a handler is logged and the frame is dropped.
+ */
+export function dispatchPacket(id: string, frame: string): void {
+  const packet = parseAresPacket(frame);
+  if (!packet) return;
+  const handler = handlers.get(packet.keyword);
+  if (!handler) return;
+  if (REQUIRES_NAME.has(packet.keyword) && packet.fields.length === 0) return;
+  try {
+    handler(id, packet.fields);
+  } catch (error) {
+    console.error('[session] handler failed for', packet.keyword, error);
+  }
+}

@@ -1,0 +1,65 @@
+// Keeps exactly one room session per entry of openChatrooms: a room that
+// joins gets a session, a room that leaves has its session ended.
+import { openChatroomsStore } from '../state/openChatroomsStore';
+import { browserEnvironment, RoomSession, type SessionEnvironment } from './session';
+
+export class RoomSessionManager {
+  private readonly sessions = new Map<string, RoomSession>();
+  private unsubscribe: (() => void) | null = null;
+  private scheduled = false;
+  private disposed = false;
+
+  constructor(private readonly env: SessionEnvironment = browserEnvironment) {}
+
+  start(): void {
+    if (this.unsubscribe || this.disposed) return;
+    this.unsubscribe = openChatroomsStore.subscribe((state, previous) => {
+      if (state.openChatrooms !== previous.openChatrooms) this.schedule();
+    });
+    this.reconcile();
+  }
+
+  dispose(): void {
+    this.disposed = true;
+    this.unsubscribe?.();
+    this.unsubscribe = null;
+    for (const session of this.sessions.values()) session.stop();
+    this.sessions.clear();
+  }
+
+  session(id: string): RoomSession | undefined {
+    return this.sessions.get(id);
+  }
+
+  /**
+   * Joining and leaving are a few store actions in a row (the room first,
+   * then its message and user spaces); sessions start once the whole
+   * sequence has run, so their first notice finds the room's list.
+   */
+  private schedule(): void {
+    if (this.scheduled) return;
+    this.scheduled = true;
+    queueMicrotask(() => {
+      this.scheduled = false;
+      this.reconcile();
+    });
+  }
+
+  private reconcile(): void {
+    if (this.disposed) return;
+    const rooms = openChatroomsStore.getState().openChatrooms;
+    const open = new Set(rooms.map((r) => r.id));
+    for (const [id, session] of this.sessions) {
+      if (!open.has(id)) {
+        this.sessions.delete(id);
+        session.stop();
+      }
+    }
+    for (const room of rooms) {
+      if (this.sessions.has(room.id)) continue;
+      const session = new RoomSession(room, this.env);
+      this.sessions.set(room.id, session);
+      session.start();
+    }
+  }
+}
