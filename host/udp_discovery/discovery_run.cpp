@@ -10,7 +10,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <boost/asio/io_context.hpp>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fmt/ranges.h>
 
 #include "bridge/logging.h"
@@ -23,7 +27,23 @@ namespace velmora {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-namespace asio = boost::asio;
+
+std::string error_text(int error) { return std::error_code(error, std::system_category()).message(); }
+
+// The run's UDP socket; closed when the run ends, whichever way.
+class UdpSocket {
+public:
+    UdpSocket() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
+    ~UdpSocket() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    UdpSocket(const UdpSocket&) = delete;
+    UdpSocket& operator=(const UdpSocket&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
 
 constexpr std::size_t kReceiveBufferSize = 4096;
 
@@ -95,7 +115,7 @@ private:
 
 class DiscoveryRun {
 public:
-    DiscoveryRun(asio::ip::udp::socket& socket, const std::vector<SocketAddress>& seeds, EventSink& sink)
+    DiscoveryRun(const UdpSocket& socket, const std::vector<SocketAddress>& seeds, EventSink& sink)
         : socket_(socket), lists_(seeds), sink_(sink) {}
 
     void crawl(const Timings& timings) {
@@ -123,12 +143,10 @@ private:
         const SocketAddress target = lists_.pop_pending();
         if (lists_.is_probed(target)) return;
         const std::uint8_t probe = kProbeByte;
-        boost::system::error_code ec;
-        socket_.send_to(asio::buffer(&probe, 1), target, 0, ec);
-        if (ec) {
+        if (::sendto(socket_.fd(), &probe, 1, MSG_NOSIGNAL, target.data(), static_cast<socklen_t>(target.size())) != 1) {
             // Not retried: an address this socket cannot reach now (an IPv6
             // seed on the IPv4 socket) will not become reachable.
-            log_->warn("Error enviando probe a {}: {}", target, ec.message());
+            log_->warn("Error enviando probe a {}: {}", target, error_text(errno));
             return;
         }
         log_->info("Probe enviado a {}", target);
@@ -139,13 +157,16 @@ private:
     void read_step() {
         buffer_.fill(0);
         SocketAddress sender;
-        boost::system::error_code ec;
-        const std::size_t n = socket_.receive_from(asio::buffer(buffer_), sender, 0, ec);
-        if (ec == asio::error::would_block || ec == asio::error::try_again) return;
-        if (ec) {
-            log_->warn("Error en recv_from: {}", ec.message());
+        auto sender_size = static_cast<socklen_t>(sender.capacity());
+        const auto received = ::recvfrom(socket_.fd(), buffer_.data(), buffer_.size(), 0, sender.data(), &sender_size);
+        if (received < 0) {
+            const int error = errno;
+            if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) return;
+            log_->warn("Error en recv_from: {}", error_text(error));
             return;
         }
+        sender.resize(sender_size);
+        const auto n = static_cast<std::size_t>(received);  // cut to the buffer for larger datagrams
         ++packets_received_;
         const std::uint8_t type = buffer_[0];
         log_->info("Paquete recibido de {} — {} bytes, tipo=0x{:02X}", sender, n, type);
@@ -182,7 +203,7 @@ private:
         }
     }
 
-    asio::ip::udp::socket& socket_;
+    const UdpSocket& socket_;
     CrawlLists lists_;
     EventSink& sink_;
     const std::shared_ptr<spdlog::logger>& log_ = discovery_log();
@@ -197,19 +218,26 @@ private:
 
 void run_discovery(std::vector<SocketAddress> seeds, EventSink& sink, const Timings& timings) {
     const auto& log = discovery_log();
-    asio::io_context io;  // owns the socket's service; never run
-    asio::ip::udp::socket socket(io);
-    boost::system::error_code ec;
-    socket.open(asio::ip::udp::v4(), ec);
-    if (!ec) socket.bind(SocketAddress(asio::ip::address_v4::any(), 0), ec);
-    if (ec) {
-        log->error("No se pudo crear socket UDP: {}", ec.message());
-        emit_status(sink, "error", 0, ec.message());
+    // Plain sockets: an Asio socket would also open an epoll and an eventfd
+    // per run, and throw instead of reporting when descriptors run out.
+    UdpSocket socket;
+    int error = socket.fd() < 0 ? errno : 0;
+    if (!error) {
+        const SocketAddress any(boost::asio::ip::address_v4::any(), 0);
+        if (::bind(socket.fd(), any.data(), static_cast<socklen_t>(any.size())) != 0) error = errno;
+    }
+    if (error) {
+        log->error("No se pudo crear socket UDP: {}", error_text(error));
+        emit_status(sink, "error", 0, error_text(error));
         return;
     }
-    socket.non_blocking(true, ec);  // ignored: at worst a read waits for a datagram
-    const auto local = socket.local_endpoint(ec);
-    log->info("UDP discovery iniciado desde {}, seeds: [{}]", ec ? std::string() : fmt::format("{}", local),
+    const int flags = ::fcntl(socket.fd(), F_GETFL);
+    if (flags >= 0) ::fcntl(socket.fd(), F_SETFL, flags | O_NONBLOCK);  // failure ignored: reads would wait
+    SocketAddress local;
+    auto local_size = static_cast<socklen_t>(local.capacity());
+    const bool have_local = ::getsockname(socket.fd(), local.data(), &local_size) == 0;
+    if (have_local) local.resize(local_size);
+    log->info("UDP discovery iniciado desde {}, seeds: [{}]", have_local ? fmt::format("{}", local) : std::string(),
               fmt::join(seeds, ", "));
     DiscoveryRun(socket, seeds, sink).crawl(timings);
 }
