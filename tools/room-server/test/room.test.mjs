@@ -396,3 +396,23 @@ describe('scripted users', () => {
     }
   });
 });
+
+describe('restarting', () => {
+  it('can be started again on the same port right after stopping, and clients are cut off', async () => {
+    const first = await startRoomServer({ name: 'Again' });
+    const alice = await TestClient.connect(first.url);
+    await alice.login('alice');
+    const closed = new Promise((resolve) => alice.socket.once('close', resolve));
+    await first.stop();
+    await closed;
+    const second = await startRoomServer({ name: 'Again', port: first.port });
+    try {
+      assert.equal(second.port, first.port);
+      const bob = await join(second, 'alice');
+      assert.deepEqual(bob.of('USERLIST').map((p) => p.fields[0]), ['alice']);
+    } finally {
+      await closeAll();
+      await second.stop();
+    }
+  });
+});
