@@ -1,0 +1,357 @@
+// The session's status machine, inside the host (a recording stand-in for the
+// host bridge) and without it (a stand-in browser socket), with fake timers.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { HostBridge } from '../host/bridge';
+import { connectionPoolStore } from '../state/connectionPoolStore';
+import { defaultPreferences, preferences } from '../state/preferences';
+import { publicChatStore } from '../state/publicChatStore';
+import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms';
+import { usersStore } from '../state/usersStore';
+import { browserEnvironment, RoomSession, type SessionEnvironment } from './session';
+import { RoomSessionManager } from './sessionManager';
+
+const ROOM = { id: '127.0.0.1:5000', name: 'Lobby', ip: '127.0.0.1', port: 5000 };
+const texts = () => (publicChatStore.getState().messages[ROOM.id] ?? []).map((m) => m.text);
+
+/** Records commands and lets the test emit events, like the desktop host would. */
+class FakeHost implements HostBridge {
+  calls: { command: string; args: Record<string, unknown> }[] = [];
+  handlers = new Map<string, Set<(payload: unknown) => void>>();
+  pendingListens: (() => void)[] = [];
+  holdListens = false;
+  unlistened = 0;
+
+  invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+    this.calls.push({ command, args });
+    return Promise.resolve(null as T);
+  }
+
+  listen<T>(event: string, handler: (payload: T) => void): Promise<() => void> {
+    const subscribe = () => {
+      const set = this.handlers.get(event) ?? new Set();
+      set.add(handler as (payload: unknown) => void);
+      this.handlers.set(event, set);
+      return () => {
+        this.unlistened++;
+        set.delete(handler as (payload: unknown) => void);
+      };
+    };
+    if (!this.holdListens) return Promise.resolve(subscribe());
+    return new Promise((resolve) => this.pendingListens.push(() => resolve(subscribe())));
+  }
+
+  emit(event: string, payload: unknown): void {
+    for (const handler of this.handlers.get(event) ?? []) handler(payload);
+  }
+
+  status(status: string, message: string | null = null, id = ROOM.id): void {
+    this.emit('ws-status', { connection_id: id, status, message });
+  }
+
+  commands(): string[] {
+    return this.calls.map((c) => `${c.command} ${String(c.args.connectionId ?? '')}`);
+  }
+
+  sent(): string[] {
+    return this.calls.filter((c) => c.command === 'ws_send').map((c) => String(c.args.message));
+  }
+}
+
+let host: FakeHost;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  resetRoomStores();
+  preferences.setState({ ...defaultPreferences(), storeIsReady: true, username: 'ana', guid: 'G'.repeat(32), isFirstTime: false });
+  joinChatroom(ROOM);
+});
+
+afterEach(() => {
+  delete window.velmora;
+  vi.useRealTimers();
+});
+
+describe('inside the host', () => {
+  let session: RoomSession;
+
+  beforeEach(async () => {
+    host = new FakeHost();
+    window.velmora = host;
+    session = new RoomSession(ROOM);
+    session.start();
+    await vi.advanceTimersByTimeAsync(0);
+  });
+
+  afterEach(() => session.stop());
+
+  it('starts by closing any old connection and connecting to ws://address:port', () => {
+    expect(host.calls.slice(0, 2)).toEqual([
+      { command: 'ws_disconnect', args: { connectionId: ROOM.id } },
+      { command: 'ws_connect', args: { connectionId: ROOM.id, url: 'ws://127.0.0.1:5000' } },
+    ]);
+    expect(texts()).toEqual([]); // no "Connecting" notice inside the host
+    expect(session.status).toBe(-1);
+  });
+
+  it('"connected" sends LOGIN before the "Logging in" notice, built from the preferences of that moment', () => {
+    const sentWhenNoticed: number[] = [];
+    const unsubscribe = publicChatStore.subscribe(() => sentWhenNoticed.push(host.sent().length));
+    host.status('connected');
+    unsubscribe();
+    expect(sentWhenNoticed).toEqual([1]);
+    expect(host.sent()[0]).toMatch(/^LOGIN:4,32,3,/);
+    expect(texts()).toEqual(['Logging in']);
+    expect(session.status).toBe(1);
+
+    preferences.setState({ username: 'renamed' });
+    host.status('disconnected');
+    host.status('connecting');
+    host.status('connected');
+    expect(host.sent()[1]).toContain('renamed');
+  });
+
+  it.each([
+    ['reconnecting', 'Reintentando en 10s', ['Reintentando en 10s'], 4],
+    ['reconnecting', null, ['Connection lost, reconnecting...'], 4],
+    ['reconnecting', '', ['Connection lost, reconnecting...'], 4],
+    ['error', 'Connection refused', ['Unable to connect'], 2],
+    ['disconnected', null, [], 3],
+    ['connecting', null, [], -1],
+  ] as const)('"%s" with message %j shows %j and sets status %d', (status, message, notices, value) => {
+    host.status('connected');
+    host.status(status, message);
+    expect(texts().slice(1)).toEqual(notices);
+    expect(session.status).toBe(value);
+  });
+
+  it('events of another room leave this one unchanged', () => {
+    host.status('connected', null, 'other:1');
+    host.emit('ws-message', { connection_id: 'other:1', data: 'ACK:' });
+    expect(texts()).toEqual([]);
+    expect(host.sent()).toEqual([]);
+    expect(session.status).toBe(-1);
+  });
+
+  it('every ws-message goes to the dispatch table, in order', () => {
+    for (const data of ['ACK:', 'USERLIST:3,1:bob0', 'USERLIST:3,1:eva1', 'USERLIST_END:', 'not a packet']) {
+      host.emit('ws-message', { connection_id: ROOM.id, data });
+    }
+    expect(usersStore.getState().users[ROOM.id].map((u) => u.username)).toEqual(['bob', 'eva']);
+    expect(texts()).toEqual(['Successful, loading info', 'Ready']);
+  });
+
+  it('a second connect within 1000 ms opens nothing; after the latch clears it does', async () => {
+    const connects = () => host.calls.filter((c) => c.command === 'ws_connect').length;
+    session.connect(4);
+    expect(connects()).toBe(1);
+    await vi.advanceTimersByTimeAsync(1000);
+    session.connect(4);
+    expect(connects()).toBe(2);
+    expect(session.status).toBe(4);
+  });
+
+  it('sends no keep-alive of its own', async () => {
+    host.status('connected');
+    await vi.advanceTimersByTimeAsync(120_000);
+    expect(host.sent()).toHaveLength(1);
+  });
+
+  it('ending the session disconnects and unsubscribes', () => {
+    session.stop();
+    expect(host.commands().at(-1)).toBe(`ws_disconnect ${ROOM.id}`);
+    expect(host.unlistened).toBe(2);
+    host.status('connected');
+    expect(host.sent()).toEqual([]);
+  });
+});
+
+describe('subscriptions that complete after the session ended', () => {
+  it('are cancelled as soon as they complete', async () => {
+    host = new FakeHost();
+    host.holdListens = true;
+    window.velmora = host;
+    const session = new RoomSession(ROOM);
+    session.start();
+    session.stop();
+    for (const release of host.pendingListens) release();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(host.unlistened).toBe(2);
+    expect([...host.handlers.values()].every((s) => s.size === 0)).toBe(true);
+  });
+});
+
+/** Just enough of a browser WebSocket for the session: events and a send log. */
+class FakeSocket extends EventTarget {
+  static all: FakeSocket[] = [];
+  readyState = 0;
+  sent: string[] = [];
+  constructor(readonly url: string) {
+    super();
+    FakeSocket.all.push(this);
+  }
+  send(text: string) {
+    this.sent.push(text);
+  }
+  close() {
+    if (this.readyState === 3) return;
+    this.readyState = 3;
+    this.dispatchEvent(new Event('close'));
+  }
+  open() {
+    this.readyState = 1;
+    this.dispatchEvent(new Event('open'));
+  }
+  fail() {
+    this.dispatchEvent(new Event('error'));
+    this.close();
+  }
+  frame(data: string) {
+    this.dispatchEvent(new MessageEvent('message', { data }));
+  }
+}
+
+describe('without the host', () => {
+  let visible: boolean;
+  let onVisible: (() => void) | null;
+  let session: RoomSession;
+  const env: SessionEnvironment = {
+    ...browserEnvironment,
+    isHost: () => false,
+    pageVisible: () => visible,
+    onPageVisible: (cb) => {
+      onVisible = cb;
+      return () => {
+        onVisible = null;
+      };
+    },
+  };
+  const latest = () => FakeSocket.all.at(-1)!;
+
+  beforeEach(() => {
+    FakeSocket.all = [];
+    vi.stubGlobal('WebSocket', FakeSocket);
+    visible = true;
+    onVisible = null;
+  });
+
+  afterEach(() => {
+    session?.stop();
+    vi.unstubAllGlobals();
+  });
+
+  function startSession() {
+    session = new RoomSession(ROOM, env);
+    session.start();
+  }
+
+  it('shows "Connecting" once, logs in on open and pings every 30 s while logged in', async () => {
+    startSession();
+    expect(texts()).toEqual(['Connecting']);
+    expect(latest().url).toBe('ws://127.0.0.1:5000');
+    latest().open();
+    expect(latest().sent[0]).toMatch(/^LOGIN:/);
+    expect(texts()).toEqual(['Connecting', 'Logging in']);
+    await vi.advanceTimersByTimeAsync(90_000);
+    expect(latest().sent.slice(1)).toEqual(['PING:', 'PING:', 'PING:']);
+  });
+
+  it('a refused connection says so and retries every 2 s while the page is visible', async () => {
+    startSession();
+    latest().fail();
+    expect(texts()).toEqual(['Connecting', 'Unable to connect', 'Connection lost']);
+    expect(session.status).toBe(3);
+    await vi.advanceTimersByTimeAsync(1999);
+    expect(FakeSocket.all).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(FakeSocket.all).toHaveLength(2);
+    expect(session.status).toBe(4);
+    latest().open();
+    expect(session.status).toBe(1);
+    expect(FakeSocket.all[0].sent).toEqual([]);
+  });
+
+  it('on a hidden page a lost connection waits; becoming visible reconnects', async () => {
+    startSession();
+    latest().open();
+    visible = false;
+    latest().close();
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(FakeSocket.all).toHaveLength(1);
+    expect(texts()).not.toContain('Connection lost');
+    visible = true;
+    onVisible?.();
+    expect(FakeSocket.all).toHaveLength(2);
+    expect(session.status).toBe(4);
+  });
+
+  it('a frame marks the session logged in and reaches the stores; old sockets are ignored', async () => {
+    startSession();
+    const first = latest();
+    first.fail();
+    await vi.advanceTimersByTimeAsync(2000);
+    const second = latest();
+    first.frame('NOSUCH:5:stale');
+    second.frame('NOSUCH:5:fresh');
+    expect(session.status).toBe(1);
+    expect(texts().at(-1)).toBe('fresh');
+    expect(texts()).not.toContain('stale');
+  });
+
+  it('a socket that cannot be created counts as a failed attempt', async () => {
+    vi.stubGlobal(
+      'WebSocket',
+      class {
+        constructor() {
+          throw new SyntaxError('bad url');
+        }
+      },
+    );
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    startSession();
+    expect(texts()).toEqual(['Connecting', 'Unable to connect', 'Connection lost']);
+    expect(session.status).toBe(3);
+  });
+
+  it('ending the session closes its socket and stops retrying', async () => {
+    startSession();
+    latest().fail();
+    session.stop();
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(FakeSocket.all).toHaveLength(1);
+    expect(connectionPoolStore.getState().pool).toEqual({});
+  });
+});
+
+describe('the session manager', () => {
+  beforeEach(() => {
+    host = new FakeHost();
+    window.velmora = host;
+  });
+
+  it('keeps one session per joined room and ends it when the room is left', async () => {
+    const manager = new RoomSessionManager();
+    manager.start();
+    joinChatroom({ id: '127.0.0.1:6000', name: 'B', ip: '127.0.0.1', port: 6000 });
+    joinChatroom(ROOM); // already open: no second session
+    await vi.advanceTimersByTimeAsync(0);
+    expect(host.commands().filter((c) => c.startsWith('ws_connect'))).toEqual([`ws_connect ${ROOM.id}`, 'ws_connect 127.0.0.1:6000']);
+    leaveChatroom(ROOM.id);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(host.commands().at(-1)).toBe(`ws_disconnect ${ROOM.id}`);
+    expect(manager.session(ROOM.id)).toBeUndefined();
+    expect(manager.session('127.0.0.1:6000')).toBeDefined();
+    manager.dispose();
+    expect(host.commands().at(-1)).toBe('ws_disconnect 127.0.0.1:6000');
+  });
+
+  it('frames still arriving for a room that was left do not recreate its spaces', async () => {
+    const manager = new RoomSessionManager();
+    manager.start();
+    await vi.advanceTimersByTimeAsync(0);
+    leaveChatroom(ROOM.id);
+    // Same tick: the session has not been ended yet.
+    host.emit('ws-message', { connection_id: ROOM.id, data: 'ACK:' });
+    expect(usersStore.getState().users[ROOM.id]).toBeUndefined();
+    manager.dispose();
+  });
+});

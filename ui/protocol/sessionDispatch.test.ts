@@ -1,0 +1,222 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import { encode } from '../state/identity';
+import { modalStore } from '../state/modalStore';
+import { openChatroomsStore } from '../state/openChatroomsStore';
+import { defaultPreferences, preferences } from '../state/preferences';
+import { conversationKey, privateChatStore } from '../state/privateChatStore';
+import { publicChatStore } from '../state/publicChatStore';
+import { joinChatroom, resetRoomStores } from '../state/rooms';
+import { usersStore } from '../state/usersStore';
+import { lengthPrefixedPacket } from './packets';
+import { dispatchPacket, HANDLED_KEYWORDS } from './sessionDispatch';
+
+const ROOM = '127.0.0.1:5000';
+const pkt = (keyword: string, ...fields: string[]) => lengthPrefixedPacket(keyword, fields);
+const feed = (...frames: string[]) => frames.forEach((f) => dispatchPacket(ROOM, f));
+const messages = () => publicChatStore.getState().messages[ROOM].map(({ type, user, text }) => ({ type, user, text }));
+const users = () => usersStore.getState().users[ROOM];
+const privateList = (name: string) =>
+  (privateChatStore.getState().messages[ROOM]?.[encode(name)] ?? []).map(({ type, user, text }) => ({ type, user, text }));
+
+beforeEach(() => {
+  resetRoomStores();
+  preferences.setState({ ...defaultPreferences(), storeIsReady: true });
+  joinChatroom({ id: ROOM, name: 'Lobby', ip: '127.0.0.1', port: 5000 });
+});
+
+describe('room and user packets', () => {
+  it('ACK empties the user list so USERLIST rebuilds it after every login', () => {
+    feed('ACK:', pkt('USERLIST', 'ana', '2'), pkt('USERLIST', 'bob', 'x'), 'USERLIST_END:');
+    feed('ACK:', pkt('USERLIST', 'bob', '0'));
+    expect(users()).toEqual([
+      { userId: encode('bob'), username: 'bob', level: 0, personalMessage: '', avatar: '/default.png', isVelmorerWeb: false, isVelmorerMobile: false },
+    ]);
+    expect(messages().map((m) => m.text)).toEqual(['Successful, loading info', 'Ready', 'Successful, loading info']);
+    expect(messages().every((m) => m.type === 'SERVERMESSAGE' && m.user === '')).toBe(true);
+  });
+
+  it.each([
+    ['USERINFO, bare picture', pkt('USERINFO', 'ana', 'hola', 'QUJD', 'x', ' 3', '1', '0'), { personalMessage: 'hola', avatar: 'data:image/jpeg;base64,QUJD', level: 3, isVelmorerWeb: true, isVelmorerMobile: false }],
+    ['USERINFO, picture already a data URL still gets the JPEG header', pkt('USERINFO', 'ana', '', 'data:image/png;base64,AA', '', '', '0', '1'), { avatar: 'data:image/jpeg;base64,data:image/png;base64,AA', level: null, isVelmorerMobile: true }],
+    ['USERINFO, no picture', pkt('USERINFO', 'ana', 'pm', ''), { avatar: '/default.png', level: null }],
+    ['JOININFO, data URL kept', pkt('JOININFO', 'ana', '', 'data:image/png;base64,AA', '', '5', '1', '1'), { avatar: 'data:image/png;base64,AA', level: 5, isVelmorerWeb: true, isVelmorerMobile: true }],
+    ['JOININFO, bare picture', pkt('JOININFO', 'ana', '', 'QUJD'), { avatar: 'data:image/jpeg;base64,QUJD' }],
+  ])('%s', (_name, frame, expected) => {
+    feed(frame);
+    expect(users()).toHaveLength(1);
+    expect(users()[0]).toMatchObject({ userId: encode('ana'), username: 'ana', ...expected });
+  });
+
+  it('JOIN, UPDATE, PERSMSG, AVATAR and PART follow one user through the room', () => {
+    feed(pkt('JOIN', 'ana', '0'), pkt('UPDATE', 'ana', '2'), pkt('PERSMSG', 'ana', '\u000304hola'), pkt('AVATAR', 'ana', 'QUJD'));
+    expect(users()[0]).toMatchObject({ level: 2, personalMessage: '\u000304hola', avatar: 'data:image/jpeg;base64,QUJD' });
+    feed(pkt('AVATAR', 'ana', ''));
+    expect(users()[0].avatar).toBe('/default.png');
+    feed(pkt('PART', 'ana'));
+    expect(users()).toEqual([]);
+    expect(messages()).toEqual([
+      { type: 'JOINMESSAGE', user: '', text: 'ana has joined' },
+      { type: 'PARTMESSAGE', user: '', text: 'ana has parted' },
+    ]);
+  });
+
+  it('PUBLIC is a chat line, EMOTE a notice, NOSUCH an announcement, SOCKET_MESSAGE a notice', () => {
+    feed(pkt('PUBLIC', 'ana', 'hi: there, all'), pkt('EMOTE', 'ana', 'waves'), pkt('NOSUCH', 'no such command'), pkt('SOCKET_MESSAGE', 'restart soon'));
+    expect(messages()).toEqual([
+      { type: 'PUBLICMESSAGE', user: 'ana', text: 'hi: there, all' },
+      { type: 'SERVERMESSAGE', user: '', text: 'ana waves' },
+      { type: 'ANNOUNCEMESSAGE', user: '', text: 'no such command' },
+      { type: 'SERVERMESSAGE', user: '', text: 'restart soon' },
+    ]);
+  });
+
+  it('SERVER_INFO marks the room product-aware with its version', () => {
+    feed(pkt('SERVER_INFO', 'II'));
+    expect(openChatroomsStore.getState().openChatrooms[0]).toMatchObject({ supportsvelmora: true, version: 'II' });
+  });
+});
+
+describe('private packets', () => {
+  it('PM opens the conversation, adds the line, marks it unread and raises the signal', () => {
+    feed(pkt('PM', 'ana', 'psst'));
+    expect(privateList('ana')).toEqual([{ type: 'PRIVATEMESSAGE', user: 'ana', text: 'psst' }]);
+    expect(privateChatStore.getState().list[ROOM]).toEqual([{ userId: encode('ana'), username: 'ana' }]);
+    expect(privateChatStore.getState().hasNewMessages[conversationKey(ROOM, encode('ana'))]).toBe(true);
+    expect(modalStore.getState().newPrivateMessageInfo).toEqual({ id: ROOM, userId: encode('ana'), username: 'ana' });
+  });
+
+  it('PM while private messages are off leaves no trace', () => {
+    preferences.getState().setPreference({ key: 'enablePrivateMessages', value: false });
+    feed(pkt('PM', 'ana', 'psst'));
+    expect(privateChatStore.getState().list[ROOM]).toEqual([]);
+    expect(privateChatStore.getState().hasNewMessages).toEqual({});
+    expect(modalStore.getState().newPrivateMessageInfo.id).toBe('');
+  });
+
+  it('OFFLINE adds "User offline" only to an open conversation', () => {
+    feed(pkt('OFFLINE', 'ghost'));
+    expect(privateChatStore.getState().messages[ROOM]).toEqual({});
+    feed(pkt('PM', 'ana', 'hi'), pkt('OFFLINE', 'ana'));
+    expect(privateList('ana').at(-1)).toEqual({ type: 'PRIVATEMESSAGE', user: '', text: 'User offline' });
+  });
+
+  it('a private picture head opens the conversation and raises the signal before any block', () => {
+    feed(pkt('PM_SCRIBBLE_HEAD', 'ana', '2'));
+    expect(privateChatStore.getState().list[ROOM]).toEqual([{ userId: encode('ana'), username: 'ana' }]);
+    expect(modalStore.getState().newPrivateMessageInfo.username).toBe('ana');
+    feed(pkt('PM_SCRIBBLE_BLOCK', 'ana', 'iVBO'), pkt('PM_SCRIBBLE_BLOCK', 'ana', 'Rw=='));
+    expect(privateList('ana')).toEqual([{ type: 'PRIVATESCRIBBLEMESSAGE', user: 'ana', text: 'data:image/png;base64,iVBORw==' }]);
+  });
+
+  it('a private clip is joined as it arrived', () => {
+    feed(pkt('PM_AUDIO_HEAD', 'ana', '2'), pkt('PM_AUDIO_BLOCK', 'ana', 'data:audio/mp3;base64,'), pkt('PM_AUDIO_BLOCK', 'ana', 'SUQz'));
+    expect(privateList('ana')).toEqual([{ type: 'PRIVATEAUDIOMESSAGE', user: 'ana', text: 'data:audio/mp3;base64,SUQz' }]);
+  });
+});
+
+describe('gates', () => {
+  it.each([
+    ['enableBuzzes', [pkt('BUZZ', 'ana')], () => modalStore.getState().buzzes.counter],
+    ['enableAudios', [pkt('AUDIO_HEAD', 'ana', '1'), pkt('AUDIO_BLOCK', 'QQ==')], () => messages().length],
+    ['enableAudios', [pkt('PM_AUDIO_HEAD', 'ana', '1'), pkt('PM_AUDIO_BLOCK', 'ana', 'QQ==')], () => privateList('ana').length],
+    ['enableImagesScribbles', [pkt('SCRIBBLE_HEAD', 'ana', '1'), pkt('SCRIBBLE_BLOCK', 'QQ==')], () => messages().length],
+    ['enableImagesScribbles', [pkt('SCRIBBLE_GIF', 'ana', 'https://x/y.gif')], () => messages().length],
+    ['enableImagesScribbles', [pkt('PM_SCRIBBLE_HEAD', 'ana', '1'), pkt('PM_SCRIBBLE_BLOCK', 'ana', 'QQ==')], () => privateList('ana').length],
+  ] as const)('%s off drops %s; on lets it through', (gate, frames, count) => {
+    preferences.getState().setPreference({ key: gate, value: false });
+    feed(...frames);
+    expect(count()).toBe(0);
+    preferences.getState().setPreference({ key: gate, value: true });
+    feed(...frames);
+    expect(count()).toBe(1);
+  });
+
+  it('switching clips on during a public transfer does not revive it', () => {
+    preferences.getState().setPreference({ key: 'enableAudios', value: false });
+    feed(pkt('AUDIO_HEAD', 'ana', '2'), pkt('AUDIO_BLOCK', 'A'));
+    preferences.getState().setPreference({ key: 'enableAudios', value: true });
+    feed(pkt('AUDIO_BLOCK', 'B'));
+    expect(messages()).toEqual([]);
+    expect(publicChatStore.getState().audios).toEqual({});
+  });
+
+  it('SCRIBBLE_GIF shows the picture field unchanged, without a sender', () => {
+    feed(pkt('SCRIBBLE_GIF', 'ana', 'R0lGOD'));
+    expect(messages()).toEqual([{ type: 'SCRIBBLEMESSAGE', user: '', text: 'R0lGOD' }]);
+  });
+});
+
+describe('redirect', () => {
+  const target = `${encode('127.0.0.2')}:5001`;
+
+  it('replaces the room with exactly one new room, not put on screen', () => {
+    openChatroomsStore.getState().setCurrentChatroomId(ROOM);
+    feed(pkt('PM', 'ana', 'x'), pkt('REDIRECT', ' 127.0.0.2 ', ' 5001 ', 'Second'));
+    const rooms = openChatroomsStore.getState();
+    expect(rooms.openChatrooms).toEqual([{ id: target, name: 'Second', ip: '127.0.0.2', port: 5001, supportsvelmora: false, version: null }]);
+    expect(rooms.currentChatroomId).toBeNull();
+    expect(Object.keys(publicChatStore.getState().messages)).toEqual([target]);
+    expect(Object.keys(privateChatStore.getState().messages)).toEqual([target]);
+    expect(Object.keys(usersStore.getState().users)).toEqual([target]);
+  });
+
+  it.each([
+    ['no port', pkt('REDIRECT', '127.0.0.2')],
+    ['a port that is not a number', pkt('REDIRECT', '127.0.0.2', '50x1', 'R')],
+    ['an out-of-range port', pkt('REDIRECT', '127.0.0.2', '70000', 'R')],
+    ['an address that would bend the URL', pkt('REDIRECT', 'evil.example/x?', '80', 'R')],
+    ['an empty address', pkt('REDIRECT', '  ', '80', 'R')],
+  ])('with %s is ignored', (_name, frame) => {
+    feed(frame);
+    expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual([ROOM]);
+  });
+
+  it('to the room itself is ignored rather than closing it', () => {
+    const self = `${encode('127.0.0.2')}:5001`;
+    resetRoomStores();
+    joinChatroom({ id: self, name: 'Self', ip: '127.0.0.2', port: 5001 });
+    dispatchPacket(self, pkt('REDIRECT', '127.0.0.2', '5001', 'Self'));
+    expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual([self]);
+  });
+});
+
+describe('bad input', () => {
+  it.each([
+    ['no colon', 'PUBLIC'],
+    ['lower-case keyword', pkt('public', 'ana', 'x')],
+    ['unknown keyword', pkt('WHATEVER', 'x')],
+    ['required name missing', 'JOIN:'],
+    ['required name missing (PM)', 'PM:'],
+    ['prototype name as keyword', pkt('constructor', 'x')],
+  ])('%s changes nothing', (_name, frame) => {
+    const before = { users: users(), messages: publicChatStore.getState().messages, priv: privateChatStore.getState().messages };
+    feed(frame);
+    expect(users()).toBe(before.users);
+    expect(publicChatStore.getState().messages).toBe(before.messages);
+    expect(privateChatStore.getState().messages).toBe(before.priv);
+  });
+
+  it('a length beyond the payload gives a short field and empty later fields', () => {
+    feed('PUBLIC:99999999999999999999,-5:ana');
+    expect(messages()).toEqual([{ type: 'PUBLICMESSAGE', user: 'ana', text: '' }]);
+  });
+
+  it('missing optional fields read as empty texts', () => {
+    feed('PUBLIC:', 'EMOTE:3:ana', 'NOSUCH:');
+    expect(messages()).toEqual([
+      { type: 'PUBLICMESSAGE', user: '', text: '' },
+      { type: 'SERVERMESSAGE', user: '', text: 'ana ' },
+      { type: 'ANNOUNCEMESSAGE', user: '', text: '' },
+    ]);
+  });
+
+  it('a room whose spaces are gone is left unchanged by every packet kind', () => {
+    const gone = '127.0.0.9:1';
+    for (const keyword of HANDLED_KEYWORDS.filter((k) => k !== 'ACK' && k !== 'REDIRECT')) {
+      dispatchPacket(gone, pkt(keyword, 'ana', '1', 'x', 'y', '1', '1', '1'));
+    }
+    expect(publicChatStore.getState().messages[gone]).toBeUndefined();
+    expect(usersStore.getState().users[gone]).toBeUndefined();
+    expect(publicChatStore.getState().audios[gone]).toBeUndefined();
+  });
+});
