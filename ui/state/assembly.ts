@@ -41,7 +41,16 @@ export function makeMessage(fields: Omit<Message, 'id'>): Message {
 
 /** Appends and keeps the newest MESSAGE_LIMIT entries. */
 export function appendCapped(list: readonly Message[], message: Message): Message[] {
-  const next = list.length >= MESSAGE_LIMIT ? list.slice(list.length - MESSAGE_LIMIT + 1) : list.slice();
-  next.push(message);
+  // concat allocates the exact size once; shift() then trims the front in
+  // place, which is far cheaper than slicing a full list and growing it.
+  const next = list.concat([message]);
+  while (next.length > MESSAGE_LIMIT) next.shift();
+  return next;
+}
+
+/** A copy of `map` with `key` set to `value` (faster than a spread with a computed key). */
+export function withEntry<T>(map: Readonly<Record<string, T>>, key: string, value: T): Record<string, T> {
+  const next: Record<string, T> = Object.assign({}, map);
+  next[key] = value;
   return next;
 }

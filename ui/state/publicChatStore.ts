@@ -1,7 +1,7 @@
 // Each joined room's public messages, the clip and picture being assembled
 // per room, and the public video viewer.
 import { create } from 'zustand';
-import { appendBlock, appendCapped, isReceiving, makeMessage, newAssembly } from './assembly';
+import { appendBlock, appendCapped, isReceiving, makeMessage, newAssembly, withEntry } from './assembly';
 import { STALE_ASSEMBLY_MS, type Assembly, type Message, type MessageType, type YoutubeVideo } from './types';
 
 export interface PublicChatState {
@@ -96,7 +96,7 @@ export const publicChatStore = create<PublicChatState>()((set, get) => {
       const list = get().messages[id];
       if (!list) return;
       const message = makeMessage({ type, user, text });
-      set((s) => ({ messages: { ...s.messages, [id]: appendCapped(list, message) } }));
+      set({ messages: withEntry(get().messages, id, appendCapped(list, message)) });
     },
     setAudioHead: ({ id, sender, total }) => head('audios', id, sender, total),
     setAudioBlock: ({ id, data }) => block('audios', id, data),
