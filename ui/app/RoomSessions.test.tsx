@@ -1,0 +1,71 @@
+import { act, render } from '@testing-library/react';
+import { StrictMode } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { HostBridge } from '../host/bridge';
+import { FingerprintStore } from '../state/fingerprint';
+import { FingerprintProvider } from '../state/FingerprintProvider';
+import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms';
+import { RoomSessions } from './RoomSessions';
+
+const ROOM = { id: '127.0.0.1:5000', name: 'Lobby', ip: '127.0.0.1', port: 5000 };
+
+describe('RoomSessions', () => {
+  let calls: string[];
+
+  beforeEach(() => {
+    resetRoomStores();
+    calls = [];
+    const host: HostBridge = {
+      invoke: <T,>(command: string, args: Record<string, unknown> = {}) => {
+        calls.push(`${command} ${String(args.connectionId ?? '')}`);
+        return Promise.resolve(null as T);
+      },
+      listen: () => Promise.resolve(() => {}),
+    };
+    window.velmora = host;
+  });
+
+  afterEach(() => {
+    delete window.velmora;
+  });
+
+  it('connects each joined room for as long as it is mounted and joined', async () => {
+    const view = render(
+      <StrictMode>
+        <RoomSessions />
+      </StrictMode>,
+    );
+    await act(async () => joinChatroom(ROOM));
+    expect(calls.filter((c) => c.startsWith('ws_connect'))).toEqual([`ws_connect ${ROOM.id}`]);
+    await act(async () => leaveChatroom(ROOM.id));
+    expect(calls.at(-1)).toBe(`ws_disconnect ${ROOM.id}`);
+    await act(async () => joinChatroom(ROOM));
+    view.unmount();
+    expect(calls.at(-1)).toBe(`ws_disconnect ${ROOM.id}`);
+    expect(view.container.innerHTML).toBe('');
+  });
+});
+
+describe('FingerprintProvider', () => {
+  beforeEach(() => FingerprintStore.getState().reset());
+  afterEach(() => vi.restoreAllMocks());
+
+  it('computes the fingerprint once, even when mounted twice in strict mode', async () => {
+    vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
+    const seen: boolean[] = [];
+    const unsubscribe = FingerprintStore.subscribe((s, prev) => {
+      if (s.isLoading && !prev.isLoading) seen.push(true);
+    });
+    const view = render(
+      <StrictMode>
+        <FingerprintProvider>
+          <p>page</p>
+        </FingerprintProvider>
+      </StrictMode>,
+    );
+    expect(view.getByText('page')).toBeTruthy();
+    await vi.waitFor(() => expect(FingerprintStore.getState().fingerprint).not.toBeNull());
+    unsubscribe();
+    expect(seen).toHaveLength(1);
+  });
+});
