@@ -1,4 +1,4 @@
-import { copyFile, mkdir } from 'node:fs/promises';
+import { copyFile, mkdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
@@ -6,7 +6,14 @@ import tailwindcss from '@tailwindcss/vite';
 
 // Every route gets its own start document, so the host's asset lookup and a
 // plain static server both answer a reload on any page with the interface.
-const ROUTE_DOCUMENTS = ['chatrooms/index.html', 'chats/index.html', 'chats/chatroom/index.html', 'settings/index.html', '404.html'];
+const ROUTE_DOCUMENTS = ['chatrooms/index.html', 'chats/index.html', 'chats/chatroom/index.html', 'settings/index.html'];
+
+/** The not-found document: the same interface, titled as a 404 and kept out of search indexes. */
+export function notFoundDocument(index: string): string {
+  return index
+    .replace(/<title>[^<]*<\/title>/, '<title>404: This page could not be found.</title>')
+    .replace('</head>', '  <meta name="robots" content="noindex" />\n  </head>');
+}
 
 function routeDocuments(): Plugin {
   let outDir = 'dist';
@@ -23,6 +30,7 @@ function routeDocuments(): Plugin {
         await mkdir(path.dirname(target), { recursive: true });
         await copyFile(index, target);
       }
+      await writeFile(path.join(outDir, '404.html'), notFoundDocument(await readFile(index, 'utf8')));
     },
   };
 }

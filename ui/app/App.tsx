@@ -1,39 +1,29 @@
-import { Link, Route, Switch } from 'wouter';
+import { useLocation } from 'wouter';
+import { FingerprintProvider } from '../state/FingerprintProvider';
+import { AppFrame } from './AppFrame';
+import { PAGE_COMPONENTS } from './pages';
+import { normalizePath, pageFor } from './paths';
+import { RoomSessions } from './RoomSessions';
+import { StartupStep } from './StartupStep';
 
-const NAV: Array<[string, string]> = [
-  ['/', 'Inicio'],
-  ['/chatrooms', 'Salas'],
-  ['/chats', 'Chats'],
-  ['/settings', 'Ajustes'],
-];
-
-function Page({ title }: { title: string }) {
-  return (
-    <main className="flex-1 p-6">
-      <h1 className="text-2xl font-semibold">{title}</h1>
-    </main>
-  );
-}
-
+/**
+ * The root layout, mounted once for the life of the window: the start-up
+ * step, the room sessions, then the frame with the page of the current route.
+ * Moving between routes swaps only the page; sessions and stores live on.
+ */
 export function App() {
+  const [location] = useLocation();
+  const path = normalizePath(location);
+  const Page = PAGE_COMPONENTS[pageFor(path)];
   return (
-    <div className="flex h-full bg-slate-50 text-slate-900">
-      <nav className="flex w-48 flex-col gap-1 border-r border-slate-200 p-3">
-        <span className="mb-3 text-lg font-bold text-orange-600">Velmora</span>
-        {NAV.map(([href, label]) => (
-          <Link key={href} href={href} className="rounded px-2 py-1 hover:bg-slate-200">
-            {label}
-          </Link>
-        ))}
-      </nav>
-      <Switch>
-        <Route path="/">{() => <Page title="Velmora" />}</Route>
-        <Route path="/chatrooms">{() => <Page title="Salas" />}</Route>
-        <Route path="/chats">{() => <Page title="Chats" />}</Route>
-        <Route path="/chats/chatroom">{() => <Page title="Sala" />}</Route>
-        <Route path="/settings">{() => <Page title="Ajustes" />}</Route>
-        <Route>{() => <Page title="Página no encontrada" />}</Route>
-      </Switch>
-    </div>
+    <>
+      <StartupStep />
+      <RoomSessions />
+      <AppFrame path={path}>
+        <FingerprintProvider>
+          <Page key={path} />
+        </FingerprintProvider>
+      </AppFrame>
+    </>
   );
 }

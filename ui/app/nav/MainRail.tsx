@@ -1,0 +1,61 @@
+import { Globe, Layers, Settings, type LucideIcon } from 'lucide-react';
+import { Link } from 'wouter';
+import { DarkModeToggle } from '../../theme/DarkModeToggle';
+import { useTheme } from '../../theme/useTheme';
+import { ROUTES } from '../paths';
+import { ActiveBar } from './ActiveBar';
+import { ConnectivityDot } from './ConnectivityDot';
+import { LogoTile } from './LogoTile';
+
+function RailItem({ href, label, Icon, current }: { href: string; label: string; Icon: LucideIcon; current: boolean }) {
+  const { theme, primary, isDark } = useTheme();
+  return (
+    <Link
+      href={href}
+      aria-current={current ? 'page' : undefined}
+      data-testid={`rail-item-${href}`}
+      className={`group relative flex w-full flex-col items-center gap-1 ${current ? primary.text : `${theme.textSec} ${primary.textHover}`}`}
+    >
+      {current && <ActiveBar />}
+      <span
+        className={`rounded-xl p-3 transition-colors ${
+          current ? primary.lightBg : isDark ? 'group-hover:bg-slate-800' : 'group-hover:bg-gray-100'
+        }`}
+      >
+        <Icon size={24} strokeWidth={current ? 2.5 : 2} />
+      </span>
+      <span className="text-[10px] font-medium">{label}</span>
+    </Link>
+  );
+}
+
+/** Wide windows, outside the room view. */
+export function MainRail({ path, online }: { path: string; online: boolean }) {
+  const { theme, primary } = useTheme();
+  const inSettings = path === ROUTES.settings;
+  return (
+    <nav
+      aria-label="Navegación principal"
+      data-testid="main-rail"
+      className={`flex w-20 shrink-0 flex-col items-center gap-6 border-r py-6 ${theme.navBg}`}
+    >
+      <LogoTile />
+      <RailItem href={ROUTES.chatrooms} label="Explorar" Icon={Globe} current={path === ROUTES.chatrooms} />
+      <RailItem href={ROUTES.chats} label="Mis Salas" Icon={Layers} current={path === ROUTES.chats} />
+      <div className="mt-auto flex flex-col items-center gap-4">
+        <DarkModeToggle />
+        <ConnectivityDot online={online} />
+        <Link
+          href={ROUTES.settings}
+          title="Ajustes"
+          aria-label="Ajustes"
+          aria-current={inSettings ? 'page' : undefined}
+          data-testid="rail-settings"
+          className={`p-1 transition-colors ${inSettings ? primary.text : `${theme.textSec} ${primary.textHover}`}`}
+        >
+          <Settings size={20} />
+        </Link>
+      </div>
+    </nav>
+  );
+}

@@ -1,0 +1,68 @@
+import { ChevronLeft } from 'lucide-react';
+import { useLocation } from 'wouter';
+import { openChatroomsStore } from '../../state/openChatroomsStore';
+import type { RoomRecord } from '../../state/types';
+import { useTheme } from '../../theme/useTheme';
+import { ROUTES, roomInitials } from '../paths';
+import { ActiveBar } from './ActiveBar';
+import { LogoTile } from './LogoTile';
+import { selectRoom } from './roomSelection';
+
+function RailRoom({ room, current }: { room: RoomRecord; current: boolean }) {
+  const { theme, primary, isDark } = useTheme();
+  const idle = isDark ? 'bg-slate-800 group-hover:bg-slate-700' : 'bg-gray-100 group-hover:bg-gray-200';
+  return (
+    <button
+      type="button"
+      title={room.name}
+      aria-current={current ? 'true' : undefined}
+      data-testid="room-button"
+      data-room-id={room.id}
+      onClick={() => selectRoom(room.id)}
+      className={`group relative flex w-full shrink-0 flex-col items-center gap-1 ${current ? primary.text : theme.textSec}`}
+    >
+      {current && <ActiveBar />}
+      <span
+        className={`flex h-10 w-10 items-center justify-center rounded-xl text-xs font-bold transition-colors ${
+          current ? primary.lightBg : idle
+        }`}
+      >
+        {roomInitials(room.name)}
+      </span>
+      <span className="block max-w-16 truncate text-[9px]">{room.name}</span>
+    </button>
+  );
+}
+
+/** Wide windows, in the room view: home, back, and one button per joined room. */
+export function RoomRail() {
+  const { theme, isDark } = useTheme();
+  const [, navigate] = useLocation();
+  const rooms = openChatroomsStore((s) => s.openChatrooms);
+  const currentId = openChatroomsStore((s) => s.currentChatroomId);
+  return (
+    <nav
+      aria-label="Salas abiertas"
+      data-testid="room-rail"
+      className={`flex w-20 shrink-0 flex-col items-center gap-4 border-r py-4 ${theme.navBg}`}
+    >
+      <LogoTile title="Inicio" onClick={() => navigate(ROUTES.chatrooms)} />
+      <button
+        type="button"
+        title="Regresar a Mis Salas"
+        data-testid="back-button"
+        onClick={() => navigate(ROUTES.chats)}
+        className={`flex flex-col items-center gap-1 ${theme.textSec} hover:opacity-80`}
+      >
+        <ChevronLeft size={24} strokeWidth={2.5} />
+        <span className="text-[10px] font-medium">Volver</span>
+      </button>
+      <span aria-hidden="true" className={`h-px w-10 shrink-0 ${isDark ? 'bg-slate-800' : 'bg-gray-200'}`} />
+      <div className="scrollbar-hidden flex w-full min-h-0 flex-1 flex-col items-center gap-3 overflow-y-auto">
+        {rooms.map((room) => (
+          <RailRoom key={room.id} room={room} current={room.id === currentId} />
+        ))}
+      </div>
+    </nav>
+  );
+}

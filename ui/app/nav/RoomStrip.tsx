@@ -1,0 +1,59 @@
+import { ChevronLeft } from 'lucide-react';
+import { useLocation } from 'wouter';
+import { openChatroomsStore } from '../../state/openChatroomsStore';
+import { useTheme } from '../../theme/useTheme';
+import { ROUTES, roomInitials } from '../paths';
+import { selectRoom } from './roomSelection';
+
+/** Narrow windows, in the room view: back, then a sideways row of joined rooms. */
+export function RoomStrip() {
+  const { theme, primary, isDark } = useTheme();
+  const [, navigate] = useLocation();
+  const rooms = openChatroomsStore((s) => s.openChatrooms);
+  const currentId = openChatroomsStore((s) => s.currentChatroomId);
+  return (
+    <nav
+      aria-label="Salas abiertas"
+      data-testid="room-strip"
+      className={`flex h-16 shrink-0 items-center border-b ${theme.mobileNavBg}`}
+    >
+      <button
+        type="button"
+        title="Regresar a Mis Salas"
+        data-testid="back-button"
+        onClick={() => navigate(ROUTES.chats)}
+        className={`flex h-14 w-14 shrink-0 flex-col items-center justify-center gap-0.5 ${theme.textSec}`}
+      >
+        <ChevronLeft size={24} strokeWidth={2.5} />
+        <span className="text-[9px] font-medium">Volver</span>
+      </button>
+      <span aria-hidden="true" className={`h-8 w-px shrink-0 ${isDark ? 'bg-slate-800' : 'bg-gray-200'}`} />
+      <div className="scrollbar-hidden flex min-w-0 flex-1 items-center gap-1 overflow-x-auto px-2">
+        {rooms.map((room) => {
+          const current = room.id === currentId;
+          return (
+            <button
+              key={room.id}
+              type="button"
+              title={room.name}
+              aria-current={current ? 'true' : undefined}
+              data-testid="room-button"
+              data-room-id={room.id}
+              onClick={() => selectRoom(room.id)}
+              className={`flex w-14 shrink-0 flex-col items-center gap-0.5 ${current ? primary.text : theme.textSec}`}
+            >
+              <span
+                className={`flex h-10 w-10 items-center justify-center rounded-full text-xs font-bold ${
+                  current ? primary.lightBg : 'bg-transparent'
+                }`}
+              >
+                {roomInitials(room.name)}
+              </span>
+              <span className="block max-w-14 truncate text-[9px]">{room.name}</span>
+            </button>
+          );
+        })}
+      </div>
+    </nav>
+  );
+}

@@ -1,0 +1,16 @@
+// Which component draws each page. The screens of the room browser, the
+// joined rooms, the room view and the settings replace their entries here.
+import type { ComponentType } from 'react';
+import { ComingPage } from './pages/ComingPage';
+import { HomePage } from './pages/HomePage';
+import { NotFoundPage } from './pages/NotFoundPage';
+import type { PageId } from './paths';
+
+export const PAGE_COMPONENTS: Readonly<Record<PageId, ComponentType>> = {
+  home: HomePage,
+  chatrooms: () => <ComingPage title="Explorar salas" testId="chatrooms-page" />,
+  chats: () => <ComingPage title="Mis Salas" testId="chats-page" />,
+  chatroom: () => <ComingPage title="Sala" testId="chatroom-page" />,
+  settings: () => <ComingPage title="Ajustes" testId="settings-page" />,
+  notFound: NotFoundPage,
+};

@@ -1,0 +1,149 @@
+// The buzz alert and the private-message alert. Both watch stores that the
+// room sessions change, hold back repeats for 30 s, vibrate where the web view
+// can, and hand the notification itself to `notify`.
+import { modalStore as defaultModalStore, type ModalState } from '../state/modalStore';
+import { openChatroomsStore as defaultRoomsStore, type OpenChatroomsState } from '../state/openChatroomsStore';
+import { preferences as defaultPreferences, type PreferencesState } from '../state/preferences';
+import { conversationKey, privateChatStore as defaultPrivateStore, type PrivateChatState } from '../state/privateChatStore';
+import { CHANNEL_BUZZES, CHANNEL_PRIVATE_MESSAGES } from './channels';
+import { notify as defaultNotify, type NotifySettings } from './notify';
+
+export const SUPPRESSION_MS = 30_000;
+export const BUZZ_VIBRATION: readonly number[] = Object.freeze([120, 60, 120, 60, 120]);
+export const PRIVATE_MESSAGE_VIBRATION: readonly number[] = Object.freeze([100, 50, 100]);
+
+interface Store<S> {
+  getState(): S;
+  subscribe(listener: (state: S, previous: S) => void): () => void;
+}
+
+export interface AlertDeps {
+  modalStore: Store<ModalState>;
+  privateChatStore: Store<PrivateChatState>;
+  openChatroomsStore: Store<OpenChatroomsState>;
+  preferences: Store<PreferencesState>;
+  notify(text: string, settings: NotifySettings): Promise<void>;
+  vibrate(pattern: readonly number[]): void;
+}
+
+/** Vibrates where the web view offers it; a desktop web view usually does not. */
+export function vibrate(pattern: readonly number[]): void {
+  try {
+    if (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function') navigator.vibrate([...pattern]);
+  } catch {
+    // no vibration here
+  }
+}
+
+const defaultDeps: AlertDeps = {
+  modalStore: defaultModalStore,
+  privateChatStore: defaultPrivateStore,
+  openChatroomsStore: defaultRoomsStore,
+  preferences: defaultPreferences,
+  notify: defaultNotify,
+  vibrate,
+};
+
+/**
+ * Entries that remove themselves SUPPRESSION_MS after they were added. A
+ * held-back repeat does not renew an entry.
+ */
+class SuppressionMemory {
+  private readonly timers = new Map<string, ReturnType<typeof setTimeout>>();
+
+  has(key: string): boolean {
+    return this.timers.has(key);
+  }
+
+  add(key: string): void {
+    if (this.timers.has(key)) return;
+    this.timers.set(
+      key,
+      setTimeout(() => this.timers.delete(key), SUPPRESSION_MS),
+    );
+  }
+
+  clear(): void {
+    for (const timer of this.timers.values()) clearTimeout(timer);
+    this.timers.clear();
+  }
+}
+
+export interface AlertWatchers {
+  dispose(): void;
+}
+
+/** Starts both watchers; they run until disposed. */
+export function startAlertWatchers(overrides: Partial<AlertDeps> = {}): AlertWatchers {
+  const deps: AlertDeps = { ...defaultDeps, ...overrides };
+  const buzzMemory = new SuppressionMemory();
+  const privateMemory = new SuppressionMemory();
+  const quietly = (promise: Promise<void>) => promise.catch(() => {});
+
+  const onBuzz = (counter: number, username: string) => {
+    if (counter === 0 || !username) return;
+    if (buzzMemory.has(username)) return;
+    deps.vibrate(BUZZ_VIBRATION);
+    if (deps.preferences.getState().showNotifications) {
+      quietly(deps.notify(`Zumbido de ${username}`, { title: 'Buzz', channelId: CHANNEL_BUZZES }));
+    }
+    buzzMemory.add(username);
+  };
+
+  const stopBuzzes = deps.modalStore.subscribe((state, previous) => {
+    if (state.buzzes.counter === previous.buzzes.counter) return;
+    onBuzz(state.buzzes.counter, state.buzzes.username);
+  });
+
+  // The private-message alert reacts when the announced conversation changes
+  // (room or partner) or when that conversation's unread mark changes.
+  let watchedId = '';
+  let watchedUserId = '';
+  let watchedFlag: boolean | undefined;
+
+  const onPrivateChange = () => {
+    const info = deps.modalStore.getState().newPrivateMessageInfo;
+    const flags = deps.privateChatStore.getState();
+    const key = conversationKey(info.id, info.userId);
+    const flag = flags.hasNewMessages[key];
+    const moved = info.id !== watchedId || info.userId !== watchedUserId;
+    if (!moved && flag === watchedFlag) return;
+    watchedId = info.id;
+    watchedUserId = info.userId;
+    watchedFlag = flag;
+
+    if (!flag || flags.wasNotified[key] || !info.id || !info.userId) return;
+    if (privateMemory.has(key)) return;
+    const room = deps.openChatroomsStore.getState().openChatrooms.find((r) => r.id === info.id);
+    if (room && deps.preferences.getState().showNotifications) {
+      quietly(
+        deps.notify(`Nuevo mensaje privado de ${info.username} en ${room.name}`, {
+          title: 'Mensaje privado',
+          channelId: CHANNEL_PRIVATE_MESSAGES,
+        }),
+      );
+    }
+    deps.vibrate(PRIVATE_MESSAGE_VIBRATION);
+    privateMemory.add(key);
+    deps.privateChatStore.getState().setHasNotified({ id: info.id, userId: info.userId, value: true });
+  };
+
+  const stopModal = deps.modalStore.subscribe((state, previous) => {
+    if (state.newPrivateMessageInfo !== previous.newPrivateMessageInfo) onPrivateChange();
+  });
+  const stopPrivate = deps.privateChatStore.subscribe((state, previous) => {
+    if (state.hasNewMessages !== previous.hasNewMessages) onPrivateChange();
+  });
+  // Start from what is there now, as a freshly shown frame would.
+  onPrivateChange();
+
+  return {
+    dispose() {
+      stopBuzzes();
+      stopModal();
+      stopPrivate();
+      buzzMemory.clear();
+      privateMemory.clear();
+    },
+  };
+}

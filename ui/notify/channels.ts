@@ -1,0 +1,52 @@
+// The three notification channels and the sound each one plays.
+import { invoke, isHost } from '../host/bridge';
+
+export const CHANNEL_PRIVATE_MESSAGES = 'private_messages';
+export const CHANNEL_BUZZES = 'buzzes';
+export const CHANNEL_GENERAL = 'general';
+
+export type ChannelId = typeof CHANNEL_PRIVATE_MESSAGES | typeof CHANNEL_BUZZES | typeof CHANNEL_GENERAL;
+
+export interface ChannelDefinition {
+  id: ChannelId;
+  name: string;
+  importance: number;
+  visibility: number;
+  vibration?: boolean;
+  sound?: string;
+}
+
+/** In the order they are created. */
+export const CHANNELS: readonly ChannelDefinition[] = Object.freeze([
+  { id: CHANNEL_PRIVATE_MESSAGES, name: 'Mensajes privados', importance: 4, visibility: 0, vibration: true, sound: 'pvalert' },
+  { id: CHANNEL_BUZZES, name: 'Zumbidos', importance: 4, visibility: 1, vibration: true, sound: 'buzz' },
+  { id: CHANNEL_GENERAL, name: 'General', importance: 3, visibility: 1 },
+]);
+
+/** The file the interface plays after a notification of the channel; none for general. */
+export const CHANNEL_SOUNDS: Readonly<Partial<Record<ChannelId, string>>> = Object.freeze({
+  [CHANNEL_BUZZES]: '/sounds/buzz.mp3',
+  [CHANNEL_PRIVATE_MESSAGES]: '/sounds/pvalert.mp3',
+});
+
+let setUp = false;
+
+/**
+ * Creates the three channels once per start of the interface, in table order.
+ * Without the host it does nothing; a host without channels may refuse, which
+ * is ignored.
+ */
+export async function setupNotificationChannels(): Promise<void> {
+  if (setUp || !isHost()) return;
+  setUp = true;
+  for (const { id, name, importance, visibility, vibration, sound } of CHANNELS) {
+    const args: Record<string, unknown> = { id, name, importance, visibility };
+    if (vibration !== undefined) args.vibration = vibration;
+    if (sound !== undefined) args.sound = sound;
+    try {
+      await invoke('notification:create_channel', args);
+    } catch {
+      // channels are optional on desktop hosts
+    }
+  }
+}
