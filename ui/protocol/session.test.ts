@@ -3,6 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostBridge } from '../host/bridge';
 import { connectionPoolStore } from '../state/connectionPoolStore';
+import { openChatroomsStore } from '../state/openChatroomsStore';
 import { defaultPreferences, preferences } from '../state/preferences';
 import { publicChatStore } from '../state/publicChatStore';
 import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms';
@@ -342,6 +343,17 @@ describe('the session manager', () => {
     expect(manager.session('127.0.0.1:6000')).toBeDefined();
     manager.dispose();
     expect(host.commands().at(-1)).toBe('ws_disconnect 127.0.0.1:6000');
+  });
+
+  it('a room left by the bare store actions still loses its unfinished transfers', async () => {
+    const manager = new RoomSessionManager();
+    manager.start();
+    await vi.advanceTimersByTimeAsync(0);
+    publicChatStore.getState().setAudioHead({ id: ROOM.id, sender: 'bob', total: 3 });
+    openChatroomsStore.getState().closeChatroom(ROOM.id);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(publicChatStore.getState().audios).toEqual({});
+    manager.dispose();
   });
 
   it('frames still arriving for a room that was left do not recreate its spaces', async () => {

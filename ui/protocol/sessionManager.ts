@@ -1,6 +1,8 @@
 // Keeps exactly one room session per entry of openChatrooms: a room that
 // joins gets a session, a room that leaves has its session ended.
 import { openChatroomsStore } from '../state/openChatroomsStore';
+import { privateChatStore } from '../state/privateChatStore';
+import { publicChatStore } from '../state/publicChatStore';
 import { browserEnvironment, RoomSession, type SessionEnvironment } from './session';
 
 export class RoomSessionManager {
@@ -53,6 +55,9 @@ export class RoomSessionManager {
       if (!open.has(id)) {
         this.sessions.delete(id);
         session.stop();
+        // However the room was left, its unfinished clips and pictures go with it.
+        publicChatStore.getState().discardAssemblies({ id });
+        privateChatStore.getState().discardAssemblies({ id });
       }
     }
     for (const room of rooms) {
