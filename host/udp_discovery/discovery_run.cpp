@@ -121,11 +121,20 @@ public:
     void crawl(const Timings& timings) {
         emit_status(sink_, "discovering", 0);
         try {
+            auto next_pass = Clock::now();
             for (;;) {
                 probe_step();
                 read_step();
-                if (lists_.pending_empty() && Clock::now() - last_activity_ > timings.discovery_idle_limit) break;
-                std::this_thread::sleep_for(timings.discovery_pass_sleep);
+                const auto now = Clock::now();
+                if (lists_.pending_empty() && now - last_activity_ > timings.discovery_idle_limit) break;
+                // Passes keep a fixed cadence of one per pass_sleep: the time a
+                // pass takes and the lag of waking up do not add up across
+                // passes (a plain sleep of 10 ms loses 3-6 % of the pace on a
+                // busy machine). After a stall the cadence restarts from now
+                // instead of catching up with a burst.
+                next_pass += timings.discovery_pass_sleep;
+                if (next_pass < now) next_pass = now + timings.discovery_pass_sleep;
+                std::this_thread::sleep_until(next_pass);
             }
         } catch (const std::exception& e) {
             // Only running out of memory gets here. The run still ends the
