@@ -1,0 +1,140 @@
+import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
+import { lengthPrefixedPacket } from '../protocol/packets';
+import { dispatchPacket } from '../protocol/sessionDispatch';
+import { encode } from '../state/identity';
+import { defaultPreferences, preferences } from '../state/preferences';
+import { conversationKey, privateChatStore } from '../state/privateChatStore';
+import { joinChatroom, resetRoomStores } from '../state/rooms';
+import type { NotifySettings } from './notify';
+import { BUZZ_VIBRATION, PRIVATE_MESSAGE_VIBRATION, startAlertWatchers, SUPPRESSION_MS, type AlertWatchers } from './alerts';
+
+// The watchers are fed through the real packet dispatch, as the room sessions
+// feed them, so the order of store changes is the real one.
+const ROOM = '127.0.0.1:5000';
+const OTHER_ROOM = '127.0.0.1:6000';
+const pkt = (keyword: string, ...fields: string[]) => lengthPrefixedPacket(keyword, fields);
+const buzz = (from: string, room = ROOM) => dispatchPacket(room, pkt('BUZZ', from));
+const pm = (from: string, text = 'hola', room = ROOM) => dispatchPacket(room, pkt('PM', from, text));
+
+let notify: Mock<(text: string, settings: NotifySettings) => Promise<void>>;
+let vibrate: Mock<(pattern: readonly number[]) => void>;
+let watchers: AlertWatchers;
+
+const notifications = () => notify.mock.calls.map(([text, settings]) => ({ text, ...settings }));
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  resetRoomStores();
+  preferences.setState({ ...defaultPreferences(), storeIsReady: true });
+  joinChatroom({ id: ROOM, name: 'Lobby', ip: '127.0.0.1', port: 5000 });
+  joinChatroom({ id: OTHER_ROOM, name: 'Otra sala', ip: '127.0.0.1', port: 6000 });
+  notify = vi.fn((_text: string, _settings: NotifySettings) => Promise.resolve());
+  vibrate = vi.fn((_pattern: readonly number[]) => {});
+  watchers = startAlertWatchers({ notify, vibrate });
+});
+
+afterEach(() => {
+  watchers.dispose();
+  vi.useRealTimers();
+});
+
+describe('buzz alert', () => {
+  it('announces a sender once per 30 s, each sender on its own', () => {
+    for (let i = 0; i < 5; i++) {
+      buzz('ana');
+      vi.advanceTimersByTime(5_000);
+    }
+    buzz('bob');
+    expect(notifications()).toEqual([
+      { text: 'Zumbido de ana', title: 'Buzz', channelId: 'buzzes' },
+      { text: 'Zumbido de bob', title: 'Buzz', channelId: 'buzzes' },
+    ]);
+    expect(vibrate.mock.calls).toEqual([[BUZZ_VIBRATION], [BUZZ_VIBRATION]]);
+  });
+
+  it('held-back buzzes do not extend the 30 s', () => {
+    buzz('ana');
+    vi.advanceTimersByTime(SUPPRESSION_MS - 1);
+    buzz('ana'); // held back, just before the memory expires
+    expect(notify).toHaveBeenCalledTimes(1);
+    vi.advanceTimersByTime(1);
+    buzz('ana');
+    expect(notify).toHaveBeenCalledTimes(2);
+  });
+
+  it('with notifications off it vibrates, shows nothing, and still holds back repeats', () => {
+    preferences.getState().setPreference({ key: 'showNotifications', value: false });
+    buzz('ana');
+    buzz('ana');
+    expect(notify).not.toHaveBeenCalled();
+    expect(vibrate).toHaveBeenCalledTimes(1);
+  });
+
+  it('ignores buzzes while buzzes are switched off (nothing reaches the counter)', () => {
+    preferences.getState().setPreference({ key: 'enableBuzzes', value: false });
+    buzz('ana');
+    expect(notify).not.toHaveBeenCalled();
+    expect(vibrate).not.toHaveBeenCalled();
+  });
+});
+
+describe('private-message alert', () => {
+  const key = conversationKey(ROOM, encode('ana'));
+  const minimise = (room = ROOM, name = 'ana') => {
+    // what the private view does when the user minimises the conversation
+    privateChatStore.getState().setHasNewMessages({ id: room, userId: encode(name), value: false });
+    privateChatStore.getState().setHasNotified({ id: room, userId: encode(name), value: false });
+  };
+
+  it('announces a conversation once until it is minimised, then again after 30 s', () => {
+    pm('ana');
+    pm('ana', 'otra vez');
+    expect(notifications()).toEqual([
+      { text: 'Nuevo mensaje privado de ana en Lobby', title: 'Mensaje privado', channelId: 'private_messages' },
+    ]);
+    expect(vibrate.mock.calls).toEqual([[PRIVATE_MESSAGE_VIBRATION]]);
+    expect(privateChatStore.getState().wasNotified[key]).toBe(true);
+
+    minimise();
+    pm('ana', 'dentro de los 30 s');
+    expect(notify).toHaveBeenCalledTimes(1);
+
+    minimise();
+    vi.advanceTimersByTime(SUPPRESSION_MS);
+    pm('ana', 'pasados los 30 s');
+    expect(notify).toHaveBeenCalledTimes(2);
+  });
+
+  it('names the right room and partner when conversations interleave', () => {
+    pm('ana');
+    pm('bob');
+    pm('ana', 'x', OTHER_ROOM);
+    expect(notifications().map((n) => n.text)).toEqual([
+      'Nuevo mensaje privado de ana en Lobby',
+      'Nuevo mensaje privado de bob en Lobby',
+      'Nuevo mensaje privado de ana en Otra sala',
+    ]);
+  });
+
+  it('marks the conversation as announced even when nothing is shown', () => {
+    preferences.getState().setPreference({ key: 'showNotifications', value: false });
+    pm('ana');
+    expect(notify).not.toHaveBeenCalled();
+    expect(vibrate).toHaveBeenCalledWith(PRIVATE_MESSAGE_VIBRATION);
+    expect(privateChatStore.getState().wasNotified[key]).toBe(true);
+  });
+
+  it('stays quiet while private messages are refused', () => {
+    preferences.getState().setPreference({ key: 'enablePrivateMessages', value: false });
+    pm('ana');
+    expect(notify).not.toHaveBeenCalled();
+    expect(vibrate).not.toHaveBeenCalled();
+  });
+
+  it('stops when disposed', () => {
+    watchers.dispose();
+    pm('ana');
+    buzz('ana');
+    expect(notify).not.toHaveBeenCalled();
+  });
+});
