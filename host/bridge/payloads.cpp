@@ -15,6 +15,13 @@ nlohmann::ordered_json to_json(const WsEvent& e) {
     return j;
 }
 
+nlohmann::ordered_json to_json(WsEvent&& e) {
+    nlohmann::ordered_json j;
+    j["connection_id"] = std::move(e.connection_id);
+    j["data"] = std::move(e.data);
+    return j;
+}
+
 nlohmann::ordered_json to_json(const WsStatusEvent& e) {
     nlohmann::ordered_json j;
     j["connection_id"] = e.connection_id;

@@ -49,6 +49,8 @@ struct DiscoveryStatus {
 
 // Keys are written in the order the interface documents them.
 nlohmann::ordered_json to_json(const WsEvent& e);
+// Moves the frame's text into the payload (received frames are copied only once).
+nlohmann::ordered_json to_json(WsEvent&& e);
 nlohmann::ordered_json to_json(const WsStatusEvent& e);
 nlohmann::ordered_json to_json(const DiscoveredRoom& r);
 nlohmann::ordered_json to_json(const DiscoveryStatus& s);

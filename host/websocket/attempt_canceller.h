@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+
+namespace velmora {
+
+// Lets a stop request abort a connection attempt in progress. Used only on
+// the strand of the attempt: the attempt arms a hook that cancels whatever
+// it is waiting on, and checks cancelled() after every step.
+class AttemptCanceller {
+public:
+    class Armed {
+    public:
+        explicit Armed(AttemptCanceller& owner) : owner_(&owner) {}
+        Armed(const Armed&) = delete;
+        Armed& operator=(const Armed&) = delete;
+        ~Armed() { owner_->hook_ = nullptr; }
+
+    private:
+        AttemptCanceller* owner_;
+    };
+
+    [[nodiscard]] Armed arm(std::function<void()> hook) {
+        hook_ = std::move(hook);
+        return Armed(*this);
+    }
+
+    void cancel() {
+        cancelled_ = true;
+        if (hook_) hook_();
+    }
+
+    bool cancelled() const { return cancelled_; }
+
+private:
+    std::function<void()> hook_;
+    bool cancelled_ = false;
+};
+
+}  // namespace velmora

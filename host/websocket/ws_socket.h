@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include "websocket/attempt_canceller.h"
+#include "websocket/ws_url.h"
+
+namespace velmora {
+
+// One item from the receiving side of an open WebSocket.
+struct ReadOutcome {
+    enum class Kind {
+        text,     // a text message; `text` holds it
+        ignored,  // binary message (ping, pong and close control frames are handled by the client)
+        closed,   // the close handshake ended the stream
+        error,    // reading failed; `text` holds the error's text
+    };
+    Kind kind = Kind::error;
+    std::string text;
+};
+
+// An open WebSocket (plain or TLS) after a successful client handshake.
+// Every member must be used from the strand of the coroutine that opened it.
+// One read and one write may be in flight at the same time.
+class WsSocket {
+public:
+    virtual ~WsSocket() = default;
+
+    // Next message. Never cancel a pending read: it would close the socket.
+    virtual boost::asio::awaitable<ReadOutcome> read() = 0;
+    // Sends one text frame; the error's text on failure.
+    virtual boost::asio::awaitable<std::optional<std::string>> write_text(const std::string& text) = 0;
+    // Normal close handshake (bounded by the client's close timeout).
+    virtual boost::asio::awaitable<void> close() = 0;
+    // Closes the transport at once; pending operations fail.
+    virtual void abort() = 0;
+    virtual bool is_open() const = 0;
+};
+
+struct OpenOutcome {
+    std::unique_ptr<WsSocket> socket;  // null on failure
+    std::string error;                 // the failure's text
+};
+
+// One connection attempt: parse the URL, resolve, connect over TCP (and TLS
+// for wss), WebSocket handshake. Cancelling `canceller` aborts it.
+boost::asio::awaitable<OpenOutcome> open_ws_socket(const std::string& url, AttemptCanceller& canceller);
+
+// The stream-specific steps, each in its own translation unit (Beast's
+// stream instantiations are expensive to compile).
+boost::asio::awaitable<OpenOutcome> open_plain_socket(const WsUrl& url,
+                                                      const boost::asio::ip::tcp::resolver::results_type& endpoints,
+                                                      AttemptCanceller& canceller);
+boost::asio::awaitable<OpenOutcome> open_tls_socket(const WsUrl& url,
+                                                    const boost::asio::ip::tcp::resolver::results_type& endpoints,
+                                                    AttemptCanceller& canceller);
+
+// The text of an attempt aborted by a stop request (never emitted).
+inline constexpr const char* kAttemptCancelled = "connection attempt cancelled";
+
+}  // namespace velmora

@@ -1,0 +1,95 @@
+#pragma once
+
+// Shared by the plain and the TLS translation units only; each instantiates
+// BeastWsSocket for its own stream type.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/field.hpp>
+#include <boost/beast/websocket/stream.hpp>
+
+#include "websocket/ws_socket.h"
+
+namespace velmora {
+
+template <class NextLayer>
+class BeastWsSocket final : public WsSocket {
+public:
+    using Stream = boost::beast::websocket::stream<NextLayer>;
+
+    // `keep` holds whatever the stream borrows (the TLS context).
+    template <class... Args>
+    explicit BeastWsSocket(std::shared_ptr<void> keep, Args&&... args)
+        : keep_(std::move(keep)), ws_(std::forward<Args>(args)...) {}
+
+    Stream& stream() { return ws_; }
+
+    boost::asio::awaitable<ReadOutcome> read() override {
+        namespace asio = boost::asio;
+        namespace websocket = boost::beast::websocket;
+        // Read straight into the string that becomes the event's "data".
+        std::string data;
+        auto buffer = asio::dynamic_buffer(data);
+        auto [ec, n] = co_await ws_.async_read(buffer, asio::as_tuple(asio::use_awaitable));
+        (void)n;
+        if (!ec) {
+            if (ws_.got_text()) co_return ReadOutcome{ReadOutcome::Kind::text, std::move(data)};
+            co_return ReadOutcome{ReadOutcome::Kind::ignored, {}};
+        }
+        if (ec == websocket::error::closed) co_return ReadOutcome{ReadOutcome::Kind::closed, {}};
+        co_return ReadOutcome{ReadOutcome::Kind::error, ec.message()};
+    }
+
+    boost::asio::awaitable<std::optional<std::string>> write_text(const std::string& text) override {
+        namespace asio = boost::asio;
+        ws_.text(true);
+        auto [ec, n] = co_await ws_.async_write(asio::buffer(text), asio::as_tuple(asio::use_awaitable));
+        (void)n;
+        if (ec) co_return ec.message();
+        co_return std::nullopt;
+    }
+
+    boost::asio::awaitable<void> close() override {
+        namespace asio = boost::asio;
+        namespace websocket = boost::beast::websocket;
+        if (ws_.is_open()) {
+            auto [ec] = co_await ws_.async_close(websocket::close_code::normal, asio::as_tuple(asio::use_awaitable));
+            (void)ec;
+        }
+        abort();
+    }
+
+    void abort() override { boost::beast::get_lowest_layer(ws_).close(); }
+
+    bool is_open() const override { return ws_.is_open(); }
+
+private:
+    std::shared_ptr<void> keep_;
+    Stream ws_;
+};
+
+// The WebSocket client handshake with the client's default limits: the
+// standard upgrade request without extra headers (Beast's User-Agent removed),
+// and Beast's suggested client timeouts (30 s for the opening and closing
+// handshakes, no idle limit).
+template <class NextLayer>
+boost::asio::awaitable<boost::system::error_code> client_handshake(boost::beast::websocket::stream<NextLayer>& ws,
+                                                                   const WsUrl& url) {
+    namespace asio = boost::asio;
+    namespace beast = boost::beast;
+    namespace websocket = beast::websocket;
+    ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+    ws.set_option(websocket::stream_base::decorator(
+        [](websocket::request_type& request) { request.erase(beast::http::field::user_agent); }));
+    auto [ec] = co_await ws.async_handshake(url.host_header, url.target, asio::as_tuple(asio::use_awaitable));
+    co_return ec;
+}
+
+}  // namespace velmora
