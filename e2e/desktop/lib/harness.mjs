@@ -100,19 +100,21 @@ export function invoke(driver, command, args) {
   );
 }
 
-/** Starts recording an event in the page under window.__recorded[event]. */
+/** Starts recording an event in the page (as JSON text, so key order survives WebDriver). */
 export function record(driver, event) {
   return driver.executeAsyncScript(
     `const [event, done] = arguments;
      window.__recorded = window.__recorded || {};
      window.__recorded[event] = window.__recorded[event] || [];
-     window.velmora.listen(event, (p) => window.__recorded[event].push(p)).then(() => done(true));`,
+     window.velmora.listen(event, (p) => window.__recorded[event].push(JSON.stringify(p))).then(() => done(true));`,
     event,
   );
 }
 
-export function recorded(driver, event) {
-  return driver.executeScript('return (window.__recorded && window.__recorded[arguments[0]]) || []', event);
+/** The payloads recorded so far, with their keys in the order the host wrote them. */
+export async function recorded(driver, event) {
+  const texts = await driver.executeScript('return (window.__recorded && window.__recorded[arguments[0]]) || []', event);
+  return texts.map((t) => JSON.parse(t));
 }
 
 /** Waits two animation frames, so a screenshot shows what was just drawn. */

@@ -68,3 +68,49 @@ export async function startNotificationRecorder(logFile) {
   return { stop: () => child.kill('SIGTERM') };
 }
 export { WebSocketServer } from 'ws';
+
+/**
+ * UDP room announcers on 127.0.0.1: each answers the one-byte probe 0x02 with
+ * a 0x03 announcement of its room, naming the servers in `names` (ports).
+ */
+export async function startAnnouncers(rooms) {
+  const { createSocket } = await import('node:dgram');
+  const sockets = [];
+  const probes = new Map();
+  for (const room of rooms) {
+    const socket = createSocket('udp4');
+    await new Promise((r) => socket.bind(0, '127.0.0.1', r));
+    room.udpPort = socket.address().port;
+    probes.set(room.udpPort, 0);
+    sockets.push({ socket, room });
+  }
+  const text = (s) => {
+    const bytes = Buffer.from(s, 'utf8');
+    const len = Buffer.alloc(2);
+    len.writeUInt16LE(bytes.length);
+    return Buffer.concat([len, bytes]);
+  };
+  for (const { socket, room } of sockets) {
+    socket.on('message', (msg, from) => {
+      if (msg.length !== 1 || msg[0] !== 0x02) return;
+      probes.set(room.udpPort, probes.get(room.udpPort) + 1);
+      const head = Buffer.alloc(5);
+      head[0] = 0x03;
+      head.writeUInt16LE(room.port, 1);
+      head.writeUInt16LE(room.users, 3);
+      const names = (room.names ?? []).map((i) => rooms[i].udpPort);
+      const servers = Buffer.alloc(1 + names.length * 6);
+      servers[0] = names.length;
+      names.forEach((port, i) => {
+        Buffer.from([127, 0, 0, 1]).copy(servers, 1 + i * 6);
+        servers.writeUInt16LE(port, 5 + i * 6);
+      });
+      const packet = Buffer.concat([head, text(room.name), text(room.topic), Buffer.from([room.lang]), text(room.version), servers]);
+      socket.send(packet, from.port, from.address);
+    });
+  }
+  return {
+    probes,
+    close: () => Promise.all(sockets.map(({ socket }) => new Promise((r) => socket.close(r)))),
+  };
+}

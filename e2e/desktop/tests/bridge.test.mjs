@@ -69,6 +69,7 @@ describe('the bridge in the real window', () => {
       what: 'connected',
     });
     const statuses = await recorded(page, 'ws-status');
+    for (const s of statuses) assert.deepEqual(Object.keys(s), ['connection_id', 'status', 'message']);
     assert.deepEqual(statuses.slice(0, 2), [
       { connection_id: 'sala', status: 'connecting', message: null },
       { connection_id: 'sala', status: 'connected', message: null },
@@ -84,9 +85,14 @@ describe('the bridge in the real window', () => {
       { connection_id: 'sala', data: 'segundo' },
     ]);
 
-    for (let i = 0; i < 50; i++) invoke(page, 'ws_send', { connectionId: 'sala', message: `m${i}` });
-    await waitFor(() => room.state.received.length >= 50, { what: 'fifty texts at the server' });
-    assert.deepEqual(room.state.received.slice(0, 50), Array.from({ length: 50 }, (_, i) => `m${i}`));
+    // Issued by the page without waiting between calls: they must be written in call order.
+    const answers = await page.executeAsyncScript(`const done = arguments[0];
+      const calls = [];
+      for (let i = 0; i < 2000; i++) calls.push(window.velmora.invoke('ws_send', { connectionId: 'sala', message: 'm' + i }));
+      Promise.all(calls).then((a) => done(a.every((v) => v === null)), (e) => done(e.message));`);
+    assert.equal(answers, true);
+    await waitFor(() => room.state.received.length >= 2000, { what: 'the texts at the server' });
+    assert.deepEqual(room.state.received.slice(0, 2000), Array.from({ length: 2000 }, (_, i) => `m${i}`));
 
     assert.deepEqual(await invoke(page, 'ws_disconnect', { connectionId: 'sala' }), { ok: true, value: null });
     await waitFor(async () => (await recorded(page, 'ws-status')).some((e) => e.status === 'disconnected'), {
