@@ -2,9 +2,11 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { installSoundUnlock } from '../notify/sounds';
 import { App } from './App';
+import { installAutomationHooks } from './automation';
 import './index.css';
 
 installSoundUnlock();
+installAutomationHooks();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

@@ -23,6 +23,7 @@ function RailRoom({ room, current }: { room: RoomRecord; current: boolean }) {
     >
       {current && <ActiveBar />}
       <span
+        data-testid="room-initials"
         className={`flex h-10 w-10 items-center justify-center rounded-xl text-xs font-bold transition-colors ${
           current ? primary.lightBg : idle
         }`}

@@ -43,6 +43,7 @@ export function RoomStrip() {
               className={`flex w-14 shrink-0 flex-col items-center gap-0.5 ${current ? primary.text : theme.textSec}`}
             >
               <span
+                data-testid="room-initials"
                 className={`flex h-10 w-10 items-center justify-center rounded-full text-xs font-bold ${
                   current ? primary.lightBg : 'bg-transparent'
                 }`}

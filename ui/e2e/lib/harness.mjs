@@ -1,0 +1,122 @@
+// What the browser suites share: the built interface on a loopback server,
+// Chromium with a fresh profile, room servers, screenshots.
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { startStaticServer } from './static-server.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const UI = path.resolve(here, '../..');
+export const ROOT = path.resolve(UI, '..');
+export const DIST = path.join(UI, 'dist');
+export const ARTIFACTS = process.env.VELMORA_BROWSER_ARTIFACTS ?? path.join(ROOT, 'build/test-results/browser');
+mkdirSync(ARTIFACTS, { recursive: true });
+
+export const WIDE = { width: 1280, height: 800 };
+export const NARROW = { width: 390, height: 844 };
+
+const CHROMIUM_FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+/** The interface's origin: the runner's server, or one of our own when a file runs alone. */
+export async function interfaceOrigin() {
+  if (process.env.VELMORA_E2E_ORIGIN) return { origin: process.env.VELMORA_E2E_ORIGIN, close: async () => {} };
+  return startStaticServer(DIST);
+}
+
+/** Chromium with a fresh profile; close() removes the profile. */
+export async function launch() {
+  const profile = mkdtempSync(path.join(os.tmpdir(), 'velmora-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.VELMORA_CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: CHROMIUM_FLAGS,
+    viewport: WIDE,
+  });
+  return {
+    context,
+    async close() {
+      await context.close().catch(() => {});
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/** A page that records console errors and uncaught exceptions. */
+export async function newPage(context, { viewport = WIDE, preferences } = {}) {
+  const page = await context.newPage();
+  await page.setViewportSize(viewport);
+  page.problems = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') page.problems.push(`console: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => page.problems.push(`exception: ${e.message}`));
+  if (preferences) {
+    // Stored before any script of the page runs, as a later start would find them.
+    await page.addInitScript((state) => {
+      localStorage.setItem('preferences', JSON.stringify({ state, version: 1 }));
+    }, preferences);
+  }
+  return page;
+}
+
+/** Waits until the frame (or the home page) is on screen and two frames have been drawn. */
+export async function settled(page) {
+  await page.waitForSelector('[data-testid="app-frame"]');
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+export async function shot(page, name) {
+  const file = path.join(ARTIFACTS, `${name}.png`);
+  await page.screenshot({ path: file });
+  return file;
+}
+
+export async function waitFor(check, { timeout = 10_000, interval = 50, what = 'condition' } = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, interval));
+  }
+}
+
+/** A stored preferences record, defaults plus the given fields (a returning user). */
+export function storedPreferences(fields = {}) {
+  return {
+    storeIsReady: false,
+    username: 'probador',
+    userId: '',
+    personalMessage: '',
+    avatar: '',
+    guid: '0123456789ABCDEF0123456789ABCDEF',
+    appFont: 'Fira Code',
+    fontSize: 16,
+    appTheme: 'orange',
+    enableDarkMode: false,
+    enablePrivateMessages: true,
+    enableImagesScribbles: true,
+    enableAudios: true,
+    enableBuzzes: true,
+    showNotifications: true,
+    enableSoundNotification: true,
+    enableVibrateNotification: true,
+    enableChatHistory: true,
+    enablePretext: false,
+    pretext: { fg: '#F5F5F5', bg: '#000000', bold: false, italic: false, underline: false },
+    isFirstTime: false,
+    language: 'ES',
+    ...fields,
+  };
+}
