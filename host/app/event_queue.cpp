@@ -4,8 +4,7 @@
 
 namespace velmora {
 
-MainLoopEventSink::MainLoopEventSink(std::function<void(const std::string&)> deliver)
-    : deliver_(std::move(deliver)) {}
+MainLoopEventSink::MainLoopEventSink(Deliver deliver) : deliver_(std::move(deliver)) {}
 
 void MainLoopEventSink::emit(std::string_view event, nlohmann::ordered_json payload) {
     std::string json;
@@ -25,21 +24,31 @@ void MainLoopEventSink::emit(std::string_view event, nlohmann::ordered_json payl
 }
 
 void MainLoopEventSink::drain() {
+    // While a batch is in flight, leave `scheduled_` set: no further wake-ups
+    // are queued, and delivered() drains what gathered meanwhile.
+    if (in_flight_) return;
     std::deque<std::pair<std::string, std::string>> batch;
     {
         std::lock_guard lock(mutex_);
         batch.swap(queue_);
         scheduled_ = false;
     }
-    if (!batch.empty()) deliver_(batch_script(batch));
+    if (batch.empty()) return;
+    in_flight_ = true;
+    deliver_(batch_json(batch), [self = shared_from_this()] { self->delivered(); });
 }
 
-std::string MainLoopEventSink::batch_script(const std::deque<std::pair<std::string, std::string>>& batch) {
+void MainLoopEventSink::delivered() {
+    in_flight_ = false;
+    drain();
+}
+
+std::string MainLoopEventSink::batch_json(const std::deque<std::pair<std::string, std::string>>& batch) {
     std::size_t size = 64;
     for (const auto& [name, json] : batch) size += name.size() + json.size() + 8;
     std::string script;
     script.reserve(size);
-    script += "window.__velmoraEmit&&window.__velmoraEmit([";
+    script += '[';
     bool first = true;
     for (const auto& [name, json] : batch) {
         if (!first) script += ',';
@@ -50,7 +59,7 @@ std::string MainLoopEventSink::batch_script(const std::deque<std::pair<std::stri
         script += json;
         script += ']';
     }
-    script += "]);";
+    script += ']';
     return script;
 }
 

@@ -11,27 +11,35 @@
 namespace velmora {
 
 // Host → page events. Producers on any thread append to one FIFO; the GTK
-// main loop drains it in a single script evaluation per wake-up, so events
+// main loop drains it in a single page call per wake-up, so events
 // reach the page in the order they were emitted, at a fraction of the cost
 // of one evaluation per event.
 class MainLoopEventSink final : public EventSink, public std::enable_shared_from_this<MainLoopEventSink> {
 public:
-    // `deliver` runs on the main loop with a script that calls the page's
-    // event entry point once with every queued event.
-    explicit MainLoopEventSink(std::function<void(const std::string& script)> deliver);
+    using Done = std::function<void()>;
+    // `deliver` runs on the main loop with the queued events as one JSON
+    // array of [name, payload] pairs, in emit order, and calls `done` (on the
+    // main loop) once the page has taken them. Only one batch is in flight at
+    // a time: while the page is busy, new events gather into the next batch,
+    // so a fast room costs a few large calls instead of many small ones.
+    using Deliver = std::function<void(const std::string& batch, Done done)>;
+    explicit MainLoopEventSink(Deliver deliver);
 
     void emit(std::string_view event, nlohmann::ordered_json payload) override;
 
-    // Builds the script for a batch of (event name, payload JSON) pairs.
-    static std::string batch_script(const std::deque<std::pair<std::string, std::string>>& batch);
+    // Joins (event name, payload JSON) pairs into one JSON array.
+    static std::string batch_json(const std::deque<std::pair<std::string, std::string>>& batch);
 
 private:
     void drain();
 
-    std::function<void(const std::string&)> deliver_;
+    void delivered();
+
+    Deliver deliver_;
     std::mutex mutex_;
     std::deque<std::pair<std::string, std::string>> queue_;
-    bool scheduled_ = false;
+    bool scheduled_ = false;   // a drain is pending (guarded by mutex_)
+    bool in_flight_ = false;   // main loop only
 };
 
 }  // namespace velmora

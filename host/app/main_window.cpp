@@ -136,10 +136,41 @@ void MainWindow::show() {
     webkit_web_view_load_uri(web_view_, start_url_.c_str());
 }
 
-void MainWindow::evaluate(const std::string& script) {
-    if (!web_view_) return;
-    webkit_web_view_evaluate_javascript(web_view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+void MainWindow::deliver_events(const std::string& batch, MainLoopEventSink::Done done) {
+    if (!web_view_) return done();
+    // The batch travels as one string literal read with JSON.parse, which is
+    // much cheaper for the page than parsing the events as script source.
+    std::string script;
+    script.reserve(batch.size() + batch.size() / 8 + 80);
+    script += "window.__velmoraEmit&&window.__velmoraEmit(JSON.parse(\"";
+    for (char c : batch) {
+        switch (c) {
+        case '\\': script += "\\\\"; break;
+        case '"': script += "\\\""; break;
+        case '\n': script += "\\n"; break;
+        case '\r': script += "\\r"; break;
+        default: script += c;
+        }
+    }
+    script += "\"));";
+    // U+2028 and U+2029 end a line in older engines' string literals: escape them too.
+    for (std::size_t at = script.find("\xE2\x80"); at != std::string::npos; at = script.find("\xE2\x80", at + 1)) {
+        if (at + 2 < script.size() && (script[at + 2] == '\xA8' || script[at + 2] == '\xA9')) {
+            script.replace(at, 3, script[at + 2] == '\xA8' ? "\\u2028" : "\\u2029");
+        }
+    }
+    using Done = MainLoopEventSink::Done;
+    auto pending = std::make_unique<Done>(std::move(done));
+    webkit_web_view_evaluate_javascript(
+        web_view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Done> finished(static_cast<Done*>(data));
+            // A failed delivery (page reloading, script error) is ignored like any failed emit.
+            if (auto* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr))
+                g_object_unref(value);
+            (*finished)();
+        },
+        pending.release());
 }
 
 void MainWindow::set_icon(const AssetStore& assets) {

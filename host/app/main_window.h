@@ -29,8 +29,8 @@ public:
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
-    // Runs `script` in the top frame (the event queue's delivery path).
-    void evaluate(const std::string& script);
+    // Hands a batch of events (a JSON array of [name, payload]) to the page's listeners.
+    void deliver_events(const std::string& batch, MainLoopEventSink::Done done);
     void show();
 
 private:

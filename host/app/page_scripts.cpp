@@ -48,14 +48,21 @@ std::string bridge_script(const std::string& token) {
     return Promise.resolve(function unlisten() { set.delete(entry); });
   }
 
+  function deliver(entry, payload) {
+    try { entry(payload); } catch (e) { console.error(e); }
+  }
+
   function emit(batch) {
     for (var i = 0; i < batch.length; i++) {
       var set = listeners.get(batch[i][0]);
-      if (!set) continue;
+      if (!set || set.size === 0) continue;
       var payload = batch[i][1];
-      Array.from(set).forEach(function (entry) {
-        try { entry(payload); } catch (e) { console.error(e); }
-      });
+      if (set.size === 1) {
+        set.forEach(function (entry) { deliver(entry, payload); });
+      } else {
+        // A listener may unlisten others while this event is being delivered.
+        Array.from(set).forEach(function (entry) { deliver(entry, payload); });
+      }
     }
   }
 

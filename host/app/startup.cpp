@@ -77,8 +77,11 @@ int run(int argc, char** argv) {
 
     // Events reach the page through the window, which exists only later on.
     MainWindow* window = nullptr;
-    auto events = std::make_shared<MainLoopEventSink>([&window](const std::string& script) {
-        if (window) window->evaluate(script);
+    auto events = std::make_shared<MainLoopEventSink>([&window](const std::string& batch, MainLoopEventSink::Done done) {
+        if (window)
+            window->deliver_events(batch, std::move(done));
+        else
+            done();
     });
 
     // 1–2. The connection manager, behind the manager lock, as managed state.

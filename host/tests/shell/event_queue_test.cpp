@@ -35,7 +35,7 @@ std::vector<int> sequence_in(const std::vector<std::string>& scripts, const std:
 
 TEST(MainLoopEventSink, EventsFromManyThreadsArriveInEmitOrderPerProducerAndBatched) {
     std::vector<std::string> scripts;
-    auto sink = std::make_shared<MainLoopEventSink>([&](const std::string& s) { scripts.push_back(s); });
+    auto sink = std::make_shared<MainLoopEventSink>([&](const std::string& s, MainLoopEventSink::Done done) { scripts.push_back(s); done(); });
     constexpr int kPerThread = 5000;
     std::vector<std::thread> producers;
     for (const char* name : {"a", "b", "c"}) {
@@ -62,7 +62,7 @@ TEST(MainLoopEventSink, EventsFromManyThreadsArriveInEmitOrderPerProducerAndBatc
 
 TEST(MainLoopEventSink, ScriptCarriesNameAndPayloadAndSurvivesHostileText) {
     std::vector<std::string> scripts;
-    auto sink = std::make_shared<MainLoopEventSink>([&](const std::string& s) { scripts.push_back(s); });
+    auto sink = std::make_shared<MainLoopEventSink>([&](const std::string& s, MainLoopEventSink::Done done) { scripts.push_back(s); done(); });
     nlohmann::ordered_json payload;
     payload["connection_id"] = "r";
     payload["data"] = "</script>\"'\\\n\u2028 ñ";
@@ -73,9 +73,40 @@ TEST(MainLoopEventSink, ScriptCarriesNameAndPayloadAndSurvivesHostileText) {
     ASSERT_TRUE(spin_until([&] { return !scripts.empty(); }));
     ASSERT_EQ(scripts.size(), 1u);
     const auto& s = scripts.front();
-    EXPECT_EQ(s.rfind("window.__velmoraEmit&&window.__velmoraEmit([[\"ws-message\",", 0), 0u);
+    EXPECT_EQ(s.rfind("[[\"ws-message\",{\"connection_id\":\"r\"", 0), 0u) << s;
+    EXPECT_TRUE(nlohmann::json::accept(s)) << "the batch is one JSON array";
     EXPECT_NE(s.find(R"("data":"</script>\"'\\\n)"), std::string::npos) << s;
     EXPECT_NE(s.find("\xEF\xBF\xBD"), std::string::npos) << "invalid bytes become U+FFFD";
+}
+
+TEST(MainLoopEventSink, OneBatchInFlightAtATimeAndNothingLostMeanwhile) {
+    std::vector<std::string> batches;
+    MainLoopEventSink::Done pending;
+    auto sink = std::make_shared<MainLoopEventSink>([&](const std::string& b, MainLoopEventSink::Done done) {
+        batches.push_back(b);
+        pending = std::move(done);
+    });
+    auto emit_n = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            nlohmann::ordered_json payload;
+            payload["producer"] = "p";
+            payload["n"] = i;
+            sink->emit("ws-message", std::move(payload));
+        }
+    };
+    emit_n(0, 3);
+    ASSERT_TRUE(spin_until([&] { return batches.size() == 1; }));
+    emit_n(3, 10);  // the page has not taken the first batch yet
+    for (int i = 0; i < 50; ++i) g_main_context_iteration(nullptr, FALSE);
+    EXPECT_EQ(batches.size(), 1u) << "no second batch while the first is in flight";
+    auto first_done = std::move(pending);
+    first_done();
+    ASSERT_EQ(batches.size(), 2u) << "what gathered meanwhile goes out as soon as the page is free";
+    EXPECT_EQ(sequence_in(batches, "p"), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    auto second_done = std::move(pending);
+    second_done();
+    emit_n(10, 11);
+    ASSERT_TRUE(spin_until([&] { return batches.size() == 3; }));
 }
 
 }  // namespace
