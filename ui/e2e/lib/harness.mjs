@@ -62,8 +62,11 @@ export async function newPage(context, { viewport = WIDE, preferences } = {}) {
   });
   page.on('pageerror', (e) => page.problems.push(`exception: ${e.message}`));
   if (preferences) {
-    // Stored before any script of the page runs, as a later start would find them.
+    // Stored before any script of the page runs, as a later start would find
+    // them; once per tab, so a reload sees what the page itself stored.
     await page.addInitScript((state) => {
+      if (sessionStorage.getItem('velmora-e2e-seeded')) return;
+      sessionStorage.setItem('velmora-e2e-seeded', '1');
       localStorage.setItem('preferences', JSON.stringify({ state, version: 1 }));
     }, preferences);
   }
