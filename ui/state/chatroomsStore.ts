@@ -1,0 +1,188 @@
+// The room directory: every room the user knows (found by discovery, typed in
+// by hand, saved from a room link in the chat), the pinned ones, and two
+// transient fields of the room browser. Persisted under one key as
+// {"state": {"chatrooms": [...], "pinnedChatrooms": [...]}, "version": 1};
+// a stored form with another version is not used.
+import { create } from 'zustand';
+import { persist, type PersistStorage, type StorageValue } from 'zustand/middleware';
+import { STORAGE_KEYS } from './storageKeys';
+
+export interface DirectoryRecord {
+  /** Room identifier: "address:port", or the SHA-1 form for a room saved from the chat. */
+  id: string;
+  /** As announced or typed; may hold formatting codes. */
+  name: string;
+  ip: string;
+  port: number;
+  /** Absent for a hand-added room without topic and for a saved room. */
+  topic?: string;
+  users: number;
+  /** When the record was made, as ISO 8601 text. */
+  lastUpdate: string;
+  /** Server software text; "Velmora" for hand-added rooms; "address:port" for saved ones. */
+  server: string;
+  /** True only for a hand-added room. */
+  manual?: boolean;
+}
+
+export interface ChatroomsData {
+  chatrooms: DirectoryRecord[];
+  pinnedChatrooms: string[];
+  formIsOpen: boolean;
+  searchTerm: string;
+}
+
+export type PersistedChatrooms = Pick<ChatroomsData, 'chatrooms' | 'pinnedChatrooms'>;
+
+export interface ChatroomsActions {
+  toggleForm(open: boolean): void;
+  setSearchTerm(term: string): void;
+  addChatroom(record: DirectoryRecord): void;
+  clearDiscoveredChatrooms(): void;
+  updateChatrooms(records: Partial<DirectoryRecord>[]): void;
+  deleteChatroom(id: string): void;
+  togglePinnedChatroom(id: string): void;
+}
+
+export type ChatroomsState = ChatroomsData & ChatroomsActions;
+
+export const CHATROOMS_VERSION = 1;
+
+export const initialChatroomsData = (): ChatroomsData => ({
+  chatrooms: [],
+  pinnedChatrooms: [],
+  formIsOpen: false,
+  searchTerm: '',
+});
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+function defaultStorage(): Storage | undefined {
+  try {
+    return typeof localStorage === 'undefined' ? undefined : localStorage;
+  } catch {
+    return undefined;
+  }
+}
+
+/**
+ * Local storage for the directory. A stored text that is not JSON reads as
+ * absent (the directory starts empty) and a failing write (quota, private
+ * mode) is logged rather than making the action throw.
+ */
+export function chatroomsStorage(getStorage: () => Storage | undefined = defaultStorage): PersistStorage<PersistedChatrooms> {
+  return {
+    getItem(name) {
+      let text: string | null = null;
+      try {
+        text = getStorage()?.getItem(name) ?? null;
+      } catch {
+        return null;
+      }
+      if (text === null) return null;
+      try {
+        const parsed: unknown = JSON.parse(text);
+        return isPlainObject(parsed) ? (parsed as unknown as StorageValue<PersistedChatrooms>) : null;
+      } catch {
+        console.error(`[chatrooms] stored form under "${name}" is not JSON; starting empty`);
+        return null;
+      }
+    },
+    setItem(name, value) {
+      try {
+        getStorage()?.setItem(name, JSON.stringify(value));
+      } catch (error) {
+        console.error('[chatrooms] could not write local storage', error);
+      }
+    },
+    removeItem(name) {
+      try {
+        getStorage()?.removeItem(name);
+      } catch {
+        // nothing to undo
+      }
+    },
+  };
+}
+
+/** A stored record is used only when it has the fields every screen relies on. */
+function isDirectoryRecord(value: unknown): value is DirectoryRecord {
+  return isPlainObject(value) && typeof value.id === 'string' && typeof value.name === 'string' && typeof value.ip === 'string';
+}
+
+/**
+ * The stored members replace the initial ones. Damaged members are dropped
+ * rather than trusted: a list that is not a list is left empty, and records
+ * without an identifier, name or address are skipped.
+ */
+function mergeStored(stored: unknown, current: ChatroomsState): ChatroomsState {
+  if (!isPlainObject(stored)) return current;
+  const next = { ...current };
+  if (Array.isArray(stored.chatrooms)) next.chatrooms = stored.chatrooms.filter(isDirectoryRecord);
+  if (Array.isArray(stored.pinnedChatrooms)) {
+    next.pinnedChatrooms = stored.pinnedChatrooms.filter((id): id is string => typeof id === 'string');
+  }
+  return next;
+}
+
+/** A fresh directory store over the given storage; the app uses the one below. */
+export function createChatroomsStore(getStorage?: () => Storage | undefined) {
+  return create<ChatroomsState>()(
+    persist(
+      (set, get) => ({
+        ...initialChatroomsData(),
+        toggleForm: (open) => set({ formIsOpen: open }),
+        setSearchTerm: (term) => set({ searchTerm: term }),
+        addChatroom: (record) => {
+          const list = get().chatrooms;
+          const index = list.findIndex((r) => r.id === record.id);
+          if (index < 0) {
+            set({ chatrooms: [...list, record] });
+            return;
+          }
+          const next = list.slice();
+          next[index] = record;
+          set({ chatrooms: next });
+        },
+        clearDiscoveredChatrooms: () => set((s) => ({ chatrooms: s.chatrooms.filter((r) => r.manual === true) })),
+        updateChatrooms: (records) => {
+          if (records.length === 0) {
+            set({ chatrooms: [] });
+            return;
+          }
+          const next = get().chatrooms.slice();
+          for (const record of records) {
+            const index = next.findIndex((r) => r.id === record.id);
+            if (index >= 0) next[index] = { ...next[index], ...record };
+            else next.push(record as DirectoryRecord);
+          }
+          set({ chatrooms: next });
+        },
+        deleteChatroom: (id) => {
+          const list = get().chatrooms;
+          if (!list.some((r) => r.id === id)) return;
+          set({ chatrooms: list.filter((r) => r.id !== id) });
+        },
+        togglePinnedChatroom: (id) =>
+          set((s) => ({
+            pinnedChatrooms: s.pinnedChatrooms.includes(id)
+              ? s.pinnedChatrooms.filter((p) => p !== id)
+              : [...s.pinnedChatrooms, id],
+          })),
+      }),
+      {
+        name: STORAGE_KEYS.chatrooms,
+        version: CHATROOMS_VERSION,
+        storage: chatroomsStorage(getStorage),
+        partialize: (s): PersistedChatrooms => ({ chatrooms: s.chatrooms, pinnedChatrooms: s.pinnedChatrooms }),
+        merge: (stored, current) => mergeStored(stored, current),
+      },
+    ),
+  );
+}
+
+export type ChatroomsStore = ReturnType<typeof createChatroomsStore>;
+
+export const chatroomsStore: ChatroomsStore = createChatroomsStore();
