@@ -166,7 +166,12 @@ describe('parseAresMessages: settings', () => {
   it('font size and font are in every text style', () => {
     const p = createAresParser({ fontSize: 22, appFont: 'Dancing Script', colorScheme: 'light' });
     const [run] = p({ text: 'a', fg: 1, bg: 0 });
-    expect(run.styles).toMatchObject({ fontSize: 22, fontFamily: `"Dancing Script", cursive, "Noto Sans", "Noto Sans JP", "Noto Sans Symbols 2", "Noto Color Emoji", sans-serif` });
+    expect(run.styles).toMatchObject({
+      fontSize: 22,
+      fontFamily:
+        '"Dancing Script", "Dancing Script Fallback", "Noto Sans", "Noto Sans Fallback", "Noto Sans JP", "Noto Sans JP Fallback", ' +
+        '"Noto Sans Symbols 2", "Noto Sans Symbols 2 Fallback", "Noto Color Emoji", "Noto Color Emoji Fallback", sans-serif',
+    });
   });
 
   it('grapheme clusters stay whole; without segmentation, code points', () => {

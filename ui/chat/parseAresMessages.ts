@@ -2,7 +2,7 @@
 // (colours, bold, underline, italic), emoticon codes, links and "|" pictures;
 // this module turns it into plain data, a list of runs, which the renderers
 // draw as elements. Nothing here produces markup.
-import { getAppFontFamily } from '../state/identity';
+import { networkTextFontStack } from '../theme/fonts';
 import { emoticonMatcher, gifs } from './emoticons';
 import { aresColorFor, type ColorScheme } from './palettes';
 import { isPictureAddress } from './pictures';
@@ -62,9 +62,12 @@ const UNDERLINE = '\u0007';
 const ITALIC = '\u0009';
 const LINK_PREFIXES = ['http://', 'https://', 'www.'] as const;
 
-/** Chat text may be in any script and hold emoji, so the interface font is backed by the Noto families. */
+/**
+ * Chat text may be in any script and hold emoji, so the interface font is
+ * backed by the Noto families (each with its metric-matched fallback face).
+ */
 export function chatFontFamily(appFont: string): string {
-  return `${getAppFontFamily(appFont)}, "Noto Sans", "Noto Sans JP", "Noto Sans Symbols 2", "Noto Color Emoji", sans-serif`;
+  return networkTextFontStack(appFont);
 }
 
 interface Character {

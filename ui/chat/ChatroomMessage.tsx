@@ -1,0 +1,40 @@
+// A room advertised in a server or announce text, with a button that saves it
+// to the rooms directory. Saving neither joins the room nor says anything.
+import { Save } from 'lucide-react';
+import { memo } from 'react';
+import { chatroomsStore } from '../state/chatroomsStore';
+import { preferences } from '../state/preferences';
+import { stripFormatting } from './plainText';
+import { useTheme } from '../theme/useTheme';
+import { savedRoomRecord } from './roomLink';
+
+export interface ChatroomMessageProps {
+  name: string;
+  /** The address as it stands in the text. */
+  ip: string;
+  /** The port digits as they stand in the text. */
+  port: string;
+}
+
+export const ChatroomMessage = memo(function ChatroomMessage({ name, ip, port }: ChatroomMessageProps) {
+  const { aresTheme } = useTheme();
+  const fontSize = preferences((s) => s.fontSize);
+  const save = () => chatroomsStore.getState().addChatroom(savedRoomRecord({ name, address: ip, port }));
+  return (
+    <div className="flex min-h-5 w-full items-center gap-2">
+      <button
+        type="button"
+        title="Guardar sala"
+        aria-label="Guardar sala"
+        onClick={save}
+        className="flex shrink-0 cursor-pointer items-center justify-center rounded-md p-0.5 hover:opacity-80"
+        style={{ color: aresTheme.global.green }}
+      >
+        <Save size={28} aria-hidden="true" />
+      </button>
+      <span className="min-w-0 break-words" style={{ fontSize, color: aresTheme.text.fg }}>
+        {stripFormatting(name)}
+      </span>
+    </div>
+  );
+});
