@@ -14,6 +14,10 @@ void MainLoopEventSink::emit(std::string_view event, nlohmann::ordered_json payl
     } catch (...) {
         return;  // emit failures are ignored
     }
+    emit_json(event, std::move(json));
+}
+
+void MainLoopEventSink::emit_json(std::string_view event, std::string json) {
     bool schedule = false;
     {
         std::lock_guard lock(mutex_);

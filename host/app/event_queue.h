@@ -26,6 +26,7 @@ public:
     explicit MainLoopEventSink(Deliver deliver);
 
     void emit(std::string_view event, nlohmann::ordered_json payload) override;
+    void emit_json(std::string_view event, std::string json) override;
 
     // Joins (event name, payload JSON) pairs into one JSON array.
     static std::string batch_json(const std::deque<std::pair<std::string, std::string>>& batch);

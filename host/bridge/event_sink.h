@@ -15,6 +15,13 @@ class EventSink {
 public:
     virtual ~EventSink() = default;
     virtual void emit(std::string_view event, nlohmann::ordered_json payload) = 0;
+
+    // The same with the payload already written as JSON text (the hot path of
+    // received frames). Sinks that pass JSON on as text override it.
+    virtual void emit_json(std::string_view event, std::string json) {
+        auto payload = nlohmann::ordered_json::parse(json, nullptr, /*allow_exceptions=*/false);
+        if (!payload.is_discarded()) emit(event, std::move(payload));
+    }
 };
 
 using EventSinkPtr = std::shared_ptr<EventSink>;

@@ -49,6 +49,9 @@ struct DiscoveryStatus {
 
 // Keys are written in the order the interface documents them.
 nlohmann::ordered_json to_json(const WsEvent& e);
+// The JSON text of a "ws-message" payload, written directly: byte for byte
+// what to_json(e).dump() gives, without building the tree for every frame.
+std::string to_json_text(const WsEvent& e);
 // Moves the frame's text into the payload (received frames are copied only once).
 nlohmann::ordered_json to_json(WsEvent&& e);
 nlohmann::ordered_json to_json(const WsStatusEvent& e);

@@ -32,7 +32,7 @@ std::shared_ptr<spdlog::logger> log() {
 
 void emit_message(EventSink& sink, const std::string& id, std::string data) {
     try {
-        sink.emit(kEventWsMessage, to_json(WsEvent{id, std::move(data)}));
+        sink.emit_json(kEventWsMessage, to_json_text(WsEvent{id, std::move(data)}));
     } catch (...) {
         // Emission failures are ignored.
     }
