@@ -4,13 +4,14 @@ import type { ComponentType } from 'react';
 import { ComingPage } from './pages/ComingPage';
 import { HomePage } from './pages/HomePage';
 import { NotFoundPage } from './pages/NotFoundPage';
+import { RoomPage } from '../room/RoomMessages';
 import type { PageId } from './paths';
 
 export const PAGE_COMPONENTS: Readonly<Record<PageId, ComponentType>> = {
   home: HomePage,
   chatrooms: () => <ComingPage title="Explorar salas" testId="chatrooms-page" />,
   chats: () => <ComingPage title="Mis Salas" testId="chats-page" />,
-  chatroom: () => <ComingPage title="Sala" testId="chatroom-page" />,
+  chatroom: RoomPage,
   settings: () => <ComingPage title="Ajustes" testId="settings-page" />,
   notFound: NotFoundPage,
 };

@@ -1,0 +1,194 @@
+// The room view's message list in Chromium: a room of the room server sends a
+// mix of every message kind; each is drawn by its item, in the light and the
+// dark scheme, and a picture opens the viewer.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { startRoomServer } from '../../../tools/room-server/index.mjs';
+import { TestClient } from '../../../tools/room-server/test/client.mjs';
+import { interfaceOrigin, launch, newPage, settled, shot, storedPreferences, waitFor } from '../lib/harness.mjs';
+
+const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
+const FG = '\u0003';
+const BOLD = '\u0006';
+
+const RICH = `${BOLD}hola${BOLD} ${FG}04rojo ${FG}12azul :) (hug) mira https://example.com/sala y www.ejemplo.org`;
+const TOPIC = `${FG}04Bienvenidos ${FG}12a la sala :)`;
+
+/** Text and colour of each run of the message lines, per message type, as drawn. */
+function drawnLines(page) {
+  return page.$$eval('[data-testid="message-list"] > [data-message-type]', (rows) =>
+    rows.map((row) => ({
+      type: row.dataset.messageType,
+      text: row.innerText.replace(/\s+/g, ' ').trim(),
+      runs: [...row.querySelectorAll('[data-run]')].map((r) => ({
+        run: r.dataset.run,
+        text: r.textContent,
+        alt: r.getAttribute('alt'),
+        href: r.getAttribute('href'),
+        color: getComputedStyle(r).color,
+        weight: getComputedStyle(r).fontWeight,
+      })),
+      buttons: [...row.querySelectorAll('button')].map((b) => b.getAttribute('aria-label') ?? b.dataset.run ?? ''),
+    })),
+  );
+}
+
+describe('the room message list', () => {
+  let site;
+  let browser;
+
+  before(async () => {
+    site = await interfaceOrigin();
+    browser = await launch();
+  });
+
+  after(async () => {
+    await browser?.close();
+    await site?.close();
+  });
+
+  test('every message kind is drawn by its item in light and dark; a picture opens the viewer', async () => {
+    const server = await startRoomServer({
+      name: 'Sala Mixta',
+      topic: 'Tema de la sala',
+      version: 'II',
+      scripted: [{ name: 'ana' }, { name: 'beto' }],
+    });
+    const id = `127.0.0.1:${server.port}`;
+    const page = await newPage(browser.context, { preferences: storedPreferences() });
+    // The header's topic comes from the room's directory record.
+    await page.addInitScript(
+      ({ id, port, topic }) => {
+        if (localStorage.getItem('chatrooms')) return;
+        const record = { id, name: 'Sala Mixta', ip: '127.0.0.1', port, topic, users: 3, lastUpdate: new Date(0).toISOString(), server: 'sb0t 5.43.5' };
+        localStorage.setItem('chatrooms', JSON.stringify({ state: { chatrooms: [record], pinnedChatrooms: [] }, version: 1 }));
+      },
+      { id, port: server.port, topic: TOPIC },
+    );
+    let carla;
+    try {
+      await page.goto(`${site.origin}/chats/chatroom`);
+      await settled(page);
+      await page.waitForSelector('[data-testid="chatroom-page"]');
+      assert.equal(await page.$('[data-testid="message-list"]'), null, 'no list while no room is joined');
+
+      await page.evaluate(({ id, port }) => {
+        const a = window.__velmoraAutomation;
+        a.joinChatroom({ id, name: 'Sala Mixta', ip: '127.0.0.1', port });
+        a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
+      }, { id, port: server.port });
+      await waitFor(() => [...server.room.sessions].some((s) => s.loggedIn && s.name === 'probador'), { what: 'our login' });
+      const types = () =>
+        page.evaluate((id) => (window.__velmoraAutomation.stores.publicChatStore.getState().messages[id] ?? []).map((m) => m.type), id);
+      await waitFor(async () => (await types()).includes('ANNOUNCEMESSAGE'), { what: 'the topic line' });
+
+      carla = await TestClient.connect(server.url);
+      await carla.login('carla');
+      await waitFor(async () => (await types()).includes('JOINMESSAGE'), { what: 'the join line' });
+      const ana = server.room.users.get('ana');
+      const beto = server.room.users.get('beto');
+      server.room.publicText(ana, RICH);
+      server.room.emote(beto, 'saluda con la mano');
+      server.room.notice('Aviso del servidor: mantenimiento a las 22:00');
+      server.room.notice('Chatroom: [Sala Vecina](127.0.0.1,54321)');
+      ana.speak('!picture');
+      beto.speak('!clip');
+      await waitFor(async () => (await types()).includes('AUDIOMESSAGE'), { what: 'the voice clip' });
+      carla.socket.close();
+      carla = null;
+      await waitFor(async () => (await types()).includes('PARTMESSAGE'), { what: 'the part line' });
+
+      // The session's own notices (connecting, connected…) come first.
+      const all = await types();
+      const lead = all.indexOf('ANNOUNCEMESSAGE');
+      assert.ok(all.slice(0, lead).every((t) => t === 'SERVERMESSAGE'));
+      assert.deepEqual(all.slice(lead), [
+        'ANNOUNCEMESSAGE',
+        'JOINMESSAGE',
+        'PUBLICMESSAGE',
+        'SERVERMESSAGE',
+        'SERVERMESSAGE',
+        'SERVERMESSAGE',
+        'SCRIBBLEMESSAGE',
+        'AUDIOMESSAGE',
+        'PARTMESSAGE',
+      ]);
+      await page.waitForFunction((n) => document.querySelectorAll('[data-testid="message-list"] > [data-message-type]').length === n, all.length);
+      // Let the pictures and emoticons load before the screenshots.
+      await page.waitForFunction(() =>
+        [...document.querySelectorAll('[data-testid="chatroom-page"] img')].every((img) => img.complete && img.naturalWidth > 0),
+      );
+
+      assert.equal(await page.textContent('[data-testid="room-name"]'), 'Sala Mixta');
+      assert.equal((await page.textContent('[data-testid="room-topic"]')).replace(/\s+/g, ' ').trim(), 'Bienvenidos a la sala');
+
+      const lines = (await drawnLines(page)).slice(lead);
+      const [topic, join, pub, emote, notice, roomLink, picture, clip, part] = lines;
+      assert.equal(topic.text, 'Topic: Tema de la sala');
+      assert.equal(join.text, 'carla has joined');
+      assert.equal(part.text, 'carla has parted');
+      assert.equal(emote.text, 'beto saluda con la mano');
+      assert.equal(notice.text, 'Aviso del servidor: mantenimiento a las 22:00');
+
+      const run = (line, text) => line.runs.find((r) => r.text?.trim() === text);
+      assert.ok(pub.text.startsWith('ana'), 'the sender prefix leads the public line');
+      assert.ok(Number(run(pub, 'hola').weight) >= 700, 'bold text');
+      assert.equal(run(pub, 'rojo').color, rgb('#FF0000'));
+      assert.equal(run(pub, 'azul').color, rgb('#0000FF'));
+      assert.deepEqual(
+        pub.runs.filter((r) => r.run === 'emoji').map((r) => r.alt),
+        [':)', '(hug)'],
+      );
+      assert.deepEqual(
+        pub.runs.filter((r) => r.run === 'link').map((r) => r.href),
+        ['https://example.com/sala', 'http://www.ejemplo.org/'],
+      );
+      assert.ok(roomLink.text.includes('Sala Vecina'), 'the advertised room is named');
+      assert.deepEqual(roomLink.buttons, ['Guardar sala']);
+      assert.ok(picture.text.startsWith('ana'));
+      assert.deepEqual(picture.runs.filter((r) => r.run === 'image').length, 1);
+      assert.ok(clip.text.includes('beto'));
+      assert.equal(clip.buttons.length, 1, 'the clip has its play button');
+
+      // The newest line is in view.
+      const endVisible = await page.$eval('[data-testid="message-list-end"]', (end) => {
+        const list = end.parentElement.getBoundingClientRect();
+        const box = end.getBoundingClientRect();
+        return box.bottom <= list.bottom + 1 && box.top >= list.top;
+      });
+      assert.ok(endVisible, 'the list is scrolled to the newest message');
+      await shot(page, 'room-messages-light');
+
+      // The room screen has no toggle of its own; the preference is what the toggle sets.
+      await page.evaluate(() => window.__velmoraAutomation.stores.preferences.getState().toggleDarkMode());
+      await page.waitForFunction(() => document.documentElement.dataset.theme === 'dark');
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const dark = (await drawnLines(page)).slice(lead);
+      assert.equal(run(dark[2], 'rojo').color, rgb('#FF7070'));
+      assert.equal(run(dark[2], 'azul').color, rgb('#9090FF'));
+      const pageBackground = await page.$eval('[data-testid="chatroom-page"]', (e) => getComputedStyle(e).backgroundColor);
+      assert.equal(pageBackground, 'rgb(2, 6, 24)', 'the dark chat background (slate-950)');
+      // The frame fades between schemes; shoot once it has finished.
+      await page.waitForTimeout(600);
+      await shot(page, 'room-messages-dark');
+
+      // A picture opens the viewer; a press outside the picture closes it.
+      await page.click('[data-message-type="SCRIBBLEMESSAGE"] [data-run="image"]');
+      await page.waitForSelector('[data-testid="viewer-overlay"] img[alt="Imagen completa"]');
+      const shown = await page.$eval('[data-testid="viewer-overlay"] img', (img) => img.getAttribute('src'));
+      assert.match(shown, /^data:image\/png;base64,/);
+      await page.waitForFunction(() => document.querySelector('[data-testid="viewer-overlay"] img').complete);
+      await shot(page, 'room-messages-viewer');
+      await page.click('[data-testid="viewer-overlay"] img');
+      assert.ok(await page.$('[data-testid="viewer-overlay"]'), 'pressing the picture itself keeps it open');
+      await page.mouse.click(8, 790);
+      await page.waitForSelector('[data-testid="viewer-overlay"]', { state: 'detached' });
+
+      assert.deepEqual(page.problems, []);
+    } finally {
+      carla?.socket.close();
+      await page.close();
+      await server.stop();
+    }
+  });
+});
