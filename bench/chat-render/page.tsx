@@ -1,0 +1,131 @@
+// The measured page: the room's own message list (RoomMessage items inside
+// MessageList) against the same texts as plain text nodes, both drawn by React
+// into the same box and laid out before the clock stops.
+import '../../ui/app/index.css';
+import type { ReactNode } from 'react';
+import { flushSync } from 'react-dom';
+import { createRoot, type Root } from 'react-dom/client';
+import { MessageList, RoomMessage } from '../../ui/room/RoomMessages';
+import { aresParserFor } from '../../ui/chat/useAresMessages';
+import { preferences } from '../../ui/state/preferences';
+import type { Message } from '../../ui/state/types';
+
+const C = (n: number) => `\u0003${String(n).padStart(2, '0')}`;
+const BOLD = '\u0006';
+const SAMPLES = [
+  `${BOLD}hola${BOLD} ${C(4)}a todos ${C(12)}qué tal la tarde :) (hug)`,
+  `${C(3)}mirad https://example.com/noticias/hoy y www.ejemplo.org ;) (beer)`,
+  `${C(13)}${BOLD}buenas noches${BOLD} ${C(2)}sala :D (cake) (heart)`,
+  `${C(7)}alguien vio el partido de ayer? :( ${C(21)}vaya resultado (angel)`,
+  `jajaja no me lo puedo creer :P ${C(9)}${BOLD}increíble${BOLD} (rofl)`,
+];
+
+let serial = 0;
+function message(i: number): Message {
+  serial += 1;
+  return { id: `m${serial}`, type: 'PUBLICMESSAGE', user: `usuario_${i % 37}`, text: SAMPLES[i % SAMPLES.length] };
+}
+
+/** The plain baseline: the same texts, each a div with one text node. */
+function PlainList({ messages }: { messages: readonly Message[] }) {
+  return (
+    <div className="flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto px-4 pt-4 pb-4">
+      {messages.map((m) => (
+        <div key={m.id}>{`${m.user}> ${m.text}`}</div>
+      ))}
+    </div>
+  );
+}
+
+const stage = document.getElementById('stage') as HTMLElement;
+
+function mount(): { root: Root; box: HTMLElement } {
+  const box = document.createElement('div');
+  box.style.cssText = 'position:absolute;inset:0;display:flex;flex-direction:column';
+  stage.append(box);
+  return { root: createRoot(box), box };
+}
+
+/** Runs one synchronous React commit and the layout it causes; milliseconds. */
+function timed(root: Root, box: HTMLElement, element: ReactNode): number {
+  const t0 = performance.now();
+  flushSync(() => root.render(element));
+  void box.offsetHeight;
+  return performance.now() - t0;
+}
+
+type Kind = 'rich' | 'plain' | 'items';
+const draw = (kind: Kind, list: readonly Message[]) => {
+  if (kind === 'rich') return <MessageList messages={list} wide />;
+  if (kind === 'plain') return <PlainList messages={list} />;
+  // The items alone, without the list's scroll to the newest (which lays out).
+  return (
+    <div className="flex flex-col gap-1 px-4 pt-4 pb-4">
+      {list.map((m) => (
+        <div key={m.id}>
+          <RoomMessage message={m} />
+        </div>
+      ))}
+    </div>
+  );
+};
+
+/** First render of n fresh messages (each a new id, so every item parses anew). */
+function firstRender(kind: Kind, n: number): number {
+  const list = Array.from({ length: n }, (_, i) => message(i));
+  const { root, box } = mount();
+  const ms = timed(root, box, draw(kind, list));
+  root.unmount();
+  box.remove();
+  return ms;
+}
+
+/** Adding one message to a list of `size` (trimming the oldest once at the cap of 150). */
+function addOne(kind: Kind, size: number, repeats: number): number[] {
+  let list = Array.from({ length: size }, (_, i) => message(i));
+  const { root, box } = mount();
+  timed(root, box, draw(kind, list));
+  const times: number[] = [];
+  for (let r = 0; r < repeats; r++) {
+    const next = [...list, message(size + r)];
+    list = next.length > 150 ? next.slice(next.length - 150) : next;
+    times.push(timed(root, box, draw(kind, list)));
+  }
+  root.unmount();
+  box.remove();
+  return times;
+}
+
+declare global {
+  interface Window {
+    chatRenderBench: typeof bench;
+  }
+}
+
+/** Parsing alone: the 150 texts through the list's own parser. */
+function parseOnly(n: number): number {
+  const { fontSize, appFont } = preferences.getState();
+  const parse = aresParserFor({ fontSize, appFont, colorScheme: 'light' });
+  const list = Array.from({ length: n }, (_, i) => message(i));
+  const t0 = performance.now();
+  let runs = 0;
+  for (const m of list) runs += parse({ text: m.text, user: m.user, fg: 12, bg: 0 }).length;
+  const ms = performance.now() - t0;
+  return runs > 0 ? ms : -1;
+}
+
+/** A commit without the forced layout, to tell script time from layout time. */
+function renderNoLayout(kind: Kind, n: number): number {
+  const list = Array.from({ length: n }, (_, i) => message(i));
+  const { root, box } = mount();
+  const t0 = performance.now();
+  flushSync(() => root.render(draw(kind, list)));
+  const ms = performance.now() - t0;
+  root.unmount();
+  box.remove();
+  return ms;
+}
+
+const bench = { firstRender, addOne, parseOnly, renderNoLayout };
+window.chatRenderBench = bench;
+document.title = 'ready';
