@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
 import { TestClient } from '../../../tools/room-server/test/client.mjs';
-import { interfaceOrigin, launch, newPage, settled, shot, storedPreferences, waitFor } from '../lib/harness.mjs';
+import { interfaceOrigin, launch, NARROW, newPage, settled, shot, storedPreferences, waitFor } from '../lib/harness.mjs';
 
 const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
 const FG = '\u0003';
@@ -183,6 +183,18 @@ describe('the room message list', () => {
       assert.ok(await page.$('[data-testid="viewer-overlay"]'), 'pressing the picture itself keeps it open');
       await page.mouse.click(8, 790);
       await page.waitForSelector('[data-testid="viewer-overlay"]', { state: 'detached' });
+
+      // Narrow windows: the same list under the room strip, still at its newest line.
+      await page.setViewportSize(NARROW);
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      server.room.publicText(server.room.users.get('ana'), 'una línea más para ver el final');
+      await page.waitForSelector('text=una línea más para ver el final');
+      const narrowEnd = await page.$eval('[data-testid="message-list-end"]', (end) => {
+        const list = end.parentElement.getBoundingClientRect();
+        return end.getBoundingClientRect().bottom <= list.bottom + 1;
+      });
+      assert.ok(narrowEnd, 'the newest line is in view in a narrow window');
+      await shot(page, 'room-messages-narrow-dark');
 
       assert.deepEqual(page.problems, []);
     } finally {
