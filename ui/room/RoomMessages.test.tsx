@@ -1,0 +1,111 @@
+// The room view's list: which item draws each stored message, what the header
+// shows, and that every change of the list brings the newest line into view.
+import { act, cleanup, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { chatroomsStore } from '../state/chatroomsStore';
+import { openChatroomsStore } from '../state/openChatroomsStore';
+import { defaultPreferences, preferences } from '../state/preferences';
+import { publicChatStore } from '../state/publicChatStore';
+import { resetRoomStores } from '../state/rooms';
+import type { MessageType } from '../state/types';
+import { RoomPage } from './RoomMessages';
+
+const ROOM = '127.0.0.1:5000';
+const OTHER = '127.0.0.1:5001';
+const scrolled = vi.fn();
+
+function open(id: string, name: string) {
+  openChatroomsStore.getState().openChatroom({ id, name, ip: '127.0.0.1', port: Number(id.split(':')[1]) });
+  publicChatStore.getState().createChatSpace({ id });
+}
+
+function add(id: string, type: MessageType, user: string, text: string) {
+  publicChatStore.getState().addMessage({ id, type, user, text });
+}
+
+const rows = () => Array.from(document.querySelectorAll<HTMLElement>('[data-testid="message-list"] > [data-message-type]'));
+
+beforeEach(() => {
+  localStorage.clear();
+  preferences.setState({ ...defaultPreferences() });
+  resetRoomStores();
+  chatroomsStore.setState({ chatrooms: [], pinnedChatrooms: [] });
+  // jsdom lays nothing out; the list's scroll to its end is recorded instead.
+  scrolled.mockReset();
+  Element.prototype.scrollIntoView = scrolled;
+});
+
+afterEach(() => cleanup());
+
+describe('room message list', () => {
+  it('draws each kind with its item, in store order, and nothing for private kinds', () => {
+    open(ROOM, 'Sala Uno');
+    openChatroomsStore.getState().setCurrentChatroomId(ROOM);
+    const cases: [MessageType, string, string, (row: HTMLElement) => void][] = [
+      ['ANNOUNCEMESSAGE', '', 'Topic: hola', (r) => expect(r.textContent).toBe('Topic: hola')],
+      ['JOINMESSAGE', '', 'ana has joined', (r) => expect(r.textContent).toBe('ana has joined')],
+      ['PUBLICMESSAGE', 'ana', 'buenas :)', (r) => {
+        expect(r.textContent).toContain('ana> ');
+        expect(r.querySelector('[data-run="emoji"]')?.getAttribute('alt')).toBe(':)');
+      }],
+      ['SERVERMESSAGE', '', 'Chatroom: [Vecina](127.0.0.1,5002)', (r) => expect(r.querySelector('button[aria-label="Guardar sala"]')).not.toBeNull()],
+      ['SCRIBBLEMESSAGE', 'ana', 'data:image/png;base64,iVBORw0KGgo=', (r) => expect(r.querySelector('[data-run="image"] img')).not.toBeNull()],
+      ['AUDIOMESSAGE', 'beto', 'data:audio/mp3;base64,AAAA', (r) => {
+        expect(r.textContent).toContain('beto');
+        expect(r.querySelectorAll('button')).toHaveLength(1);
+      }],
+      ['PARTMESSAGE', '', 'ana has parted', (r) => expect(r.textContent).toBe('ana has parted')],
+      ['PRIVATEMESSAGE', 'ana', 'secreto', (r) => expect(r.childElementCount).toBe(0)],
+    ];
+    for (const [type, user, text] of cases) add(ROOM, type, user, text);
+    render(<RoomPage />);
+    const drawn = rows();
+    expect(drawn.map((r) => r.dataset.messageType)).toEqual(cases.map(([type]) => type));
+    cases.forEach(([, , , check], k) => check(drawn[k]));
+  });
+
+  it('shows the name, the directory topic when there is one, and follows the current room', () => {
+    open(ROOM, 'Sala Uno');
+    open(OTHER, 'Sala Dos');
+    chatroomsStore.setState({
+      chatrooms: [{ id: OTHER, name: 'Sala Dos', ip: '127.0.0.1', port: 5001, topic: '\u000304Tema rojo', users: 1, lastUpdate: '', server: '' }],
+    });
+    add(ROOM, 'PUBLICMESSAGE', 'ana', 'en la uno');
+    add(OTHER, 'PUBLICMESSAGE', 'beto', 'en la dos');
+    openChatroomsStore.getState().setCurrentChatroomId(ROOM);
+    render(<RoomPage />);
+    expect(screen.getByTestId('room-name').textContent).toBe('Sala Uno');
+    expect(screen.queryByTestId('room-topic')).toBeNull();
+    expect(rows().map((r) => r.textContent)).toEqual(['ana> en la uno']);
+
+    act(() => openChatroomsStore.getState().setCurrentChatroomId(OTHER));
+    expect(screen.getByTestId('room-name').textContent).toBe('Sala Dos');
+    expect(screen.getByTestId('room-topic').textContent?.trim()).toBe('Tema rojo');
+    expect(rows().map((r) => r.textContent)).toEqual(['beto> en la dos']);
+  });
+
+  it('brings the newest line into view on every change of the list', () => {
+    open(ROOM, 'Sala Uno');
+    open(OTHER, 'Sala Dos');
+    openChatroomsStore.getState().setCurrentChatroomId(ROOM);
+    render(<RoomPage />);
+    const ends = () => scrolled.mock.contexts.filter((el) => (el as HTMLElement).dataset.testid === 'message-list-end').length;
+    expect(ends()).toBe(1);
+    act(() => add(ROOM, 'PUBLICMESSAGE', 'ana', 'uno'));
+    expect(ends()).toBe(2);
+    act(() => add(OTHER, 'PUBLICMESSAGE', 'ana', 'en otra sala'));
+    expect(ends()).toBe(2);
+    act(() => openChatroomsStore.getState().setCurrentChatroomId(OTHER));
+    expect(ends()).toBe(3);
+    expect(scrolled.mock.calls.at(-1)).toEqual([{ block: 'end', behavior: 'instant' }]);
+  });
+
+  it('keeps the empty page without a current room, and an empty view for an id that names no open room', () => {
+    render(<RoomPage />);
+    expect(screen.getByTestId('chatroom-page').textContent).toContain('Esta sección llegará muy pronto.');
+    expect(screen.queryByTestId('message-list')).toBeNull();
+    act(() => openChatroomsStore.getState().setCurrentChatroomId('127.0.0.1:9'));
+    expect(screen.getByTestId('room-name').textContent).toBe('');
+    expect(rows()).toHaveLength(0);
+  });
+});
