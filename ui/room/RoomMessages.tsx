@@ -48,10 +48,13 @@ export function MessageList({ messages, wide }: { messages: readonly Message[]; 
   useLayoutEffect(() => {
     end.current?.scrollIntoView({ block: 'end', behavior: 'instant' });
   }, [messages]);
+  // The scroll bar's gutter is kept even while the list is short: a bar that
+  // appears on overflow would make the browser lay the whole list out twice.
   return (
     <div
       data-testid="message-list"
-      className={`scrollbar-thin flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto pb-4 ${wide ? 'px-4 pt-4' : 'px-3 pt-3'}`}
+      style={{ scrollbarGutter: 'stable' }}
+      className={`scrollbar-thin min-h-0 flex-1 space-y-1 overflow-y-auto pb-4 ${wide ? 'px-4 pt-4' : 'px-3 pt-3'}`}
     >
       {messages.map((m) => (
         <div key={m.id} data-message-type={m.type}>
