@@ -10,6 +10,22 @@ import { emoticonPicture } from './emoticons';
 import { isSocialMediaLink, linkTarget, safeImageSrc, youtubeThumbnailUrl } from './links';
 import type { BoxStyle, TextStyle } from './parseAresMessages';
 import { YoutubeIcon } from './YoutubeIcon';
+import './chat.css';
+
+/** Values the run classes already give; not repeated inline. */
+const CLASS_DEFAULTS: Readonly<Record<string, string | number>> = { fontWeight: '400', fontStyle: 'normal', textDecorationLine: 'none' };
+
+/** A run's style without the values its class already sets. */
+function inlineRunStyle(styles: TextStyle | CSSProperties): CSSProperties {
+  const out: Record<string, unknown> = {};
+  for (const [key, value] of Object.entries(styles)) {
+    if (value === undefined) continue;
+    const fallback = CLASS_DEFAULTS[key];
+    if (fallback !== undefined && String(value) === String(fallback)) continue;
+    out[key] = value;
+  }
+  return out as CSSProperties;
+}
 
 function lineClamp(lines: number | undefined): CSSProperties {
   if (!lines) return {};
@@ -26,10 +42,7 @@ export interface TextElementProps {
 /** A "text" run: white space exactly as typed, no wrapping inside the run, selectable. */
 export function CreateTextElement({ styles, text, lineLimit }: TextElementProps) {
   return (
-    <span
-      data-run="text"
-      style={{ ...styles, whiteSpace: 'pre', flexShrink: 0, userSelect: 'text', ...lineClamp(lineLimit) }}
-    >
+    <span data-run="text" className="chat-run" style={lineLimit ? { ...inlineRunStyle(styles), ...lineClamp(lineLimit) } : inlineRunStyle(styles)}>
       {text}
     </span>
   );
@@ -47,7 +60,7 @@ function openEmbed(text: string) {
 /** A "link" run: opens outside the program, in a new window, without referrer or opener. */
 export function CreateLinkElement({ styles, text }: LinkElementProps) {
   const href = linkTarget(text);
-  const style: CSSProperties = { ...styles, wordBreak: 'break-all', overflowWrap: 'anywhere', minWidth: 0 };
+  const style = inlineRunStyle(styles);
   return (
     <span className="inline-flex min-w-0 max-w-full items-center gap-1">
       {isSocialMediaLink(text) && (
@@ -62,11 +75,11 @@ export function CreateLinkElement({ styles, text }: LinkElementProps) {
         </button>
       )}
       {href ? (
-        <a data-run="link" href={href} target="_blank" rel="noopener noreferrer" referrerPolicy="no-referrer" style={style}>
+        <a data-run="link" href={href} target="_blank" rel="noopener noreferrer" referrerPolicy="no-referrer" className="chat-link" style={style}>
           {text}
         </a>
       ) : (
-        <span data-run="link" style={style}>
+        <span data-run="link" className="chat-link" style={style}>
           {text}
         </span>
       )}
@@ -91,7 +104,8 @@ export function CreateEmojiElement({ styles, text }: BoxElementProps) {
       title={text}
       referrerPolicy="no-referrer"
       draggable={false}
-      style={{ width: styles.width, height: styles.height, objectFit: 'contain', flexShrink: 0 }}
+      className="chat-emoji"
+      style={{ width: styles.width, height: styles.height }}
     />
   );
 }

@@ -162,7 +162,8 @@ describe('message item pieces', () => {
     render(<PublicMessage item={msg(':D (hug)')} />);
     const classic = screen.getByAltText(':d') as HTMLImageElement;
     expect(classic.getAttribute('src')).toBe('/emoticons/classic/1.gif');
-    expect([classic.style.width, classic.style.height, classic.style.objectFit]).toEqual(['20px', '20px', 'contain']);
+    // the box inline, fitting (object-fit: contain) from the emoticon class
+    expect([classic.style.width, classic.style.height, classic.className]).toEqual(['20px', '20px', 'chat-emoji']);
     const animated = screen.getByAltText('(hug)') as HTMLImageElement;
     expect(animated.getAttribute('src')).toBe('/emoticons/animated/hug.gif');
     expect(animated.style.width).toBe('45px');
@@ -312,7 +313,8 @@ describe('hostile texts', () => {
     );
     for (const a of Array.from(container.querySelectorAll('a'))) {
       expect(['http:', 'https:']).toContain(new URL(a.href).protocol);
-      expect(a.getAttributeNames().sort()).toEqual(['href', 'referrerpolicy', 'rel', 'style', 'target', 'data-run'].sort());
+      expect(a.getAttributeNames().sort()).toEqual(['class', 'href', 'referrerpolicy', 'rel', 'style', 'target', 'data-run'].sort());
+      expect(a.className).toBe('chat-link');
     }
   });
 });

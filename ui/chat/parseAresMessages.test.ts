@@ -6,6 +6,7 @@ import {
   LINKED_PICTURE_BOX,
   chatFontFamily,
   createAresParser,
+  isOneUnitPerCluster,
   splitCodePoints,
   splitGraphemes,
   type Run,
@@ -201,6 +202,28 @@ describe('parseAresMessages: settings', () => {
     const text = Array.from({ length: 60 }, (_, k) => tricky[(k * 7) % tricky.length]).join('');
     const whole = Array.from(segmenter.segment(text), ({ segment, index }) => ({ segment, index }));
     for (const chunk of [1, 2, 3, 5, 8, 13, 64]) expect(splitGraphemes(segmenter, text, chunk)).toEqual(whole);
+  });
+
+  it('texts split unit by unit give the same runs as through the segmenter', () => {
+    // The shortcut for text below U+0300 must find exactly the segmenter's clusters.
+    const segmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
+    const viaSegmenter = createAresParser({ fontSize: 16, appFont: 'Fira Code', colorScheme: 'light' }, (t) =>
+      splitGraphemes(segmenter, t),
+    );
+    const texts = [
+      `${BOLD}hola${BOLD} ${C}04qué tal ${B}08la tarde :) (hug) ñandú`,
+      'línea\r\notra\r\n',
+      'a\rb\nc',
+      `ÿ\u00AD\u0085${IT}x${UL}y www.e.org https://e.org/a.png`,
+      'e\u0301 fuera del atajo',
+      Array.from({ length: 0x300 }, (_, k) => String.fromCharCode(k)).join(''),
+    ];
+    for (const text of texts) expect(parser()({ text, user: 'ana', fg: 1, bg: 0 })).toEqual(viaSegmenter({ text, user: 'ana', fg: 1, bg: 0 }));
+    expect([isOneUnitPerCluster('qué ñ\u0006'), isOneUnitPerCluster('a\r\n'), isOneUnitPerCluster('e\u0301')]).toEqual([
+      true,
+      false,
+      false,
+    ]);
   });
 
   it('a colour code reads two whole characters, also when one is an emoji', () => {

@@ -118,10 +118,32 @@ function isHighSurrogate(unit: number): boolean {
   return unit >= 0xd800 && unit <= 0xdbff;
 }
 
+/**
+ * True when every UTF-16 unit of the text is below U+0300 and none is a
+ * carriage return. Below the combining marks no character extends or joins a
+ * cluster, so each unit is a cluster of its own; only CR LF is one cluster of
+ * two. Most room text (Latin script and the control codes) is like this, and
+ * the platform segmenter is far slower than walking the units.
+ */
+export function isOneUnitPerCluster(text: string): boolean {
+  for (let i = 0; i < text.length; i++) {
+    const unit = text.charCodeAt(i);
+    if (unit >= 0x300 || unit === 0x0d) return false;
+  }
+  return true;
+}
+
+/** Each UTF-16 unit as a character; only for text where isOneUnitPerCluster holds. */
+function splitUnits(text: string): Character[] {
+  const out: Character[] = new Array(text.length);
+  for (let i = 0; i < text.length; i++) out[i] = { segment: text[i], index: i };
+  return out;
+}
+
 function makeSplitter(): Splitter {
   if (typeof Intl !== 'undefined' && typeof Intl.Segmenter === 'function') {
     const segmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
-    return (text) => splitGraphemes(segmenter, text);
+    return (text) => (isOneUnitPerCluster(text) ? splitUnits(text) : splitGraphemes(segmenter, text));
   }
   return splitCodePoints;
 }
