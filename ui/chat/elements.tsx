@@ -15,11 +15,12 @@ import './chat.css';
 /** Values the run classes already give; not repeated inline. */
 const CLASS_DEFAULTS: Readonly<Record<string, string | number>> = { fontWeight: '400', fontStyle: 'normal', textDecorationLine: 'none' };
 
-/** A run's style without the values its class already sets. */
-function inlineRunStyle(styles: TextStyle | CSSProperties): CSSProperties {
+/** A run's style without the values its class (or, with fontFromLine, its line) already sets. */
+function inlineRunStyle(styles: TextStyle | CSSProperties, fontFromLine = false): CSSProperties {
   const out: Record<string, unknown> = {};
   for (const [key, value] of Object.entries(styles)) {
     if (value === undefined) continue;
+    if (fontFromLine && (key === 'fontSize' || key === 'fontFamily')) continue;
     const fallback = CLASS_DEFAULTS[key];
     if (fallback !== undefined && String(value) === String(fallback)) continue;
     out[key] = value;
@@ -37,12 +38,15 @@ export interface TextElementProps {
   text: string;
   /** Show at most this many lines. */
   lineLimit?: number;
+  /** The enclosing line already sets this run's font size and family (see lineFontStyle). */
+  fontFromLine?: boolean;
 }
 
 /** A "text" run: white space exactly as typed, no wrapping inside the run, selectable. */
-export function CreateTextElement({ styles, text, lineLimit }: TextElementProps) {
+export function CreateTextElement({ styles, text, lineLimit, fontFromLine }: TextElementProps) {
+  const style = inlineRunStyle(styles, fontFromLine);
   return (
-    <span data-run="text" className="chat-run" style={lineLimit ? { ...inlineRunStyle(styles), ...lineClamp(lineLimit) } : inlineRunStyle(styles)}>
+    <span data-run="text" className="chat-run" style={lineLimit ? { ...style, ...lineClamp(lineLimit) } : style}>
       {text}
     </span>
   );
@@ -51,6 +55,17 @@ export function CreateTextElement({ styles, text, lineLimit }: TextElementProps)
 export interface LinkElementProps {
   styles: TextStyle | CSSProperties;
   text: string;
+  /** The enclosing line already sets this run's font size and family (see lineFontStyle). */
+  fontFromLine?: boolean;
+}
+
+/**
+ * The font size and family of a line's text runs, to set once on the line so
+ * its runs inherit them instead of each word carrying them inline. The parser
+ * gives every text style of one parse the same size and family.
+ */
+export function lineFontStyle(styles: TextStyle): CSSProperties {
+  return { fontSize: styles.fontSize, fontFamily: styles.fontFamily };
 }
 
 function openEmbed(text: string) {
@@ -58,9 +73,9 @@ function openEmbed(text: string) {
 }
 
 /** A "link" run: opens outside the program, in a new window, without referrer or opener. */
-export function CreateLinkElement({ styles, text }: LinkElementProps) {
+export function CreateLinkElement({ styles, text, fontFromLine }: LinkElementProps) {
   const href = linkTarget(text);
-  const style = inlineRunStyle(styles);
+  const style = inlineRunStyle(styles, fontFromLine);
   return (
     <span className="inline-flex min-w-0 max-w-full items-center gap-1">
       {isSocialMediaLink(text) && (

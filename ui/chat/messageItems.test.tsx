@@ -108,10 +108,16 @@ describe('message item colours', () => {
   });
 
   it('a change of font size redraws every item in the new size', () => {
-    const { container } = render(<PublicMessage item={msg('hola')} />);
-    expect(container.querySelector<HTMLElement>('[data-run="text"]')!.style.fontSize).toBe('16px');
+    // The line carries the size and family; its runs inherit them rather than each word setting them.
+    const { container } = render(<PublicMessage item={msg('hola www.e.org')} />);
+    const line = () => container.querySelector<HTMLElement>('[data-message-line]')!;
+    expect(line().style.fontSize).toBe('16px');
+    expect(line().style.fontFamily).toContain('Noto Sans');
     act(() => preferences.setState({ fontSize: 21 }));
-    expect(container.querySelector<HTMLElement>('[data-run="text"]')!.style.fontSize).toBe('21px');
+    expect(line().style.fontSize).toBe('21px');
+    for (const run of Array.from(container.querySelectorAll<HTMLElement>('[data-run]'))) {
+      expect([run.style.fontSize, run.style.fontFamily]).toEqual(['', '']);
+    }
   });
 });
 

@@ -27,6 +27,13 @@ function drawnLines(page) {
         href: r.getAttribute('href'),
         color: getComputedStyle(r).color,
         weight: getComputedStyle(r).fontWeight,
+        // What the run classes and the line give each run, as drawn.
+        look: (({ fontSize, fontFamily, fontStyle, textDecorationLine, whiteSpace, flexShrink, wordBreak, objectFit }) =>
+          r.dataset.run === 'emoji'
+            ? { objectFit, flexShrink }
+            : { fontSize, noto: fontFamily.includes('Noto Sans'), fontStyle, textDecorationLine, whiteSpace, flexShrink, wordBreak })(
+          getComputedStyle(r),
+        ),
       })),
       buttons: [...row.querySelectorAll('button')].map((b) => b.getAttribute('aria-label') ?? b.dataset.run ?? ''),
     })),
@@ -135,6 +142,15 @@ describe('the room message list', () => {
       assert.ok(Number(run(pub, 'hola').weight) >= 700, 'bold text');
       assert.equal(run(pub, 'rojo').color, rgb('#FF0000'));
       assert.equal(run(pub, 'azul').color, rgb('#0000FF'));
+      const plain = { fontSize: '16px', noto: true, fontStyle: 'normal', textDecorationLine: 'none' };
+      for (const r of pub.runs) {
+        const want = {
+          text: { ...plain, whiteSpace: 'pre', flexShrink: '0', wordBreak: 'normal' },
+          link: { ...plain, whiteSpace: 'normal', flexShrink: '1', wordBreak: 'break-all' },
+          emoji: { objectFit: 'contain', flexShrink: '0' },
+        }[r.run];
+        assert.deepEqual(r.look, want, `how the ${r.run} run ${r.alt ?? r.text} is drawn`);
+      }
       assert.deepEqual(
         pub.runs.filter((r) => r.run === 'emoji').map((r) => r.alt),
         [':)', '(hug)'],
