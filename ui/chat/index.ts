@@ -6,7 +6,8 @@
 // palettes.ts           aresDarkColors and aresColorFor(code, scheme) (aresColors is protocol's).
 // emoticons.ts          icons, gifs (code -> picture), emoticonPicture, the matcher.
 // elements.tsx          CreateTextElement, CreateLinkElement, CreateEmojiElement,
-//                       CreateImageElement, CreateYoutubePublicElement, CreateYoutubePrivateElement.
+//                       CreateImageElement, CreateYoutubePublicElement, CreateYoutubePrivateElement,
+//                       lineFontStyle (a line's shared font); chat.css holds the run classes.
 // MessageLine.tsx       MessageLine (text, user, fg, bg, isPrivate).
 // messageItems.tsx      PublicMessage, PrivateMessage, JoinMessage, PartMessage, ServerMessage,
 //                       AnnounceMessage, ScribbleMessage, PreviewMessage, Topic, UserInfoParser.
