@@ -4,7 +4,8 @@
 // {"state": {"chatrooms": [...], "pinnedChatrooms": [...]}, "version": 1};
 // a stored form with another version is not used.
 import { create } from 'zustand';
-import { persist, type PersistStorage, type StorageValue } from 'zustand/middleware';
+import { persist, type PersistStorage } from 'zustand/middleware';
+import { defaultStorage, isPlainObject, tolerantJsonStorage } from './persistStorage';
 import { STORAGE_KEYS } from './storageKeys';
 
 export interface DirectoryRecord {
@@ -55,56 +56,13 @@ export const initialChatroomsData = (): ChatroomsData => ({
   searchTerm: '',
 });
 
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
-function defaultStorage(): Storage | undefined {
-  try {
-    return typeof localStorage === 'undefined' ? undefined : localStorage;
-  } catch {
-    return undefined;
-  }
-}
-
 /**
  * Local storage for the directory. A stored text that is not JSON reads as
  * absent (the directory starts empty) and a failing write (quota, private
  * mode) is logged rather than making the action throw.
  */
 export function chatroomsStorage(getStorage: () => Storage | undefined = defaultStorage): PersistStorage<PersistedChatrooms> {
-  return {
-    getItem(name) {
-      let text: string | null = null;
-      try {
-        text = getStorage()?.getItem(name) ?? null;
-      } catch {
-        return null;
-      }
-      if (text === null) return null;
-      try {
-        const parsed: unknown = JSON.parse(text);
-        return isPlainObject(parsed) ? (parsed as unknown as StorageValue<PersistedChatrooms>) : null;
-      } catch {
-        console.error(`[chatrooms] stored form under "${name}" is not JSON; starting empty`);
-        return null;
-      }
-    },
-    setItem(name, value) {
-      try {
-        getStorage()?.setItem(name, JSON.stringify(value));
-      } catch (error) {
-        console.error('[chatrooms] could not write local storage', error);
-      }
-    },
-    removeItem(name) {
-      try {
-        getStorage()?.removeItem(name);
-      } catch {
-        // nothing to undo
-      }
-    },
-  };
+  return tolerantJsonStorage<PersistedChatrooms>('chatrooms', 'starting empty', getStorage);
 }
 
 /** A stored record is used only when it has the fields every screen relies on. */

@@ -4,7 +4,8 @@
 // version number is not used (it logs an error and keeps the defaults until
 // the next change overwrites it).
 import { create } from 'zustand';
-import { persist, type PersistStorage, type StorageValue } from 'zustand/middleware';
+import { persist, type PersistStorage } from 'zustand/middleware';
+import { defaultStorage, isPlainObject, tolerantJsonStorage } from './persistStorage';
 import { STORAGE_KEYS } from './storageKeys';
 
 export interface Pretext {
@@ -91,10 +92,6 @@ export function defaultPreferences(): PreferencesData {
 
 const PREFERENCE_KEYS = Object.keys(defaultPreferences()) as PreferenceKey[];
 
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 /**
  * Local storage as zustand wants it, with two differences from
  * createJSONStorage: a stored text that is not JSON counts as absent (so the
@@ -102,46 +99,7 @@ function isPlainObject(value: unknown): value is Record<string, unknown> {
  * private mode) is logged instead of making the action throw.
  */
 export function preferencesStorage(getStorage: () => Storage | undefined = defaultStorage): PersistStorage<PreferencesData> {
-  return {
-    getItem(name) {
-      let text: string | null = null;
-      try {
-        text = getStorage()?.getItem(name) ?? null;
-      } catch {
-        return null;
-      }
-      if (text === null) return null;
-      try {
-        const parsed: unknown = JSON.parse(text);
-        return isPlainObject(parsed) ? (parsed as unknown as StorageValue<PreferencesData>) : null;
-      } catch {
-        console.error(`[preferences] stored form under "${name}" is not JSON; using defaults`);
-        return null;
-      }
-    },
-    setItem(name, value) {
-      try {
-        getStorage()?.setItem(name, JSON.stringify(value));
-      } catch (error) {
-        console.error('[preferences] could not write local storage', error);
-      }
-    },
-    removeItem(name) {
-      try {
-        getStorage()?.removeItem(name);
-      } catch {
-        // nothing to undo
-      }
-    },
-  };
-}
-
-function defaultStorage(): Storage | undefined {
-  try {
-    return typeof localStorage === 'undefined' ? undefined : localStorage;
-  } catch {
-    return undefined;
-  }
+  return tolerantJsonStorage<PreferencesData>('preferences', 'using defaults', getStorage);
 }
 
 /**
