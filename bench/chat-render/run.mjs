@@ -8,8 +8,7 @@
 //   node bench/chat-render/run.mjs     (env: ROUNDS, REPEATS, VELMORA_CHROMIUM)
 // Builds bench/chat-render/page.tsx with the interface's Vite and serves it on
 // 127.0.0.1; needs ui/node_modules (npm ci in ui) and Chromium.
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import http from 'node:http';
+import { mkdtemp, rm } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
@@ -24,38 +23,12 @@ const react = (await load('@vitejs/plugin-react')).default;
 const tailwindcss = (await load('@tailwindcss/vite')).default;
 const playwright = await load('playwright-core');
 const chromium = playwright.chromium ?? playwright.default.chromium;
+const { CHROMIUM_FLAGS } = await import(pathToFileURL(path.join(uiRoot, 'e2e/lib/harness.mjs')).href);
+const { startStaticServer } = await import(pathToFileURL(path.join(uiRoot, 'e2e/lib/static-server.mjs')).href);
 
 const ROUNDS = Number(process.env.ROUNDS ?? 15);
 const REPEATS = Number(process.env.REPEATS ?? 30);
 const SIZES = [1, 50, 100, 149, 150];
-
-const CHROMIUM_FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
-
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.gif': 'image/gif', '.png': 'image/png', '.woff2': 'font/woff2' };
-
-function serve(root) {
-  const server = http.createServer(async (req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    const file = path.join(root, path.normalize(decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname)));
-    if (!file.startsWith(root)) return res.writeHead(403).end();
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream' }).end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -87,8 +60,8 @@ try {
     publicDir: path.join(uiRoot, 'public'),
     build: { outDir, emptyOutDir: true, target: 'es2022', minify: true },
   });
-  server = await serve(outDir);
-  const origin = `http://127.0.0.1:${server.address().port}`;
+  server = await startStaticServer(outDir);
+  const { origin } = server;
   browser = await chromium.launch({ executablePath: process.env.VELMORA_CHROMIUM ?? '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS });
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   const problems = [];
@@ -141,7 +114,7 @@ try {
   status = 0;
 } finally {
   await browser?.close();
-  server?.close();
+  await server?.close();
   await rm(outDir, { recursive: true, force: true });
 }
 process.exit(status);

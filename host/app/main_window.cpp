@@ -22,10 +22,12 @@ bool is_app_uri(const char* uri) {
     return uri && std::string_view(uri).substr(0, prefix.size()) == prefix;
 }
 
-bool has_scheme(const char* uri, std::string_view scheme) {
-    if (!uri) return false;
-    GCharPtr parsed(g_uri_parse_scheme(uri));
-    return parsed && g_ascii_strcasecmp(parsed.get(), std::string(scheme).c_str()) == 0;
+// The URI's scheme in lower case ("" when it has none).
+std::string scheme_of(const char* uri) {
+    GCharPtr parsed(uri ? g_uri_parse_scheme(uri) : nullptr);
+    if (!parsed) return {};
+    GCharPtr lower(g_ascii_strdown(parsed.get(), -1));
+    return lower.get();
 }
 
 // A bridge answer waiting for its command; answered once, on the main loop.
@@ -140,6 +142,8 @@ void MainWindow::deliver_events(const std::string& batch, MainLoopEventSink::Don
     if (!web_view_) return done();
     // The batch travels as one string literal read with JSON.parse, which is
     // much cheaper for the page than parsing the events as script source.
+    // Compact JSON holds no raw line breaks, and string literals accept
+    // U+2028/U+2029, so only backslashes and quotes need escaping.
     std::string script;
     script.reserve(batch.size() + batch.size() / 8 + 80);
     script += "window.__velmoraEmit&&window.__velmoraEmit(JSON.parse(\"";
@@ -147,18 +151,10 @@ void MainWindow::deliver_events(const std::string& batch, MainLoopEventSink::Don
         switch (c) {
         case '\\': script += "\\\\"; break;
         case '"': script += "\\\""; break;
-        case '\n': script += "\\n"; break;
-        case '\r': script += "\\r"; break;
         default: script += c;
         }
     }
     script += "\"));";
-    // U+2028 and U+2029 end a line in older engines' string literals: escape them too.
-    for (std::size_t at = script.find("\xE2\x80"); at != std::string::npos; at = script.find("\xE2\x80", at + 1)) {
-        if (at + 2 < script.size() && (script[at + 2] == '\xA8' || script[at + 2] == '\xA9')) {
-            script.replace(at, 3, script[at + 2] == '\xA8' ? "\\u2028" : "\\u2029");
-        }
-    }
     using Done = MainLoopEventSink::Done;
     auto pending = std::make_unique<Done>(std::move(done));
     webkit_web_view_evaluate_javascript(
@@ -226,16 +222,17 @@ gboolean MainWindow::decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* deci
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
         auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        const auto scheme = scheme_of(uri);
         // mailto and tel never load in any frame: hand them to the desktop.
-        if (has_scheme(uri, "mailto") || has_scheme(uri, "tel")) {
+        if (scheme == "mailto" || scheme == "tel") {
             if (webkit_navigation_action_is_user_gesture(action)) self->opener_->open(uri);
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
         // Embedded players load http(s) in their frames; the top frame is
         // kept on the app's scheme by the response check below.
-        if (is_app_uri(uri) || has_scheme(uri, "http") || has_scheme(uri, "https") || has_scheme(uri, "about") ||
-            has_scheme(uri, "blob") || has_scheme(uri, "data")) {
+        if (is_app_uri(uri) || scheme == "http" || scheme == "https" || scheme == "about" || scheme == "blob" ||
+            scheme == "data") {
             webkit_policy_decision_use(decision);
         } else {
             webkit_policy_decision_ignore(decision);

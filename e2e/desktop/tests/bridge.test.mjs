@@ -75,7 +75,7 @@ describe('the bridge in the real window', () => {
       { connection_id: 'sala', status: 'connected', message: null },
     ]);
 
-    const text = 'PUBLIC:ñandú ✓ 😀';
+    const text = 'PUBLIC:ñandú ✓ 😀 \u2028\u2029 "comillas" \\ fin';
     room.broadcast(text);
     room.broadcast(Buffer.from([1, 2, 3]));  // binary: no event
     room.broadcast('segundo');

@@ -17,7 +17,8 @@ mkdirSync(ARTIFACTS, { recursive: true });
 export const WIDE = { width: 1280, height: 800 };
 export const NARROW = { width: 390, height: 844 };
 
-const CHROMIUM_FLAGS = [
+// Flags that keep Chromium quiet on a closed network; benchmarks use them too.
+export const CHROMIUM_FLAGS = [
   '--headless',
   '--no-sandbox',
   '--disable-gpu',
