@@ -45,7 +45,7 @@ describe('parseAresPacket on random frames', () => {
   const lengthEntry = fc.oneof(
     fc.nat({ max: 40 }).map(String),
     fc.integer({ min: -50, max: -1 }).map(String),
-    fc.constantFrom('', ' 3', '2.5', '1e9', 'NaN', '99999999999999999999', '-0', '0x10', '\t7'),
+    fc.constantFrom('', ' 3', '2.5', '1e9', 'NaN', '99999999999999999999', '999999999999999', '0000000000000012', '-0', '0x10', '\t7', '+4', '\u00a05'),
     fc.string({ maxLength: 4 }),
   );
   const anyChar = fc.string({ unit: 'binary', maxLength: 80 });
@@ -75,13 +75,17 @@ describe('parseAresPacket on random frames', () => {
         }
         const entries = text.slice(first + 1, second).split(',');
         expect(fields).toHaveLength(entries.length);
-        // The fields, joined, are a prefix of the payload, and none is longer than its entry says.
+        // Each field is cut by its entry read as parseInt reads it (unreadable
+        // or negative as 0), in order, never past the payload.
         const payload = text.slice(second + 1);
-        expect(payload.startsWith(fields.join(''))).toBe(true);
-        fields.forEach((field, i) => {
-          const n = parseInt(entries[i], 10);
-          expect(field.length).toBeLessThanOrEqual(n > 0 ? n : 0);
+        let at = 0;
+        const expected = entries.map((entry) => {
+          const n = parseInt(entry, 10);
+          const field = payload.slice(at, at + (n > 0 ? n : 0));
+          at += field.length;
+          return field;
         });
+        expect(fields).toEqual(expected);
       }),
       { numRuns: 3000 },
     );

@@ -11,14 +11,28 @@ export interface AresPacket {
 }
 
 /**
- * Reads one length entry: leading blanks skipped, reading stops at the first
- * character that cannot continue a decimal integer (so a fraction is cut
- * toward zero); anything unreadable or negative counts as 0.
+ * Reads the length entry frame[from, to): leading blanks skipped, reading
+ * stops at the first character that cannot continue a decimal integer (so a
+ * fraction is cut toward zero); anything unreadable or negative counts as 0.
+ * Plain digit runs, which is what servers send, are read in place; anything
+ * else goes through parseInt, whose rules define the result.
  */
-function readLength(entry: string): number {
-  const value = parseInt(entry, 10);
+function readLength(frame: string, from: number, to: number): number {
+  if (to - from <= 15) {
+    let value = 0;
+    let i = from;
+    for (; i < to; i++) {
+      const digit = frame.charCodeAt(i) - 48;
+      if (digit < 0 || digit > 9) break;
+      value = value * 10 + digit;
+    }
+    if (i === to) return value;
+  }
+  const value = parseInt(frame.slice(from, to), 10);
   return value > 0 ? value : 0;
 }
+
+const COMMA = 44;
 
 /** Splits one frame into keyword and fields, or null when it is not a packet. */
 export function parseAresPacket(frame: string): AresPacket | null {
@@ -29,15 +43,18 @@ export function parseAresPacket(frame: string): AresPacket | null {
   const second = frame.indexOf(':', first + 1);
   if (second < 0) return { keyword, fields: [] };
 
-  const entries = frame.slice(first + 1, second).split(',');
-  const fields: string[] = new Array<string>(entries.length);
-  let position = second + 1;
+  // One field per comma-separated entry between the two colons.
+  const fields: string[] = [];
   const end = frame.length;
-  for (let i = 0; i < entries.length; i++) {
+  let position = second + 1;
+  let entry = first + 1;
+  for (let i = entry; i <= second; i++) {
+    if (i < second && frame.charCodeAt(i) !== COMMA) continue;
     // min() keeps huge lengths from running past the payload.
-    const next = Math.min(end, position + readLength(entries[i]));
-    fields[i] = frame.slice(position, next);
+    const next = Math.min(end, position + readLength(frame, entry, i));
+    fields.push(frame.slice(position, next));
     position = next;
+    entry = i + 1;
   }
   return { keyword, fields };
 }
