@@ -13,11 +13,16 @@ import { privateChatStore } from '../../ui/state/privateChatStore';
 import { publicChatStore } from '../../ui/state/publicChatStore';
 import { joinChatroom, resetRoomStores } from '../../ui/state/rooms';
 import { usersStore } from '../../ui/state/usersStore';
+import { commitHeldWrites } from '../../ui/state/heldWrites';
 
 const ROOM = '127.0.0.1:5000';
 const FRAMES = Number(process.env.FRAMES ?? 300_000);
 const ROUNDS = Number(process.env.ROUNDS ?? 5);
 const MEMORY_PASSES = Number(process.env.MEMORY_PASSES ?? 10);
+// Frames per host event batch. The host hands the page everything that
+// arrived while the previous batch was being handled, so under load batches
+// hold many frames; the stores commit once per batch.
+const BATCH = Number(process.env.BATCH ?? 64);
 
 const C = (n: number) => `\u0003${String(n).padStart(2, '0')}`;
 const B = (n: number) => `\u0005${String(n).padStart(2, '0')}`;
@@ -112,7 +117,14 @@ function dispatch(deliver: ReturnType<typeof startSession>, mix: string[], frame
   // Payloads are built up front, as the host's events arrive already built.
   const payloads = mix.map((data) => ({ connection_id: ROOM, data }));
   const start = performance.now();
-  for (let i = 0, j = 0; i < frames; i++, j = j + 1 === payloads.length ? 0 : j + 1) deliver(payloads[j]);
+  for (let i = 0, j = 0; i < frames; ) {
+    const end = Math.min(frames, i + BATCH);
+    for (; i < end; i++, j = j + 1 === payloads.length ? 0 : j + 1) deliver(payloads[j]);
+    // The end of the host's batch: the page's task ends, and the microtask
+    // that commits what the stores held for it runs (called here directly,
+    // as awaiting it would time the benchmark's own promise machinery).
+    commitHeldWrites();
+  }
   const seconds = (performance.now() - start) / 1000;
   return frames / seconds;
 }
@@ -131,7 +143,7 @@ export async function main(): Promise<void> {
   const kinds = new Map<string, number>();
   for (const f of mix) kinds.set(f.slice(0, f.indexOf(':')), (kinds.get(f.slice(0, f.indexOf(':'))) ?? 0) + 1);
   console.log(`mix: ${mix.length} frames (${[...kinds].map(([k, n]) => `${k} ${n}`).join(', ')})`);
-  console.log(`${FRAMES.toLocaleString('en-US')} frames per round, ${ROUNDS} rounds, alternating`);
+  console.log(`${FRAMES.toLocaleString('en-US')} frames per round, ${ROUNDS} rounds, alternating; ${BATCH} frames per host event batch`);
 
   // Warm both paths so the comparison is between optimised code.
   baseline(mix, 50_000);

@@ -141,6 +141,23 @@ describe('inside the host', () => {
     expect(texts()).toEqual(['Successful, loading info', 'Ready']);
   });
 
+  it('a batch of events from the host reaches the room lists with one notification per store', async () => {
+    const seen = { messages: 0, users: 0 };
+    const stopMessages = publicChatStore.subscribe(() => seen.messages++);
+    const stopUsers = usersStore.subscribe(() => seen.users++);
+    // The host delivers a batch in one task: every event, then the microtasks.
+    for (const data of ['PUBLIC:3,4:bobhola', 'JOIN:3,1:eva0', 'PUBLIC:3,5:evabuena', 'PART:3:bob', 'EMOTE:3,5:evabaila']) {
+      host.emit('ws-message', { connection_id: ROOM.id, data });
+    }
+    expect(seen).toEqual({ messages: 0, users: 0 });
+    await Promise.resolve();
+    stopMessages();
+    stopUsers();
+    expect(seen).toEqual({ messages: 1, users: 1 });
+    expect(texts()).toEqual(['hola', 'eva has joined', 'buena', 'bob has parted', 'eva baila']);
+    expect(usersStore.getState().users[ROOM.id].map((u) => u.username)).toEqual(['eva']);
+  });
+
   it('a second connect within 1000 ms opens nothing; after the latch clears it does', async () => {
     const connects = () => host.calls.filter((c) => c.command === 'ws_connect').length;
     session.connect(4);

@@ -9,6 +9,7 @@
 // reconnects it itself.
 import { isHost as bridgeIsHost, listen as bridgeListen, type Unlisten } from '../host/bridge';
 import { connectionPoolStore } from '../state/connectionPoolStore';
+import { holdWritesUntilTaskEnd } from '../state/heldWrites';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { PacketBuilder } from '../state/packetBuilder';
 import type { RoomRecord } from '../state/types';
@@ -212,6 +213,9 @@ export class RoomSession {
     // Frames that were already on their way when the room was left (or
     // redirected) must not recreate its spaces.
     if (this.stopped || !openChatroomsStore.getState().openChatrooms.some((r) => r.id === this.id)) return;
+    // Frames come in bursts (the host delivers its events in batches): the
+    // lines of one burst reach the message list together.
+    holdWritesUntilTaskEnd();
     dispatchPacket(this.id, frame);
   }
 

@@ -5,11 +5,11 @@ import { encode } from '../state/identity';
 import { modalStore } from '../state/modalStore';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { preferences } from '../state/preferences';
-import { privateChatStore } from '../state/privateChatStore';
-import { publicChatStore } from '../state/publicChatStore';
+import { privateChatActions, privateChatStore } from '../state/privateChatStore';
+import { publicChatActions, publicChatStore } from '../state/publicChatStore';
 import { replaceChatroom } from '../state/rooms';
 import { DEFAULT_AVATAR, type MessageType } from '../state/types';
-import { usersStore } from '../state/usersStore';
+import { usersActions, usersStore } from '../state/usersStore';
 import { parseAresPacket, readFlag, readLeadingInteger, readPort } from './parser';
 
 type Handler = (id: string, fields: string[]) => void;
@@ -44,7 +44,8 @@ function field(fields: string[], index: number): string {
 }
 
 function publicMessage(id: string, type: MessageType, user: string, text: string): void {
-  publicChatStore.getState().addMessage({ id, type, user, text });
+  // Not through getState, which would commit the lines held for this burst.
+  publicChatActions.addMessage({ id, type, user, text });
 }
 
 /** A notice from the interface or the server, shown in the room without a sender. */
@@ -70,7 +71,7 @@ function addListedUser(id: string, fields: string[], detailed: 'none' | 'userinf
     web = readFlag(fields[5]);
     mobile = readFlag(fields[6]);
   }
-  usersStore.getState().addUser({
+  usersActions.addUser({
     id,
     userId: userIdOf(name),
     username: name,
@@ -124,10 +125,10 @@ const handlers = new Map<string, Handler>([
   }],
   ['PART', (id, f) => {
     publicMessage(id, 'PARTMESSAGE', '', `${f[0]} has parted`);
-    usersStore.getState().deleteUser({ id, userId: userIdOf(f[0]) });
+    usersActions.deleteUser({ id, userId: userIdOf(f[0]) });
   }],
   ['UPDATE', (id, f) => {
-    usersStore.getState().setUserProperty({ id, userId: userIdOf(f[0]), prop: 'level', value: readLeadingInteger(f[1]) ?? null });
+    usersActions.setUserProperty({ id, userId: userIdOf(f[0]), prop: 'level', value: readLeadingInteger(f[1]) ?? null });
   }],
   ['PUBLIC', (id, f) => publicMessage(id, 'PUBLICMESSAGE', field(f, 0), field(f, 1))],
   ['EMOTE', (id, f) => addNotice(id, `${field(f, 0)} ${field(f, 1)}`)],
@@ -135,22 +136,21 @@ const handlers = new Map<string, Handler>([
     if (!prefs().enablePrivateMessages) return;
     const username = f[0];
     const userId = userIdOf(username);
-    const store = privateChatStore.getState();
-    store.createUserChatSpace({ id, userId, username });
-    privateChatStore.getState().addMessage({ id, userId, type: 'PRIVATEMESSAGE', user: username, text: field(f, 1) });
-    privateChatStore.getState().setHasNewMessages({ id, userId, value: true });
+    privateChatActions.createUserChatSpace({ id, userId, username });
+    privateChatActions.addMessage({ id, userId, type: 'PRIVATEMESSAGE', user: username, text: field(f, 1) });
+    privateChatActions.setHasNewMessages({ id, userId, value: true });
     modalStore.getState().setNewPrivateMessageInfo({ id, userId, username });
   }],
   ['OFFLINE', (id, f) => {
-    privateChatStore.getState().addMessage({ id, userId: userIdOf(f[0]), type: 'PRIVATEMESSAGE', user: '', text: 'User offline' });
+    privateChatActions.addMessage({ id, userId: userIdOf(f[0]), type: 'PRIVATEMESSAGE', user: '', text: 'User offline' });
   }],
   ['NOSUCH', (id, f) => publicMessage(id, 'ANNOUNCEMESSAGE', '', field(f, 0))],
   ['SOCKET_MESSAGE', (id, f) => addNotice(id, field(f, 0))],
   ['PERSMSG', (id, f) => {
-    usersStore.getState().setUserProperty({ id, userId: userIdOf(f[0]), prop: 'personalMessage', value: field(f, 1) });
+    usersActions.setUserProperty({ id, userId: userIdOf(f[0]), prop: 'personalMessage', value: field(f, 1) });
   }],
   ['AVATAR', (id, f) => {
-    usersStore.getState().setUserProperty({ id, userId: userIdOf(f[0]), prop: 'avatar', value: normalisePicture(field(f, 1)) });
+    usersActions.setUserProperty({ id, userId: userIdOf(f[0]), prop: 'avatar', value: normalisePicture(field(f, 1)) });
   }],
   ['BUZZ', (_id, f) => {
     if (!prefs().enableBuzzes) return;

@@ -54,3 +54,4 @@ export function withEntry<T>(map: Readonly<Record<string, T>>, key: string, valu
   next[key] = value;
   return next;
 }
+

@@ -67,15 +67,59 @@ export function encode(text: string): string {
   return bytesToHex(sha1(utf8ToBytes(text)));
 }
 
+// Message identifiers are made for every stored message, so they come from a
+// pool: one random fill and one string per block of UUIDs, each identifier a
+// slice of that string.
+const UUID_BLOCK = 256;
+const UUID_WIDTH = 36;
+const HEX_CODES = Array.from('0123456789abcdef', (c) => c.charCodeAt(0));
+const DASH = 45;
+/** Where each of the 16 bytes goes in "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx". */
+const BYTE_OFFSETS = [0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34];
+let uuidBlock = '';
+let uuidNext = UUID_BLOCK;
+
+function fillRandom(bytes: Uint8Array): void {
+  const c = globalThis.crypto;
+  if (c && typeof c.getRandomValues === 'function') {
+    c.getRandomValues(bytes);
+    return;
+  }
+  for (let i = 0; i < bytes.length; i++) bytes[i] = Math.floor(Math.random() * 256);
+}
+
+function asciiText(codes: Uint8Array): string {
+  if (typeof TextDecoder === 'function') return new TextDecoder().decode(codes);
+  let out = '';
+  for (let i = 0; i < codes.length; i += 4096) out += String.fromCharCode(...codes.subarray(i, i + 4096));
+  return out;
+}
+
+function refillUuids(): void {
+  const bytes = new Uint8Array(16 * UUID_BLOCK);
+  fillRandom(bytes);
+  const chars = new Uint8Array(UUID_WIDTH * UUID_BLOCK);
+  for (let k = 0; k < UUID_BLOCK; k++) {
+    const from = k * 16;
+    const at = k * UUID_WIDTH;
+    bytes[from + 6] = (bytes[from + 6] & 0x0f) | 0x40; // version 4
+    bytes[from + 8] = (bytes[from + 8] & 0x3f) | 0x80; // RFC 4122 variant
+    chars[at + 8] = chars[at + 13] = chars[at + 18] = chars[at + 23] = DASH;
+    for (let j = 0; j < 16; j++) {
+      const byte = bytes[from + j];
+      const o = at + BYTE_OFFSETS[j];
+      chars[o] = HEX_CODES[byte >> 4];
+      chars[o + 1] = HEX_CODES[byte & 15];
+    }
+  }
+  uuidBlock = asciiText(chars);
+  uuidNext = 0;
+}
+
 /** A random version 4 UUID, lower case; works outside secure contexts too. */
 export function randomUUID(): string {
-  const c = globalThis.crypto;
-  if (c && typeof c.randomUUID === 'function') return c.randomUUID();
-  const bytes = new Uint8Array(16);
-  if (c && typeof c.getRandomValues === 'function') c.getRandomValues(bytes);
-  else for (let i = 0; i < 16; i++) bytes[i] = Math.floor(Math.random() * 256);
-  bytes[6] = (bytes[6] & 0x0f) | 0x40;
-  bytes[8] = (bytes[8] & 0x3f) | 0x80;
-  const hex = bytesToHex(bytes);
-  return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
+  if (uuidNext === UUID_BLOCK) refillUuids();
+  const at = uuidNext * UUID_WIDTH;
+  uuidNext += 1;
+  return uuidBlock.slice(at, at + UUID_WIDTH);
 }

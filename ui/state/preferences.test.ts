@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { CLIENT_NAME, app_version_g, availableFonts, encode, getAppFontFamily, randomGUID } from './identity';
+import { CLIENT_NAME, app_version_g, availableFonts, encode, getAppFontFamily, randomGUID, randomUUID } from './identity';
 import { createPreferencesStore, defaultPreferences, type PreferencesStore } from './preferences';
 import { runStartup } from './startup';
 import { LEGACY_STORAGE_KEYS, STORAGE_KEYS } from './storageKeys';
@@ -139,6 +139,15 @@ describe('identity helpers', () => {
     const seen = new Set(Array.from({ length: 50 }, randomGUID));
     for (const g of seen) expect(g).toMatch(/^[0-9A-F]{32}$/);
     expect(seen.size).toBe(50);
+  });
+
+  it('randomUUID gives distinct lower-case version 4 UUIDs, also across its pooled blocks', () => {
+    const ids = Array.from({ length: 1000 }, randomUUID);
+    for (const id of ids) expect(id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    expect(new Set(ids).size).toBe(ids.length);
+    // Every hex position other than the fixed version digit takes many values.
+    const varied = [...ids[0]].filter((_, i) => new Set(ids.map((id) => id[i])).size > 3);
+    expect(varied).toHaveLength(36 - 4 - 1); // not the four dashes and the version digit
   });
 
   it('the version text follows the package version', () => {

@@ -2,9 +2,12 @@
 // being assembled per conversation, unread and notified marks, and the
 // private video viewer. Assemblies and marks are keyed by conversation key
 // (room identifier immediately followed by the 40-digit user identifier).
-import { create } from 'zustand';
+// While a room session handles a burst of frames, added lines are held and
+// committed together (heldWrites.ts).
+import { createStore } from 'zustand/vanilla';
 import { appendBlock, appendCapped, emptyAssembly, makeMessage, newAssembly } from './assembly';
-import type { Assembly, Message, MessageType, YoutubeVideo } from './types';
+import { bindHoldingStore, HeldLists, writesAreHeld } from './heldWrites';
+import { MESSAGE_LIMIT, type Assembly, type Message, type MessageType, type YoutubeVideo } from './types';
 
 export interface Conversation {
   userId: string;
@@ -60,20 +63,50 @@ export const initialPrivateChatState = () => ({
   youtubeVideo: { isOpen: false, videoId: '' } as YoutubeVideo,
 });
 
-export const privateChatStore = create<PrivateChatState>()((set, get) => {
+interface Place {
+  id: string;
+  userId: string;
+}
+
+let lines: HeldLists<Message, Place>;
+let actions: PrivateChatState;
+
+const api = createStore<PrivateChatState>()((set, get) => {
   const conversation = (id: string, userId: string): Message[] | undefined => {
     const room = get().messages[id];
     return room && Object.hasOwn(room, userId) ? room[userId] : undefined;
   };
 
+  lines = new HeldLists<Message, Place>(
+    ({ id, userId }) => conversation(id, userId),
+    (drafts) => {
+      const messages = { ...get().messages };
+      const copied = new Set<string>();
+      for (const { where, list } of drafts) {
+        if (!copied.has(where.id)) {
+          messages[where.id] = { ...messages[where.id] };
+          copied.add(where.id);
+        }
+        messages[where.id][where.userId] = list;
+      }
+      set({ messages });
+    },
+    (list) => {
+      if (list.length > MESSAGE_LIMIT) list.splice(0, list.length - MESSAGE_LIMIT);
+    },
+  );
+  const commitHeld = lines.commit;
+
   // A new head always restarts the conversation's assembly.
   const head = (slot: Slot, id: string, userId: string, sender: string, total: number | null) => {
+    commitHeld();
     if (!conversation(id, userId)) return;
     const key = conversationKey(id, userId);
     set((s) => ({ [slot]: { ...s[slot], [key]: newAssembly(sender, total) } }) as Partial<PrivateChatState>);
   };
 
   const block = (slot: Slot, id: string, userId: string, data: string) => {
+    commitHeld();
     const state = get();
     const key = conversationKey(id, userId);
     const pending = state[slot][key];
@@ -109,19 +142,25 @@ export const privateChatStore = create<PrivateChatState>()((set, get) => {
     }
   };
 
-  return {
+  actions = {
     ...initialPrivateChatState(),
     createChatSpace: ({ id }) => {
+      commitHeld();
       const s = get();
       if (s.messages[id] && s.list[id]) return;
       set({ messages: { ...s.messages, [id]: s.messages[id] ?? {} }, list: { ...s.list, [id]: s.list[id] ?? [] } });
     },
     deleteChatSpace: ({ id }) => {
+      commitHeld();
       const s = get();
       if (!s.messages[id] && !s.list[id]) return;
       set({ messages: without(s.messages, id), list: without(s.list, id) });
     },
     createUserChatSpace: ({ id, userId, username }) => {
+      // Every private line asks for its conversation; an existing one needs nothing.
+      const known = get();
+      if (known.messages[id] && known.list[id] && Object.hasOwn(known.messages[id], userId)) return;
+      commitHeld();
       const s = get();
       const room = s.messages[id] ?? {};
       const list = s.list[id] ?? [];
@@ -139,6 +178,7 @@ export const privateChatStore = create<PrivateChatState>()((set, get) => {
       });
     },
     deleteUserChatSpace: ({ id, userId }) => {
+      commitHeld();
       const s = get();
       const room = s.messages[id];
       if (!room || !Object.hasOwn(room, userId)) return;
@@ -152,6 +192,15 @@ export const privateChatStore = create<PrivateChatState>()((set, get) => {
       });
     },
     addMessage: ({ id, userId, type, user, text }) => {
+      if (writesAreHeld()) {
+        const draft = lines.draft(conversationKey(id, userId), { id, userId });
+        if (!draft) return;
+        draft.push(makeMessage({ type, user, text }));
+        // Only the newest MESSAGE_LIMIT lines can survive the commit.
+        if (draft.length >= 2 * MESSAGE_LIMIT) draft.splice(0, draft.length - MESSAGE_LIMIT);
+        return;
+      }
+      commitHeld();
       const list = conversation(id, userId);
       if (!list) return;
       const message = makeMessage({ type, user, text });
@@ -165,13 +214,18 @@ export const privateChatStore = create<PrivateChatState>()((set, get) => {
     // conversation was closed or its room left.
     setHasNewMessages: ({ id, userId, value }) => {
       const key = conversationKey(id, userId);
+      // Every private line sets the mark; only a change is worth a new state.
+      if (Object.hasOwn(get().hasNewMessages, key) && get().hasNewMessages[key] === value) return;
+      commitHeld();
       set((s) => ({ hasNewMessages: { ...s.hasNewMessages, [key]: value } }));
     },
     setHasNotified: ({ id, userId, value }) => {
+      commitHeld();
       const key = conversationKey(id, userId);
       set((s) => ({ wasNotified: { ...s.wasNotified, [key]: value } }));
     },
     discardAssemblies: ({ id }) => {
+      commitHeld();
       const s = get();
       const ofRoom = (key: string) => key.length === id.length + USER_ID_LENGTH && key.startsWith(id);
       const audios = Object.keys(s.audios).filter(ofRoom);
@@ -183,6 +237,22 @@ export const privateChatStore = create<PrivateChatState>()((set, get) => {
       for (const key of scribbles) delete nextScribbles[key];
       set({ audios: nextAudios, scribbles: nextScribbles });
     },
-    toggleYoutubeVideo: ({ isOpen, videoId }) => set({ youtubeVideo: { isOpen, videoId } }),
+    toggleYoutubeVideo: ({ isOpen, videoId }) => {
+      commitHeld();
+      set({ youtubeVideo: { isOpen, videoId } });
+    },
   };
+  return actions;
 });
+
+export const privateChatStore = bindHoldingStore(api, () => lines.commit());
+
+/**
+ * Actions without the commit that getState does first: what a room session
+ * calls while it holds writes, so added lines stay held.
+ */
+export const privateChatActions: Pick<PrivateChatState, 'createUserChatSpace' | 'addMessage' | 'setHasNewMessages'> = {
+  createUserChatSpace: (args) => actions.createUserChatSpace(args),
+  addMessage: (args) => actions.addMessage(args),
+  setHasNewMessages: (args) => actions.setHasNewMessages(args),
+};

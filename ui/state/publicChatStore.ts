@@ -1,8 +1,10 @@
 // Each joined room's public messages, the clip and picture being assembled
-// per room, and the public video viewer.
-import { create } from 'zustand';
+// per room, and the public video viewer. While a room session handles a burst
+// of frames, added lines are held and committed together (heldWrites.ts).
+import { createStore } from 'zustand/vanilla';
 import { appendBlock, appendCapped, isReceiving, makeMessage, newAssembly, withEntry } from './assembly';
-import { STALE_ASSEMBLY_MS, type Assembly, type Message, type MessageType, type YoutubeVideo } from './types';
+import { bindHoldingStore, HeldLists, writesAreHeld } from './heldWrites';
+import { MESSAGE_LIMIT, STALE_ASSEMBLY_MS, type Assembly, type Message, type MessageType, type YoutubeVideo } from './types';
 
 export interface PublicChatState {
   messages: Record<string, Message[]>;
@@ -36,10 +38,27 @@ export const initialPublicChatState = () => ({
   youtubeVideo: { isOpen: false, videoId: '' } as YoutubeVideo,
 });
 
-export const publicChatStore = create<PublicChatState>()((set, get) => {
+let lines: HeldLists<Message>;
+let actions: PublicChatState;
+
+const api = createStore<PublicChatState>()((set, get) => {
+  lines = new HeldLists<Message>(
+    (id) => get().messages[id],
+    (drafts) => {
+      const messages = { ...get().messages };
+      for (const { where: id, list } of drafts) messages[id] = list;
+      set({ messages });
+    },
+    (list) => {
+      if (list.length > MESSAGE_LIMIT) list.splice(0, list.length - MESSAGE_LIMIT);
+    },
+  );
+  const commitHeld = lines.commit;
+
   // A live transfer keeps its slot; one that stalled for a minute (or can
   // never complete) gives way to the next head.
   const head = (slot: Slot, id: string, sender: string, total: number | null) => {
+    commitHeld();
     const state = get();
     if (!state.messages[id]) return;
     const now = Date.now();
@@ -49,6 +68,7 @@ export const publicChatStore = create<PublicChatState>()((set, get) => {
   };
 
   const block = (slot: Slot, id: string, data: string) => {
+    commitHeld();
     const state = get();
     const pending = state[slot][id];
     if (!pending) return;
@@ -82,17 +102,28 @@ export const publicChatStore = create<PublicChatState>()((set, get) => {
     }
   };
 
-  return {
+  actions = {
     ...initialPublicChatState(),
     createChatSpace: ({ id }) => {
+      commitHeld();
       if (get().messages[id]) return;
       set((s) => ({ messages: { ...s.messages, [id]: [] } }));
     },
     deleteChatSpace: ({ id }) => {
+      commitHeld();
       if (!get().messages[id]) return;
       set((s) => ({ messages: without(s.messages, id) }));
     },
     addMessage: ({ id, type, user, text }) => {
+      if (writesAreHeld()) {
+        const draft = lines.draft(id, id);
+        if (!draft) return;
+        draft.push(makeMessage({ type, user, text }));
+        // Only the newest MESSAGE_LIMIT lines can survive the commit.
+        if (draft.length >= 2 * MESSAGE_LIMIT) draft.splice(0, draft.length - MESSAGE_LIMIT);
+        return;
+      }
+      commitHeld();
       const list = get().messages[id];
       if (!list) return;
       const message = makeMessage({ type, user, text });
@@ -103,10 +134,23 @@ export const publicChatStore = create<PublicChatState>()((set, get) => {
     setScribbleHead: ({ id, sender, total }) => head('scribbles', id, sender, total),
     setScribbleBlock: ({ id, data }) => block('scribbles', id, data),
     discardAssemblies: ({ id }) => {
+      commitHeld();
       const s = get();
       if (!(id in s.audios) && !(id in s.scribbles)) return;
       set({ audios: without(s.audios, id), scribbles: without(s.scribbles, id) });
     },
-    toggleYoutubeVideo: ({ isOpen, videoId }) => set({ youtubeVideo: { isOpen, videoId } }),
+    toggleYoutubeVideo: ({ isOpen, videoId }) => {
+      commitHeld();
+      set({ youtubeVideo: { isOpen, videoId } });
+    },
   };
+  return actions;
 });
+
+export const publicChatStore = bindHoldingStore(api, () => lines.commit());
+
+/**
+ * The store's actions without the commit that getState does first: what a
+ * room session calls while it holds writes, so added lines stay held.
+ */
+export const publicChatActions: Pick<PublicChatState, 'addMessage'> = { addMessage: (args) => actions.addMessage(args) };

@@ -1,6 +1,8 @@
 // The user list of each joined room, the user card and the private
-// conversation on screen.
-import { create } from 'zustand';
+// conversation on screen. While a room session handles a burst of frames,
+// list changes are held and committed together (heldWrites.ts).
+import { createStore } from 'zustand/vanilla';
+import { bindHoldingStore, HeldLists, writesAreHeld } from './heldWrites';
 import type { UserRecord } from './types';
 
 export type UserProperty = 'avatar' | 'personalMessage' | 'level';
@@ -44,50 +46,109 @@ export const initialUsersState = () => ({
   privateChatActive: { userId: '', username: '', isVelmorerWeb: false, isVelmorerMobile: false } as PrivateChatActive,
 });
 
-export const usersStore = create<UsersState>()((set, get) => ({
-  ...initialUsersState(),
-  createUsersSpace: ({ id }) => {
-    if (get().users[id]) return;
-    set((s) => ({ users: { ...s.users, [id]: [] } }));
-  },
-  deleteUsersSpace: ({ id }) => {
-    if (!get().users[id]) return;
-    set((s) => {
-      const users = { ...s.users };
-      delete users[id];
-      return { users };
-    });
-  },
-  cleanUsersSpace: ({ id }) => set((s) => ({ users: { ...s.users, [id]: [] } })),
-  addUser: ({ id, userId, username, level, personalMessage, avatar, isVelmorerWeb, isVelmorerMobile }) => {
+let lists: HeldLists<UserRecord>;
+let actions: UsersState;
+
+const api = createStore<UsersState>()((set, get) => {
+  lists = new HeldLists<UserRecord>(
+    (id) => get().users[id],
+    (drafts) => {
+      const users = { ...get().users };
+      for (const { where: id, list } of drafts) users[id] = list;
+      set({ users });
+    },
+  );
+  const commitHeld = lists.commit;
+
+  /** Replaces a room's list: in place while writes are held, else as a new list. */
+  const change = (id: string, edit: (list: UserRecord[]) => void) => {
+    if (writesAreHeld()) {
+      const draft = lists.draft(id, id);
+      if (draft) edit(draft);
+      return;
+    }
     const list = get().users[id];
-    if (!list || list.some((u) => u.userId === userId)) return;
-    const user: UserRecord = { userId, username, level, personalMessage, avatar, isVelmorerWeb, isVelmorerMobile };
-    set((s) => ({ users: { ...s.users, [id]: [...list, user] } }));
-  },
-  deleteUser: ({ id, userId }) => {
-    const list = get().users[id];
-    if (!list || !list.some((u) => u.userId === userId)) return;
-    set((s) => ({ users: { ...s.users, [id]: list.filter((u) => u.userId !== userId) } }));
-  },
-  setUserProperty: ({ id, userId, prop, value }) => {
-    if (!USER_PROPERTIES.includes(prop)) return;
-    const list = get().users[id];
-    const index = list ? list.findIndex((u) => u.userId === userId) : -1;
-    if (!list || index < 0) return;
+    if (!list) return;
     const next = list.slice();
-    next[index] = { ...list[index], [prop]: value };
+    edit(next);
     set((s) => ({ users: { ...s.users, [id]: next } }));
-  },
-  setShowMobileUsers: (show) => set({ showMobileUsers: show }),
-  openUserDetail: ({ id, openWindow, user }) => set({ userDetail: { id, openWindow, user } }),
-  setPrivateChatActive: ({ userId, id, username }) => {
-    const listed = get().users[id]?.find((u) => u.userId === userId);
-    set({
-      privateChatActive: listed
-        ? { userId, username: listed.username, isVelmorerWeb: listed.isVelmorerWeb, isVelmorerMobile: listed.isVelmorerMobile }
-        : { userId, username: username ?? '', isVelmorerWeb: false, isVelmorerMobile: false },
-    });
-  },
-  unsetPrivateChatActive: () => set({ privateChatActive: initialUsersState().privateChatActive }),
-}));
+  };
+
+  actions = {
+    ...initialUsersState(),
+    createUsersSpace: ({ id }) => {
+      commitHeld();
+      if (get().users[id]) return;
+      set((s) => ({ users: { ...s.users, [id]: [] } }));
+    },
+    deleteUsersSpace: ({ id }) => {
+      commitHeld();
+      if (!get().users[id]) return;
+      set((s) => {
+        const users = { ...s.users };
+        delete users[id];
+        return { users };
+      });
+    },
+    cleanUsersSpace: ({ id }) => {
+      commitHeld();
+      set((s) => ({ users: { ...s.users, [id]: [] } }));
+    },
+    addUser: ({ id, userId, username, level, personalMessage, avatar, isVelmorerWeb, isVelmorerMobile }) => {
+      if (!writesAreHeld()) commitHeld();
+      const list = lists.current(id, id);
+      if (!list || list.some((u) => u.userId === userId)) return;
+      const user: UserRecord = { userId, username, level, personalMessage, avatar, isVelmorerWeb, isVelmorerMobile };
+      change(id, (next) => next.push(user));
+    },
+    deleteUser: ({ id, userId }) => {
+      if (!writesAreHeld()) commitHeld();
+      const index = lists.current(id, id)?.findIndex((u) => u.userId === userId) ?? -1;
+      if (index < 0) return;
+      change(id, (next) => next.splice(index, 1));
+    },
+    setUserProperty: ({ id, userId, prop, value }) => {
+      if (!USER_PROPERTIES.includes(prop)) return;
+      if (!writesAreHeld()) commitHeld();
+      const index = lists.current(id, id)?.findIndex((u) => u.userId === userId) ?? -1;
+      if (index < 0) return;
+      change(id, (next) => {
+        next[index] = { ...next[index], [prop]: value };
+      });
+    },
+    setShowMobileUsers: (show) => {
+      commitHeld();
+      set({ showMobileUsers: show });
+    },
+    openUserDetail: ({ id, openWindow, user }) => {
+      commitHeld();
+      set({ userDetail: { id, openWindow, user } });
+    },
+    setPrivateChatActive: ({ userId, id, username }) => {
+      commitHeld();
+      const listed = get().users[id]?.find((u) => u.userId === userId);
+      set({
+        privateChatActive: listed
+          ? { userId, username: listed.username, isVelmorerWeb: listed.isVelmorerWeb, isVelmorerMobile: listed.isVelmorerMobile }
+          : { userId, username: username ?? '', isVelmorerWeb: false, isVelmorerMobile: false },
+      });
+    },
+    unsetPrivateChatActive: () => {
+      commitHeld();
+      set({ privateChatActive: initialUsersState().privateChatActive });
+    },
+  };
+  return actions;
+});
+
+export const usersStore = bindHoldingStore(api, () => lists.commit());
+
+/**
+ * The list actions without the commit that getState does first: what a room
+ * session calls while it holds writes, so list changes stay held.
+ */
+export const usersActions: Pick<UsersState, 'addUser' | 'deleteUser' | 'setUserProperty'> = {
+  addUser: (args) => actions.addUser(args),
+  deleteUser: (args) => actions.deleteUser(args),
+  setUserProperty: (args) => actions.setUserProperty(args),
+};

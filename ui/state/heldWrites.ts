@@ -1,0 +1,137 @@
+// Store writes held until the end of the current task.
+//
+// A room session handles a burst of frames in one task (the host delivers its
+// events in batches). Copying a 150-entry list and notifying every subscriber
+// once per line was most of that work, so while a burst is handled a store
+// may hold its list additions and commit them together when the task's script
+// has run: one copy and one notification for the burst. A store that holds
+// writes commits them before any read through getState and before any other
+// action, so nothing that reads it ever sees it stale.
+import type { StoreApi, UseBoundStore } from 'zustand';
+import { useStore } from 'zustand';
+
+let holding = false;
+/** A commit is queued for the end of the task (at most one at a time). */
+let queued = false;
+// Plain arrays rather than a Set or Map here and in HeldLists: clearing a Map
+// or Set leaves its old table pointing at the new one, and in a store that
+// commits every burst that chain of tables kept surviving the collector's
+// young generation.
+const commits: (() => void)[] = [];
+
+function commitAtEndOfTask(): void {
+  queued = false;
+  commitHeldWrites();
+}
+
+/** From now until the current task's script has run, stores may hold list additions. */
+export function holdWritesUntilTaskEnd(): void {
+  if (holding) return;
+  holding = true;
+  if (queued) return;
+  queued = true;
+  queueMicrotask(commitAtEndOfTask);
+}
+
+export function writesAreHeld(): boolean {
+  return holding;
+}
+
+/** A store that has just started holding writes says how to commit them. */
+export function commitAtTaskEnd(commit: () => void): void {
+  if (!commits.includes(commit)) commits.push(commit);
+}
+
+/** Ends holding and commits every store's held writes (normally at the end of the task). */
+export function commitHeldWrites(): void {
+  holding = false;
+  const due = commits.splice(0);
+  for (const commit of due) {
+    try {
+      commit();
+    } catch (error) {
+      // A failing subscriber must not keep other stores' writes back.
+      console.error('[stores] committing held writes failed', error);
+    }
+  }
+}
+
+/**
+ * Binds a vanilla store for React like zustand's `create`, with getState and
+ * setState committing the store's held writes first.
+ */
+export function bindHoldingStore<T>(api: StoreApi<T>, commitHeld: () => void): UseBoundStore<StoreApi<T>> {
+  const committedState = api.getState;
+  const setCommittedState = api.setState;
+  api.getState = () => {
+    commitHeld();
+    return committedState();
+  };
+  api.setState = ((partial: Parameters<StoreApi<T>['setState']>[0], replace?: boolean) => {
+    commitHeld();
+    (setCommittedState as (p: typeof partial, r?: boolean) => void)(partial, replace);
+  }) as StoreApi<T>['setState'];
+  const useBoundStore = ((selector?: (state: T) => unknown) => useStore(api, selector as (state: T) => unknown)) as UseBoundStore<StoreApi<T>>;
+  return Object.assign(useBoundStore, api);
+}
+
+/** One changed list, as a HeldLists commit hands it over. */
+export interface HeldDraft<T, Where> {
+  key: string;
+  where: Where;
+  list: T[];
+}
+
+/**
+ * Lists (a room's messages or users, a conversation's messages) that a store
+ * changes in place while writes are held: the first change to a list in a
+ * burst works on a private copy (a draft), later ones change that copy, and
+ * the commit publishes every draft with one state change. Outside a burst the
+ * store changes its lists as it always does, one new list per action.
+ * `where` is whatever the store needs to put a draft back (its room and user).
+ */
+export class HeldLists<T, Where = string> {
+  /** Keys with a draft, their places and drafts at the same index (a burst rarely touches more than a few). */
+  private readonly keys: string[] = [];
+  private readonly places: Where[] = [];
+  private readonly drafts: T[][] = [];
+
+  constructor(
+    private readonly read: (where: Where) => T[] | undefined,
+    private readonly publish: (drafts: HeldDraft<T, Where>[]) => void,
+    private readonly finish: (list: T[]) => void = () => {},
+  ) {}
+
+  /** The list as it stands now: its draft, or the committed list. */
+  current(key: string, where: Where): readonly T[] | undefined {
+    const index = this.keys.indexOf(key);
+    return index >= 0 ? this.drafts[index] : this.read(where);
+  }
+
+  /** The list to change in place (only while writes are held); undefined when there is none. */
+  draft(key: string, where: Where): T[] | undefined {
+    const index = this.keys.indexOf(key);
+    if (index >= 0) return this.drafts[index];
+    const list = this.read(where);
+    if (list === undefined) return undefined;
+    if (this.keys.length === 0) commitAtTaskEnd(this.commit);
+    const draft = list.slice();
+    this.keys.push(key);
+    this.places.push(where);
+    this.drafts.push(draft);
+    return draft;
+  }
+
+  readonly commit = (): void => {
+    if (this.keys.length === 0) return;
+    // Lists are only created or removed after a commit, so every draft's place is still there.
+    const drafts = this.keys.map((key, i) => {
+      this.finish(this.drafts[i]);
+      return { key, where: this.places[i], list: this.drafts[i] };
+    });
+    this.keys.length = 0;
+    this.places.length = 0;
+    this.drafts.length = 0;
+    this.publish(drafts);
+  };
+}
