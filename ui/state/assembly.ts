@@ -54,4 +54,3 @@ export function withEntry<T>(map: Readonly<Record<string, T>>, key: string, valu
   next[key] = value;
   return next;
 }
-
