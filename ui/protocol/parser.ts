@@ -43,16 +43,19 @@ export function parseAresPacket(frame: string): AresPacket | null {
   const second = frame.indexOf(':', first + 1);
   if (second < 0) return { keyword, fields: [] };
 
-  // One field per comma-separated entry between the two colons.
-  const fields: string[] = [];
+  // One field per comma-separated entry between the two colons, in an array
+  // of exactly that size (a growing one would reserve room for 17).
+  let count = 1;
+  for (let i = first + 1; i < second; i++) if (frame.charCodeAt(i) === COMMA) count++;
+  const fields: string[] = new Array<string>(count);
   const end = frame.length;
   let position = second + 1;
   let entry = first + 1;
-  for (let i = entry; i <= second; i++) {
+  for (let i = entry, n = 0; i <= second; i++) {
     if (i < second && frame.charCodeAt(i) !== COMMA) continue;
     // min() keeps huge lengths from running past the payload.
     const next = Math.min(end, position + readLength(frame, entry, i));
-    fields.push(frame.slice(position, next));
+    fields[n++] = frame.slice(position, next);
     position = next;
     entry = i + 1;
   }
