@@ -1,7 +1,7 @@
 // The measured page: the room's own message list (RoomMessage items inside
 // MessageList) against the same texts as plain text nodes, both drawn by React
 // into the same box and laid out before the clock stops.
-import '../../ui/app/index.css';
+import './page.css';
 import type { ReactNode } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
