@@ -6,9 +6,14 @@
 // palettes.ts           aresDarkColors and aresColorFor(code, scheme) (aresColors is protocol's).
 // emoticons.ts          icons, gifs (code -> picture), emoticonPicture, the matcher.
 // elements.tsx          CreateTextElement, CreateLinkElement, CreateEmojiElement,
-//                       CreateImageElement, CreateYoutubePublicElement, CreateYoutubePrivateElement,
-//                       lineFontStyle (a line's shared font); chat.css holds the run classes.
-// MessageLine.tsx       MessageLine (text, user, fg, bg, isPrivate).
+//                       CreateImageElement, CreateYoutubePublicElement, CreateYoutubePrivateElement
+//                       (hook-free: a line calls them directly, with a list key), lineFontClass;
+//                       chat.css holds the run classes.
+// lineRuns.ts           how a line's runs are drawn as text: drawnRuns (neighbouring runs that look
+//                       alike joined), textStretches/staysWhole (words the browser never breaks).
+// styleClasses.ts       a class per style value, per line font and per box, made on first use.
+// emoticonStyles.ts     one class per emoticon picture; the pictures are painted from a style sheet.
+// MessageLine.tsx       MessageLine (text, user, fg, bg, isPrivate, messageType): one block of text flow.
 // messageItems.tsx      PublicMessage, PrivateMessage, JoinMessage, PartMessage, ServerMessage,
 //                       AnnounceMessage, ScribbleMessage, PreviewMessage, Topic, UserInfoParser.
 // AudioMessageWeb.tsx   the voice clip player (data, user).

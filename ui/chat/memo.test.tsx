@@ -81,8 +81,8 @@ describe('memoised items', () => {
     observer.disconnect();
 
     expect(probe.parses).toBe(1);
-    // "ana> ", "mensaje ", "151 " and the blank after ":)": the new item's text runs only
-    expect(probe.textRenders).toBe(4);
+    // "ana> ", "mensaje 151 " (one piece: one style) and the blank after ":)": the new item's text only
+    expect(probe.textRenders).toBe(3);
     expect(list.childElementCount).toBe(MESSAGE_LIMIT);
     expect(Array.from(list.children).slice(0, -1)).toEqual(kept);
     expect(list.lastElementChild!.textContent).toBe('ana> mensaje 151  www.e.org');

@@ -33,11 +33,16 @@ function rgb(hex: string): string {
   return `rgb(${(n >> 16) & 255}, ${(n >> 8) & 255}, ${n & 255})`;
 }
 
+/**
+ * The drawn text pieces with their colours. In a message line, neighbouring
+ * runs that look alike are drawn as one piece (one style value, or a blank
+ * between two colours), styled by class.
+ */
 function textRuns(container: HTMLElement) {
   return Array.from(container.querySelectorAll<HTMLElement>('[data-run="text"]')).map((el) => ({
     text: el.textContent,
-    color: el.style.color,
-    background: el.style.backgroundColor,
+    color: getComputedStyle(el).color,
+    background: getComputedStyle(el).backgroundColor,
   }));
 }
 
@@ -88,11 +93,7 @@ describe('message item colours', () => {
   ])('a %s notice never shows a sender and is drawn in its colour in both themes', (_kind, Item, light, dark) => {
     const item = msg('ana has joined', 'ana');
     const { container } = render(<Item item={item} />);
-    expect(textRuns(container).map((r) => [r.text, r.color])).toEqual([
-      ['ana ', rgb(light)],
-      ['has ', rgb(light)],
-      ['joined', rgb(light)],
-    ]);
+    expect(textRuns(container).map((r) => [r.text, r.color])).toEqual([['ana has joined', rgb(light)]]);
     cleanup();
     setDark(true);
     const again = render(<Item item={item} />);
@@ -110,14 +111,26 @@ describe('message item colours', () => {
   it('a change of font size redraws every item in the new size', () => {
     // The line carries the size and family; its runs inherit them rather than each word setting them.
     const { container } = render(<PublicMessage item={msg('hola www.e.org')} />);
-    const line = () => container.querySelector<HTMLElement>('[data-message-line]')!;
-    expect(line().style.fontSize).toBe('16px');
-    expect(line().style.fontFamily).toContain('Noto Sans');
+    const line = () => getComputedStyle(container.querySelector<HTMLElement>('[data-message-line]')!);
+    expect(line().fontSize).toBe('16px');
+    expect(line().fontFamily).toContain('Noto Sans');
     act(() => preferences.setState({ fontSize: 21 }));
-    expect(line().style.fontSize).toBe('21px');
+    expect(line().fontSize).toBe('21px');
     for (const run of Array.from(container.querySelectorAll<HTMLElement>('[data-run]'))) {
-      expect([run.style.fontSize, run.style.fontFamily]).toEqual(['', '']);
+      expect(run.getAttribute('style')).toBeNull();
     }
+  });
+
+  it('words of one colour are one piece of text, blanks and all, split where the colour changes', () => {
+    const { container } = render(<PublicMessage item={msg(`hola   a todos ${C}04y${C}12 bien`, 'ana')} />);
+    expect(textRuns(container).map((r) => [r.text, r.color])).toEqual([
+      ['ana> ', rgb('#2C3E50')],
+      ['hola   a todos ', rgb('#0000FF')],
+      // A blank between two colours looks the same in either, so it joins a neighbouring piece.
+      ['y ', rgb('#FF0000')],
+      ['bien', rgb('#0000FF')],
+    ]);
+    expect(container.textContent).toBe(`ana> hola   a todos y bien`);
   });
 });
 
@@ -164,16 +177,13 @@ describe('message item pieces', () => {
     });
   });
 
-  it('emoticons are pictures with the code as alternative text, fitted into their box', () => {
+  it('emoticons are pictures with the code as alternative text, sized to their box', () => {
     render(<PublicMessage item={msg(':D (hug)')} />);
-    const classic = screen.getByAltText(':d') as HTMLImageElement;
-    expect(classic.getAttribute('src')).toBe('/emoticons/classic/1.gif');
-    // the box inline, fitting (object-fit: contain) from the emoticon class
-    expect([classic.style.width, classic.style.height, classic.className]).toEqual(['20px', '20px', 'chat-emoji']);
-    const animated = screen.getByAltText('(hug)') as HTMLImageElement;
-    expect(animated.getAttribute('src')).toBe('/emoticons/animated/hug.gif');
-    expect(animated.style.width).toBe('45px');
-    expect(animated.getAttribute('referrerpolicy')).toBe('no-referrer');
+    // Painted by class: the picture and the box come from rules, fitting (contain) from the emoticon class.
+    const classic = getComputedStyle(screen.getByRole('img', { name: ':d' }));
+    expect([classic.backgroundImage, classic.width, classic.height]).toEqual(['url("/emoticons/classic/1.gif")', '20px', '20px']);
+    const animated = getComputedStyle(screen.getByRole('img', { name: '(hug)' }));
+    expect([animated.backgroundImage, animated.width, animated.height]).toEqual(['url("/emoticons/animated/hug.gif")', '45px', '20px']);
   });
 
   it('a linked picture opens the picture viewer', () => {
@@ -271,7 +281,7 @@ describe('formatted text outside lists', () => {
     expect(row.className).toContain('flex-nowrap');
     expect(row.style.paddingLeft).toBe('3px');
     expect(container.querySelector<HTMLElement>('[data-run="text"]')!.style.fontSize).toBe('16px');
-    expect(screen.getByAltText(':)')).toBeTruthy();
+    expect(screen.getByRole('img', { name: ':)' })).toBeTruthy();
     expect(container.querySelector('a')!.getAttribute('href')).toBe('http://www.e.org/');
     expect(screen.queryByAltText('image')).toBeNull();
   });
@@ -285,7 +295,7 @@ describe('formatted text outside lists', () => {
     expect(runs[0].style.color).toBe(rgb('#FF0000'));
     expect(runs[0].style.backgroundColor).toBe('transparent');
     expect(container.querySelector<HTMLElement>('[data-run="link"]')!.style.fontSize).toBe('9px');
-    expect(screen.getByAltText(':)').style.width).toBe('20px');
+    expect(getComputedStyle(screen.getByRole('img', { name: ':)' })).width).toBe('20px');
     expect(screen.queryByAltText('image')).toBeNull();
   });
 });
@@ -298,8 +308,8 @@ describe('hostile texts', () => {
     '"><iframe src=javascript:alert(1)>',
   ])('%s is shown as the characters it is made of', (hostile) => {
     const { container } = render(<PublicMessage item={msg(hostile, '<b>ana</b>')} />);
-    expect(container.querySelectorAll('script, iframe, a, b')).toHaveLength(0);
-    expect(container.querySelectorAll('img').length).toBe((hostile.match(/\(1\)/g) ?? []).length);
+    expect(container.querySelectorAll('script, iframe, a, b, img')).toHaveLength(0);
+    expect(container.querySelectorAll('[data-run="emoji"]').length).toBe((hostile.match(/\(1\)/g) ?? []).length);
     expect(container.textContent).toBe(`<b>ana</b>> ${hostile.replace(/\(1\)/g, '')}`);
     expect((window as unknown as { __pwned?: number }).__pwned).toBeUndefined();
   });
@@ -319,8 +329,8 @@ describe('hostile texts', () => {
     );
     for (const a of Array.from(container.querySelectorAll('a'))) {
       expect(['http:', 'https:']).toContain(new URL(a.href).protocol);
-      expect(a.getAttributeNames().sort()).toEqual(['class', 'href', 'referrerpolicy', 'rel', 'style', 'target', 'data-run'].sort());
-      expect(a.className).toBe('chat-link');
+      expect(a.getAttributeNames().sort()).toEqual(['class', 'href', 'referrerpolicy', 'rel', 'target', 'data-run'].sort());
+      expect(a.className).toMatch(/^chat-link chat-style-\d+$/);
     }
   });
 });

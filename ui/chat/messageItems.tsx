@@ -18,39 +18,45 @@ export interface ItemProps {
 }
 
 export const PublicMessage = memo(function PublicMessage({ item }: ItemProps) {
-  return <MessageLine text={item.text} user={item.user} fg={12} bg={0} />;
+  return <MessageLine text={item.text} user={item.user} fg={12} bg={0} messageType={item.type} />;
 });
 
 export const PrivateMessage = memo(function PrivateMessage({ item }: ItemProps) {
-  return <MessageLine text={item.text} user={item.user} fg={12} bg={0} isPrivate />;
+  return <MessageLine text={item.text} user={item.user} fg={12} bg={0} isPrivate messageType={item.type} />;
 });
 
 export const JoinMessage = memo(function JoinMessage({ item }: ItemProps) {
-  return <MessageLine text={item.text} fg={3} bg={0} />;
+  return <MessageLine text={item.text} fg={3} bg={0} messageType={item.type} />;
 });
 
 export const PartMessage = memo(function PartMessage({ item }: ItemProps) {
-  return <MessageLine text={item.text} fg={7} bg={0} />;
+  return <MessageLine text={item.text} fg={7} bg={0} messageType={item.type} />;
 });
 
 /** A notice, or the saved-room entry when it advertises a room at an IPv4 address. */
-function NoticeLine({ text, fg }: { text: string; fg: number }) {
+function NoticeLine({ text, fg, messageType }: { text: string; fg: number; messageType?: string }) {
   const link = useMemo(() => findRoomLink(text), [text]);
-  if (link) return <ChatroomMessage name={link.name} ip={link.address} port={link.port} />;
-  return <MessageLine text={text} fg={fg} bg={0} />;
+  if (link) {
+    return (
+      <div data-message-type={messageType}>
+        <ChatroomMessage name={link.name} ip={link.address} port={link.port} />
+      </div>
+    );
+  }
+  return <MessageLine text={text} fg={fg} bg={0} messageType={messageType} />;
 }
 
 export const ServerMessage = memo(function ServerMessage({ item }: ItemProps) {
-  return <NoticeLine text={item.text} fg={4} />;
+  return <NoticeLine text={item.text} fg={4} messageType={item.type} />;
 });
 
 export const AnnounceMessage = memo(function AnnounceMessage({ item }: ItemProps) {
-  return <NoticeLine text={item.text} fg={1} />;
+  return <NoticeLine text={item.text} fg={1} messageType={item.type} />;
 });
 
 /** The sender prefix and one small picture that opens the picture viewer. */
 export const ScribbleMessage = memo(function ScribbleMessage({ item }: ItemProps) {
-  return <MessageLine text={`|${item.text}`} user={item.user} fg={12} bg={0} />;
+  return <MessageLine text={`|${item.text}`} user={item.user} fg={12} bg={0} messageType={item.type} />;
 });
 
 // -- formatted text outside message lists -----------------------------------

@@ -3,7 +3,6 @@
 // exactly when one of the three does, and memoised items re-parse then only.
 import { useMemo } from 'react';
 import { preferences } from '../state/preferences';
-import { useTheme } from '../theme/useTheme';
 import { createAresParser, type AresParser, type ParserSettings } from './parseAresMessages';
 
 const parsers = new Map<string, AresParser>();
@@ -21,12 +20,13 @@ export function aresParserFor(settings: ParserSettings): AresParser {
   return parser;
 }
 
+/**
+ * The current parser. One store subscription per caller, selecting the shared
+ * parser itself: a message list mounts one of these per message.
+ */
 export function useAresMessages(): { parseAresMessages: AresParser } {
-  const fontSize = preferences((s) => s.fontSize);
-  const appFont = preferences((s) => s.appFont);
-  const { colorScheme } = useTheme();
-  return useMemo(
-    () => ({ parseAresMessages: aresParserFor({ fontSize, appFont, colorScheme }) }),
-    [fontSize, appFont, colorScheme],
+  const parseAresMessages = preferences((s) =>
+    aresParserFor({ fontSize: s.fontSize, appFont: s.appFont, colorScheme: s.enableDarkMode === true ? 'dark' : 'light' }),
   );
+  return useMemo(() => ({ parseAresMessages }), [parseAresMessages]);
 }

@@ -46,7 +46,7 @@ describe('room message list', () => {
       ['JOINMESSAGE', '', 'ana has joined', (r) => expect(r.textContent).toBe('ana has joined')],
       ['PUBLICMESSAGE', 'ana', 'buenas :)', (r) => {
         expect(r.textContent).toContain('ana> ');
-        expect(r.querySelector('[data-run="emoji"]')?.getAttribute('alt')).toBe(':)');
+        expect(r.querySelector('[data-run="emoji"]')?.getAttribute('aria-label')).toBe(':)');
       }],
       ['SERVERMESSAGE', '', 'Chatroom: [Vecina](127.0.0.1,5002)', (r) => expect(r.querySelector('button[aria-label="Guardar sala"]')).not.toBeNull()],
       ['SCRIBBLEMESSAGE', 'ana', 'data:image/png;base64,iVBORw0KGgo=', (r) => expect(r.querySelector('[data-run="image"] img')).not.toBeNull()],

@@ -34,11 +34,22 @@ const ITEMS: Partial<Record<MessageType, ComponentType<ItemProps>>> = {
   SCRIBBLEMESSAGE: ScribbleMessage,
 };
 
-/** One stored message drawn by the item its type names; other types draw nothing. */
+/**
+ * One stored message as a row of the list, marked with its kind
+ * (data-message-type): the item its type names, whose own line is the row
+ * (one element less per message), or an empty row for kinds the room does
+ * not show.
+ */
 export const RoomMessage = memo(function RoomMessage({ message }: { message: Message }) {
-  if (message.type === 'AUDIOMESSAGE') return <AudioMessageWeb data={message.text} user={message.user} />;
+  if (message.type === 'AUDIOMESSAGE') {
+    return (
+      <div data-message-type={message.type}>
+        <AudioMessageWeb data={message.text} user={message.user} />
+      </div>
+    );
+  }
   const Item = ITEMS[message.type];
-  return Item ? <Item item={message} /> : null;
+  return Item ? <Item item={message} /> : <div data-message-type={message.type} />;
 });
 
 /** The messages in store order, oldest first, always scrolled to the newest. */
@@ -57,9 +68,7 @@ export function MessageList({ messages, wide }: { messages: readonly Message[]; 
       className={`scrollbar-thin min-h-0 flex-1 space-y-1 overflow-y-auto pb-4 ${wide ? 'px-4 pt-4' : 'px-3 pt-3'}`}
     >
       {messages.map((m) => (
-        <div key={m.id} data-message-type={m.type}>
-          <RoomMessage message={m} />
-        </div>
+        <RoomMessage key={m.id} message={m} />
       ))}
       <div ref={end} data-testid="message-list-end" />
     </div>

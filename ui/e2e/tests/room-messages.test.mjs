@@ -23,15 +23,15 @@ function drawnLines(page) {
       runs: [...row.querySelectorAll('[data-run]')].map((r) => ({
         run: r.dataset.run,
         text: r.textContent,
-        alt: r.getAttribute('alt'),
+        alt: r.getAttribute('aria-label'),
         href: r.getAttribute('href'),
         color: getComputedStyle(r).color,
         weight: getComputedStyle(r).fontWeight,
         // What the run classes and the line give each run, as drawn.
-        look: (({ fontSize, fontFamily, fontStyle, textDecorationLine, whiteSpace, flexShrink, wordBreak, objectFit }) =>
+        look: (({ fontSize, fontFamily, fontStyle, textDecorationLine, whiteSpace, wordBreak, display, backgroundImage, backgroundSize, width }) =>
           r.dataset.run === 'emoji'
-            ? { objectFit, flexShrink }
-            : { fontSize, noto: fontFamily.includes('Noto Sans'), fontStyle, textDecorationLine, whiteSpace, flexShrink, wordBreak })(
+            ? { display, picture: /^url\(".*\/emoticons\/(classic|animated)\/.+\.gif"\)$/.test(backgroundImage), backgroundSize, width }
+            : { fontSize, noto: fontFamily.includes('Noto Sans'), fontStyle, textDecorationLine, whiteSpace, wordBreak, display })(
           getComputedStyle(r),
         ),
       })),
@@ -121,9 +121,18 @@ describe('the room message list', () => {
         'PARTMESSAGE',
       ]);
       await page.waitForFunction((n) => document.querySelectorAll('[data-testid="message-list"] > [data-message-type]').length === n, all.length);
-      // Let the pictures and emoticons load before the screenshots.
+      // Let the pictures and emoticons load before the screenshots (emoticons are painted from their class).
       await page.waitForFunction(() =>
         [...document.querySelectorAll('[data-testid="chatroom-page"] img')].every((img) => img.complete && img.naturalWidth > 0),
+      );
+      await page.evaluate(() =>
+        Promise.all(
+          [...document.querySelectorAll('[data-run="emoji"]')].map((e) => {
+            const picture = new Image();
+            picture.src = getComputedStyle(e).backgroundImage.slice(5, -2);
+            return picture.decode();
+          }),
+        ),
       );
 
       assert.equal(await page.textContent('[data-testid="room-name"]'), 'Sala Mixta');
@@ -144,10 +153,12 @@ describe('the room message list', () => {
       assert.equal(run(pub, 'azul').color, rgb('#0000FF'));
       const plain = { fontSize: '16px', noto: true, fontStyle: 'normal', textDecorationLine: 'none' };
       for (const r of pub.runs) {
+        // Text as inline pieces that keep their blanks and wrap only at them, a link as a box of
+        // its own that breaks anywhere only when wider than the line, an emoticon as a box in the text.
         const want = {
-          text: { ...plain, whiteSpace: 'pre', flexShrink: '0', wordBreak: 'normal' },
-          link: { ...plain, whiteSpace: 'normal', flexShrink: '1', wordBreak: 'break-all' },
-          emoji: { objectFit: 'contain', flexShrink: '0' },
+          text: { ...plain, whiteSpace: 'pre-wrap', wordBreak: 'keep-all', display: 'inline' },
+          link: { ...plain, whiteSpace: 'normal', wordBreak: 'break-all', display: 'inline-block' },
+          emoji: { display: 'inline-block', picture: true, backgroundSize: 'contain', width: r.alt === '(hug)' ? '45px' : '20px' },
         }[r.run];
         assert.deepEqual(r.look, want, `how the ${r.run} run ${r.alt ?? r.text} is drawn`);
       }
@@ -203,8 +214,46 @@ describe('the room message list', () => {
       // Narrow windows: the same list under the room strip, still at its newest line.
       await page.setViewportSize(NARROW);
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-      server.room.publicText(server.room.users.get('ana'), 'una línea más para ver el final');
+      const long = `https://example.com/${'ruta/'.repeat(14)}fin`;
+      const wide = 'x'.repeat(60);
+      server.room.publicText(
+        server.room.users.get('ana'),
+        `una línea más para ver el final, ${FG}04con palabras ${FG}12de varios colores, bien-venidos, 日本語 y ${long} ${wide} y fin`,
+      );
       await page.waitForSelector('text=una línea más para ver el final');
+      // How the new line wraps in a narrow window: between words only, a link wider than the
+      // line broken across lines, a word wider than the line kept whole past its right edge.
+      const wrap = await page.evaluate(({ long, wide }) => {
+        const row = [...document.querySelectorAll('[data-testid="message-list"] > [data-message-type]')].at(-1);
+        const linesOf = (node, start, end) => {
+          const range = document.createRange();
+          range.setStart(node, start);
+          range.setEnd(node, end);
+          return [...range.getClientRects()].filter((q) => q.width > 0);
+        };
+        const tops = (rects) => new Set(rects.map((q) => Math.round(q.top))).size;
+        const words = [];
+        const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          if (node.parentElement.closest('[data-run="link"]')) continue;
+          for (const m of node.data.matchAll(/[^ ]+/g)) words.push({ word: m[0], rects: linesOf(node, m.index, m.index + m[0].length) });
+        }
+        const link = [...row.querySelectorAll('[data-run="link"]')].find((a) => a.textContent === long);
+        const rowBox = row.getBoundingClientRect();
+        const wideWord = words.find((w) => w.word === wide);
+        return {
+          rowLines: tops(words.flatMap((w) => w.rects)),
+          broken: words.filter((w) => tops(w.rects) > 1).map((w) => w.word),
+          linkLines: tops(linesOf(link.firstChild, 0, long.length)),
+          wideLines: tops(wideWord.rects),
+          widePastEdge: wideWord.rects[0].right > rowBox.right,
+        };
+      }, { long, wide });
+      assert.ok(wrap.rowLines >= 4, `the line wraps (${wrap.rowLines} lines)`);
+      assert.deepEqual(wrap.broken, [], 'no word is broken across lines');
+      assert.ok(wrap.linkLines > 1, 'a link wider than the line breaks');
+      assert.equal(wrap.wideLines, 1, 'a word wider than the line is not broken');
+      assert.ok(wrap.widePastEdge, 'a word wider than the line runs past its right edge');
       const narrowEnd = await page.$eval('[data-testid="message-list-end"]', (end) => {
         const list = end.parentElement.getBoundingClientRect();
         return end.getBoundingClientRect().bottom <= list.bottom + 1;

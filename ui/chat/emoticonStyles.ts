@@ -1,0 +1,43 @@
+// Emoticons are painted as the background of a small box, one class per
+// picture, instead of being <img> elements. A message list draws hundreds of
+// them, and every <img> loads its picture on its own (React even sets its
+// source twice); that was a third of the list's first render. A picture named
+// in a style sheet is loaded once and shared by every box that shows it.
+import { gifs, icons, type EmoticonPicture } from './emoticons';
+
+const CLASS_PREFIX = 'chat-emoticon-';
+
+function buildClassNames(): ReadonlyMap<EmoticonPicture, string> {
+  const names = new Map<EmoticonPicture, string>();
+  for (const table of [icons, gifs]) {
+    for (const picture of table.values()) {
+      if (!names.has(picture)) names.set(picture, `${CLASS_PREFIX}${names.size}`);
+    }
+  }
+  return names;
+}
+
+const classNames = buildClassNames();
+
+/** The class that paints this picture (the pictures of the emoticon table only). */
+export function emoticonClassName(picture: EmoticonPicture): string | undefined {
+  return classNames.get(picture);
+}
+
+/** One rule per picture of the emoticon table: its class and its picture. */
+export function emoticonStyleSheet(): string {
+  let css = '';
+  for (const [picture, name] of classNames) css += `.${name}{background-image:url(${JSON.stringify(picture.src)})}\n`;
+  return css;
+}
+
+const SHEET_ATTRIBUTE = 'data-chat-emoticons';
+
+/** Adds the emoticon rules to the document once. */
+export function installEmoticonStyles(doc: Document): void {
+  if (doc.head.querySelector(`style[${SHEET_ATTRIBUTE}]`)) return;
+  const style = doc.createElement('style');
+  style.setAttribute(SHEET_ATTRIBUTE, '');
+  style.textContent = emoticonStyleSheet();
+  doc.head.append(style);
+}
