@@ -6,6 +6,7 @@ import type { ReactNode } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
 import { MessageList, RoomMessage } from '../../ui/room/RoomMessages';
+import { chatFontFamily } from '../../ui/chat/parseAresMessages';
 import { aresParserFor } from '../../ui/chat/useAresMessages';
 import { preferences } from '../../ui/state/preferences';
 import type { Message } from '../../ui/state/types';
@@ -26,10 +27,18 @@ function message(i: number): Message {
   return { id: `m${serial}`, type: 'PUBLICMESSAGE', user: `usuario_${i % 37}`, text: SAMPLES[i % SAMPLES.length] };
 }
 
-/** The plain baseline: the same texts, each a div with one text node. */
-function PlainList({ messages }: { messages: readonly Message[] }) {
+/**
+ * The plain baseline: the same texts, each a div with one text node, in the
+ * font and size the message lines use (the user's chat font), so the
+ * comparison is about formatting, not about one font against another. With
+ * pageFont the texts keep the page's default font instead, as a second
+ * reference.
+ */
+function PlainList({ messages, pageFont = false }: { messages: readonly Message[]; pageFont?: boolean }) {
+  const { fontSize, appFont } = preferences.getState();
+  const style = pageFont ? undefined : { fontSize: `${fontSize}px`, fontFamily: chatFontFamily(appFont) };
   return (
-    <div className="flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto px-4 pt-4 pb-4">
+    <div style={style} className="flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto px-4 pt-4 pb-4">
       {messages.map((m) => (
         <div key={m.id}>{`${m.user}> ${m.text}`}</div>
       ))}
@@ -54,10 +63,11 @@ function timed(root: Root, box: HTMLElement, element: ReactNode): number {
   return performance.now() - t0;
 }
 
-type Kind = 'rich' | 'plain' | 'items';
+type Kind = 'rich' | 'plain' | 'plain-page-font' | 'items';
 const draw = (kind: Kind, list: readonly Message[]) => {
   if (kind === 'rich') return <MessageList messages={list} wide />;
   if (kind === 'plain') return <PlainList messages={list} />;
+  if (kind === 'plain-page-font') return <PlainList messages={list} pageFont />;
   // The items alone, without the list's scroll to the newest (which lays out).
   return (
     <div className="flex flex-col gap-1 px-4 pt-4 pb-4">

@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Chat rendering in Chromium: parse and first-render 150 formatted messages
-// with the room's message list against the same 150 texts as plain text nodes,
+// with the room's message list against the same 150 texts as plain text nodes
+// in the same chat font (and, for reference, in the page's default font),
 // and the time to add one message as the list fills up to its 150 cap.
 // Both kinds are measured alternately in one run, in one page; the ratios are
 // what the figures are judged by (goal: first render at most 3x plain, adding
@@ -77,9 +78,9 @@ try {
     }
   });
 
-  const first = { rich: [], plain: [] };
+  const first = { rich: [], plain: [], 'plain-page-font': [] };
   for (let r = 0; r < ROUNDS; r++) {
-    for (const kind of r % 2 ? ['rich', 'plain'] : ['plain', 'rich']) {
+    for (const kind of r % 2 ? ['rich', 'plain', 'plain-page-font'] : ['plain-page-font', 'plain', 'rich']) {
       first[kind].push(await page.evaluate((k) => window.chatRenderBench.firstRender(k, 150), kind));
     }
   }
@@ -100,8 +101,10 @@ try {
   const plainFirst = median(first.plain);
   console.log(`chat-render (Chromium, ${ROUNDS} rounds of 150 messages, medians)`);
   console.log(`  first render, formatted list : ${f(richFirst)}`);
-  console.log(`  first render, plain text     : ${f(plainFirst)}`);
+  const pageFontFirst = median(first['plain-page-font']);
+  console.log(`  first render, plain text     : ${f(plainFirst)}  (in the chat font the lines use)`);
   console.log(`  ratio formatted/plain        : ${(richFirst / plainFirst).toFixed(2)}x  (goal <= 3x)`);
+  console.log(`  plain text in the page's default font instead: ${f(pageFontFirst)}, ratio ${(richFirst / pageFontFirst).toFixed(2)}x`);
   console.log(`  of which parsing 150 texts   : ${f(median(parse))}`);
   console.log(`  React commit, no layout      : formatted items ${f(median(script.items))}, plain ${f(median(script.plain))}`);
   console.log(`  add one message (median of ${REPEATS}), by list size before adding:`);
