@@ -54,3 +54,14 @@ export function withEntry<T>(map: Readonly<Record<string, T>>, key: string, valu
   next[key] = value;
   return next;
 }
+
+/** Trims a list changed in place (a held draft) to its newest MESSAGE_LIMIT entries. */
+export function trimToLimit(list: Message[]): void {
+  if (list.length > MESSAGE_LIMIT) list.splice(0, list.length - MESSAGE_LIMIT);
+}
+
+/** Adds to a held draft; only the newest MESSAGE_LIMIT can survive its commit, so a long burst is trimmed as it goes. */
+export function pushHeld(draft: Message[], message: Message): void {
+  draft.push(message);
+  if (draft.length >= 2 * MESSAGE_LIMIT) trimToLimit(draft);
+}

@@ -5,9 +5,9 @@
 // While a room session handles a burst of frames, added lines are held and
 // committed together (heldWrites.ts).
 import { createStore } from 'zustand/vanilla';
-import { appendBlock, appendCapped, emptyAssembly, makeMessage, newAssembly } from './assembly';
+import { appendBlock, appendCapped, emptyAssembly, makeMessage, newAssembly, pushHeld, trimToLimit } from './assembly';
 import { bindHoldingStore, HeldLists, writesAreHeld } from './heldWrites';
-import { MESSAGE_LIMIT, type Assembly, type Message, type MessageType, type YoutubeVideo } from './types';
+import type { Assembly, Message, MessageType, YoutubeVideo } from './types';
 
 export interface Conversation {
   userId: string;
@@ -91,9 +91,7 @@ const api = createStore<PrivateChatState>()((set, get) => {
       }
       set({ messages });
     },
-    (list) => {
-      if (list.length > MESSAGE_LIMIT) list.splice(0, list.length - MESSAGE_LIMIT);
-    },
+    trimToLimit,
   );
   const commitHeld = lines.commit;
 
@@ -195,9 +193,7 @@ const api = createStore<PrivateChatState>()((set, get) => {
       if (writesAreHeld()) {
         const draft = lines.draft(conversationKey(id, userId), { id, userId });
         if (!draft) return;
-        draft.push(makeMessage({ type, user, text }));
-        // Only the newest MESSAGE_LIMIT lines can survive the commit.
-        if (draft.length >= 2 * MESSAGE_LIMIT) draft.splice(0, draft.length - MESSAGE_LIMIT);
+        pushHeld(draft, makeMessage({ type, user, text }));
         return;
       }
       commitHeld();

@@ -2,9 +2,9 @@
 // per room, and the public video viewer. While a room session handles a burst
 // of frames, added lines are held and committed together (heldWrites.ts).
 import { createStore } from 'zustand/vanilla';
-import { appendBlock, appendCapped, isReceiving, makeMessage, newAssembly, withEntry } from './assembly';
+import { appendBlock, appendCapped, isReceiving, makeMessage, newAssembly, pushHeld, trimToLimit, withEntry } from './assembly';
 import { bindHoldingStore, HeldLists, writesAreHeld } from './heldWrites';
-import { MESSAGE_LIMIT, STALE_ASSEMBLY_MS, type Assembly, type Message, type MessageType, type YoutubeVideo } from './types';
+import { STALE_ASSEMBLY_MS, type Assembly, type Message, type MessageType, type YoutubeVideo } from './types';
 
 export interface PublicChatState {
   messages: Record<string, Message[]>;
@@ -49,9 +49,7 @@ const api = createStore<PublicChatState>()((set, get) => {
       for (const { where: id, list } of drafts) messages[id] = list;
       set({ messages });
     },
-    (list) => {
-      if (list.length > MESSAGE_LIMIT) list.splice(0, list.length - MESSAGE_LIMIT);
-    },
+    trimToLimit,
   );
   const commitHeld = lines.commit;
 
@@ -118,9 +116,7 @@ const api = createStore<PublicChatState>()((set, get) => {
       if (writesAreHeld()) {
         const draft = lines.draft(id, id);
         if (!draft) return;
-        draft.push(makeMessage({ type, user, text }));
-        // Only the newest MESSAGE_LIMIT lines can survive the commit.
-        if (draft.length >= 2 * MESSAGE_LIMIT) draft.splice(0, draft.length - MESSAGE_LIMIT);
+        pushHeld(draft, makeMessage({ type, user, text }));
         return;
       }
       commitHeld();
