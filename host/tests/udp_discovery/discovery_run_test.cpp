@@ -103,7 +103,7 @@ TEST(DiscoveryRun, NoValidSeedStartsNothing) {
     const std::optional<std::string> refused = "No se proporcionaron direcciones válidas";
     EXPECT_EQ(start_discovery({"palabra", "127.0.0.1"}, sink, fast(10ms)), refused);
     EXPECT_EQ(start_discovery({}, sink, fast(10ms)), refused);
-    EXPECT_EQ(start_discovery({"[::1]", "localhost:80", "1.2.3.4:99999"}, sink, fast(10ms)), refused);
+    EXPECT_EQ(start_discovery({"[::1]", "localhost:80", "127.0.0.1:99999"}, sink, fast(10ms)), refused);
     // A run, had one started, would have emitted "discovering" at once.
     EXPECT_FALSE(sink->wait_until([](const auto& e) { return !e.empty(); }, 300ms));
 
