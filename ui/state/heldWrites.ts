@@ -57,20 +57,36 @@ export function commitHeldWrites(): void {
 }
 
 /**
+ * The state access for a holding store's actions: reading or writing first
+ * commits what the store holds, so an action always works on the latest
+ * state. Only the held paths (list changes during a burst, and checks that
+ * must not end it) use the raw access.
+ */
+export function committingAccess<T>(
+  get: () => T,
+  set: StoreApi<T>['setState'],
+  commitHeld: () => void,
+): { get: () => T; set: StoreApi<T>['setState'] } {
+  return {
+    get: () => {
+      commitHeld();
+      return get();
+    },
+    set: ((partial: Parameters<StoreApi<T>['setState']>[0], replace?: boolean) => {
+      commitHeld();
+      (set as (p: typeof partial, r?: boolean) => void)(partial, replace);
+    }) as StoreApi<T>['setState'],
+  };
+}
+
+/**
  * Binds a vanilla store for React like zustand's `create`, with getState and
  * setState committing the store's held writes first.
  */
 export function bindHoldingStore<T>(api: StoreApi<T>, commitHeld: () => void): UseBoundStore<StoreApi<T>> {
-  const committedState = api.getState;
-  const setCommittedState = api.setState;
-  api.getState = () => {
-    commitHeld();
-    return committedState();
-  };
-  api.setState = ((partial: Parameters<StoreApi<T>['setState']>[0], replace?: boolean) => {
-    commitHeld();
-    (setCommittedState as (p: typeof partial, r?: boolean) => void)(partial, replace);
-  }) as StoreApi<T>['setState'];
+  const { get, set } = committingAccess(api.getState, api.setState, commitHeld);
+  api.getState = get;
+  api.setState = set;
   const useBoundStore = ((selector?: (state: T) => unknown) => useStore(api, selector as (state: T) => unknown)) as UseBoundStore<StoreApi<T>>;
   return Object.assign(useBoundStore, api);
 }

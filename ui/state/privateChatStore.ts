@@ -6,7 +6,7 @@
 // committed together (heldWrites.ts).
 import { createStore } from 'zustand/vanilla';
 import { appendBlock, appendCapped, emptyAssembly, makeMessage, newAssembly, pushHeld, trimToLimit } from './assembly';
-import { bindHoldingStore, HeldLists, writesAreHeld } from './heldWrites';
+import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
 import type { Assembly, Message, MessageType, YoutubeVideo } from './types';
 
 export interface Conversation {
@@ -71,16 +71,18 @@ interface Place {
 let lines: HeldLists<Message, Place>;
 let actions: PrivateChatState;
 
-const api = createStore<PrivateChatState>()((set, get) => {
+const api = createStore<PrivateChatState>()((rawSet, rawGet) => {
+  // Which conversations exist never depends on held lines, so this reads the
+  // raw state and does not end a burst.
   const conversation = (id: string, userId: string): Message[] | undefined => {
-    const room = get().messages[id];
+    const room = rawGet().messages[id];
     return room && Object.hasOwn(room, userId) ? room[userId] : undefined;
   };
 
   lines = new HeldLists<Message, Place>(
     ({ id, userId }) => conversation(id, userId),
     (drafts) => {
-      const messages = { ...get().messages };
+      const messages = { ...rawGet().messages };
       const copied = new Set<string>();
       for (const { where, list } of drafts) {
         if (!copied.has(where.id)) {
@@ -89,22 +91,20 @@ const api = createStore<PrivateChatState>()((set, get) => {
         }
         messages[where.id][where.userId] = list;
       }
-      set({ messages });
+      rawSet({ messages });
     },
     trimToLimit,
   );
-  const commitHeld = lines.commit;
+  const { get, set } = committingAccess(rawGet, rawSet, lines.commit);
 
   // A new head always restarts the conversation's assembly.
   const head = (slot: Slot, id: string, userId: string, sender: string, total: number | null) => {
-    commitHeld();
     if (!conversation(id, userId)) return;
     const key = conversationKey(id, userId);
     set((s) => ({ [slot]: { ...s[slot], [key]: newAssembly(sender, total) } }) as Partial<PrivateChatState>);
   };
 
   const block = (slot: Slot, id: string, userId: string, data: string) => {
-    commitHeld();
     const state = get();
     const key = conversationKey(id, userId);
     const pending = state[slot][key];
@@ -143,22 +143,19 @@ const api = createStore<PrivateChatState>()((set, get) => {
   actions = {
     ...initialPrivateChatState(),
     createChatSpace: ({ id }) => {
-      commitHeld();
       const s = get();
       if (s.messages[id] && s.list[id]) return;
       set({ messages: { ...s.messages, [id]: s.messages[id] ?? {} }, list: { ...s.list, [id]: s.list[id] ?? [] } });
     },
     deleteChatSpace: ({ id }) => {
-      commitHeld();
       const s = get();
       if (!s.messages[id] && !s.list[id]) return;
       set({ messages: without(s.messages, id), list: without(s.list, id) });
     },
     createUserChatSpace: ({ id, userId, username }) => {
       // Every private line asks for its conversation; an existing one needs nothing.
-      const known = get();
+      const known = rawGet();
       if (known.messages[id] && known.list[id] && Object.hasOwn(known.messages[id], userId)) return;
-      commitHeld();
       const s = get();
       const room = s.messages[id] ?? {};
       const list = s.list[id] ?? [];
@@ -176,7 +173,6 @@ const api = createStore<PrivateChatState>()((set, get) => {
       });
     },
     deleteUserChatSpace: ({ id, userId }) => {
-      commitHeld();
       const s = get();
       const room = s.messages[id];
       if (!room || !Object.hasOwn(room, userId)) return;
@@ -196,7 +192,6 @@ const api = createStore<PrivateChatState>()((set, get) => {
         pushHeld(draft, makeMessage({ type, user, text }));
         return;
       }
-      commitHeld();
       const list = conversation(id, userId);
       if (!list) return;
       const message = makeMessage({ type, user, text });
@@ -211,17 +206,15 @@ const api = createStore<PrivateChatState>()((set, get) => {
     setHasNewMessages: ({ id, userId, value }) => {
       const key = conversationKey(id, userId);
       // Every private line sets the mark; only a change is worth a new state.
-      if (Object.hasOwn(get().hasNewMessages, key) && get().hasNewMessages[key] === value) return;
-      commitHeld();
+      const marks = rawGet().hasNewMessages;
+      if (Object.hasOwn(marks, key) && marks[key] === value) return;
       set((s) => ({ hasNewMessages: { ...s.hasNewMessages, [key]: value } }));
     },
     setHasNotified: ({ id, userId, value }) => {
-      commitHeld();
       const key = conversationKey(id, userId);
       set((s) => ({ wasNotified: { ...s.wasNotified, [key]: value } }));
     },
     discardAssemblies: ({ id }) => {
-      commitHeld();
       const s = get();
       const ofRoom = (key: string) => key.length === id.length + USER_ID_LENGTH && key.startsWith(id);
       const audios = Object.keys(s.audios).filter(ofRoom);
@@ -234,7 +227,6 @@ const api = createStore<PrivateChatState>()((set, get) => {
       set({ audios: nextAudios, scribbles: nextScribbles });
     },
     toggleYoutubeVideo: ({ isOpen, videoId }) => {
-      commitHeld();
       set({ youtubeVideo: { isOpen, videoId } });
     },
   };

@@ -3,7 +3,7 @@
 // of frames, added lines are held and committed together (heldWrites.ts).
 import { createStore } from 'zustand/vanilla';
 import { appendBlock, appendCapped, isReceiving, makeMessage, newAssembly, pushHeld, trimToLimit, withEntry } from './assembly';
-import { bindHoldingStore, HeldLists, writesAreHeld } from './heldWrites';
+import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
 import { STALE_ASSEMBLY_MS, type Assembly, type Message, type MessageType, type YoutubeVideo } from './types';
 
 export interface PublicChatState {
@@ -41,22 +41,21 @@ export const initialPublicChatState = () => ({
 let lines: HeldLists<Message>;
 let actions: PublicChatState;
 
-const api = createStore<PublicChatState>()((set, get) => {
+const api = createStore<PublicChatState>()((rawSet, rawGet) => {
   lines = new HeldLists<Message>(
-    (id) => get().messages[id],
+    (id) => rawGet().messages[id],
     (drafts) => {
-      const messages = { ...get().messages };
+      const messages = { ...rawGet().messages };
       for (const { where: id, list } of drafts) messages[id] = list;
-      set({ messages });
+      rawSet({ messages });
     },
     trimToLimit,
   );
-  const commitHeld = lines.commit;
+  const { get, set } = committingAccess(rawGet, rawSet, lines.commit);
 
   // A live transfer keeps its slot; one that stalled for a minute (or can
   // never complete) gives way to the next head.
   const head = (slot: Slot, id: string, sender: string, total: number | null) => {
-    commitHeld();
     const state = get();
     if (!state.messages[id]) return;
     const now = Date.now();
@@ -66,7 +65,6 @@ const api = createStore<PublicChatState>()((set, get) => {
   };
 
   const block = (slot: Slot, id: string, data: string) => {
-    commitHeld();
     const state = get();
     const pending = state[slot][id];
     if (!pending) return;
@@ -103,12 +101,10 @@ const api = createStore<PublicChatState>()((set, get) => {
   actions = {
     ...initialPublicChatState(),
     createChatSpace: ({ id }) => {
-      commitHeld();
       if (get().messages[id]) return;
       set((s) => ({ messages: { ...s.messages, [id]: [] } }));
     },
     deleteChatSpace: ({ id }) => {
-      commitHeld();
       if (!get().messages[id]) return;
       set((s) => ({ messages: without(s.messages, id) }));
     },
@@ -119,7 +115,6 @@ const api = createStore<PublicChatState>()((set, get) => {
         pushHeld(draft, makeMessage({ type, user, text }));
         return;
       }
-      commitHeld();
       const list = get().messages[id];
       if (!list) return;
       const message = makeMessage({ type, user, text });
@@ -130,13 +125,11 @@ const api = createStore<PublicChatState>()((set, get) => {
     setScribbleHead: ({ id, sender, total }) => head('scribbles', id, sender, total),
     setScribbleBlock: ({ id, data }) => block('scribbles', id, data),
     discardAssemblies: ({ id }) => {
-      commitHeld();
       const s = get();
       if (!(id in s.audios) && !(id in s.scribbles)) return;
       set({ audios: without(s.audios, id), scribbles: without(s.scribbles, id) });
     },
     toggleYoutubeVideo: ({ isOpen, videoId }) => {
-      commitHeld();
       set({ youtubeVideo: { isOpen, videoId } });
     },
   };

@@ -2,7 +2,7 @@
 // conversation on screen. While a room session handles a burst of frames,
 // list changes are held and committed together (heldWrites.ts).
 import { createStore } from 'zustand/vanilla';
-import { bindHoldingStore, HeldLists, writesAreHeld } from './heldWrites';
+import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
 import type { UserRecord } from './types';
 
 export type UserProperty = 'avatar' | 'personalMessage' | 'level';
@@ -49,16 +49,16 @@ export const initialUsersState = () => ({
 let lists: HeldLists<UserRecord>;
 let actions: UsersState;
 
-const api = createStore<UsersState>()((set, get) => {
+const api = createStore<UsersState>()((rawSet, rawGet) => {
   lists = new HeldLists<UserRecord>(
-    (id) => get().users[id],
+    (id) => rawGet().users[id],
     (drafts) => {
-      const users = { ...get().users };
+      const users = { ...rawGet().users };
       for (const { where: id, list } of drafts) users[id] = list;
-      set({ users });
+      rawSet({ users });
     },
   );
-  const commitHeld = lists.commit;
+  const { get, set } = committingAccess(rawGet, rawSet, lists.commit);
 
   /** Replaces a room's list: in place while writes are held, else as a new list. */
   const change = (id: string, edit: (list: UserRecord[]) => void) => {
@@ -77,12 +77,10 @@ const api = createStore<UsersState>()((set, get) => {
   actions = {
     ...initialUsersState(),
     createUsersSpace: ({ id }) => {
-      commitHeld();
       if (get().users[id]) return;
       set((s) => ({ users: { ...s.users, [id]: [] } }));
     },
     deleteUsersSpace: ({ id }) => {
-      commitHeld();
       if (!get().users[id]) return;
       set((s) => {
         const users = { ...s.users };
@@ -91,25 +89,21 @@ const api = createStore<UsersState>()((set, get) => {
       });
     },
     cleanUsersSpace: ({ id }) => {
-      commitHeld();
       set((s) => ({ users: { ...s.users, [id]: [] } }));
     },
     addUser: ({ id, userId, username, level, personalMessage, avatar, isVelmorerWeb, isVelmorerMobile }) => {
-      if (!writesAreHeld()) commitHeld();
       const list = lists.current(id, id);
       if (!list || list.some((u) => u.userId === userId)) return;
       const user: UserRecord = { userId, username, level, personalMessage, avatar, isVelmorerWeb, isVelmorerMobile };
       change(id, (next) => next.push(user));
     },
     deleteUser: ({ id, userId }) => {
-      if (!writesAreHeld()) commitHeld();
       const index = lists.current(id, id)?.findIndex((u) => u.userId === userId) ?? -1;
       if (index < 0) return;
       change(id, (next) => next.splice(index, 1));
     },
     setUserProperty: ({ id, userId, prop, value }) => {
       if (!USER_PROPERTIES.includes(prop)) return;
-      if (!writesAreHeld()) commitHeld();
       const index = lists.current(id, id)?.findIndex((u) => u.userId === userId) ?? -1;
       if (index < 0) return;
       change(id, (next) => {
@@ -117,15 +111,12 @@ const api = createStore<UsersState>()((set, get) => {
       });
     },
     setShowMobileUsers: (show) => {
-      commitHeld();
       set({ showMobileUsers: show });
     },
     openUserDetail: ({ id, openWindow, user }) => {
-      commitHeld();
       set({ userDetail: { id, openWindow, user } });
     },
     setPrivateChatActive: ({ userId, id, username }) => {
-      commitHeld();
       const listed = get().users[id]?.find((u) => u.userId === userId);
       set({
         privateChatActive: listed
@@ -134,7 +125,6 @@ const api = createStore<UsersState>()((set, get) => {
       });
     },
     unsetPrivateChatActive: () => {
-      commitHeld();
       set({ privateChatActive: initialUsersState().privateChatActive });
     },
   };
