@@ -88,12 +88,7 @@ function fillRandom(bytes: Uint8Array): void {
   for (let i = 0; i < bytes.length; i++) bytes[i] = Math.floor(Math.random() * 256);
 }
 
-function asciiText(codes: Uint8Array): string {
-  if (typeof TextDecoder === 'function') return new TextDecoder().decode(codes);
-  let out = '';
-  for (let i = 0; i < codes.length; i += 4096) out += String.fromCharCode(...codes.subarray(i, i + 4096));
-  return out;
-}
+const asciiDecoder = new TextDecoder();
 
 function refillUuids(): void {
   const bytes = new Uint8Array(16 * UUID_BLOCK);
@@ -112,7 +107,7 @@ function refillUuids(): void {
       chars[o + 1] = HEX_CODES[byte & 15];
     }
   }
-  uuidBlock = asciiText(chars);
+  uuidBlock = asciiDecoder.decode(chars);
   uuidNext = 0;
 }
 
