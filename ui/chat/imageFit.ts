@@ -55,7 +55,7 @@ export function jpegFileName(name: string): string {
   return `${base || 'imagen'}.jpg`;
 }
 
-export type PictureRefusal = 'not-a-picture' | 'too-many-bytes' | 'too-many-pixels' | 'unreadable';
+export type PictureRefusal = 'not-a-picture' | 'too-many-bytes' | 'too-many-pixels' | 'unreadable' | 'decode-failed' | 'encode-failed';
 
 /** Whether a chosen file may be read at all: by its type and byte size. */
 export function checkPictureFile(type: string, bytes: number): PictureRefusal | null {
@@ -79,7 +79,7 @@ export function refusalMessage(refusal: PictureRefusal): string | null {
     case 'too-many-pixels':
       return `La imagen tiene demasiados píxeles (máximo ${PICTURE_MAX_PIXELS / 1_000_000} megapíxeles).`;
     default:
-      // Not a picture, or not one we can read: dropped without a word.
+      // Not a picture, or one that does not decode: dropped without a word.
       return null;
   }
 }

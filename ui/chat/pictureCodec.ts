@@ -26,7 +26,7 @@ export interface PictureCodec {
 
 export type PrepareResult =
   | { ok: true; file: File }
-  | { ok: false; refusal: PictureRefusal | 'decode-failed' | 'encode-failed'; error?: unknown };
+  | { ok: false; refusal: PictureRefusal; error?: unknown };
 
 async function readBytes(blob: Blob): Promise<Uint8Array> {
   if (typeof blob.arrayBuffer === 'function') return new Uint8Array(await blob.arrayBuffer());

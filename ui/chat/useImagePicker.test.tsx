@@ -165,7 +165,7 @@ describe('useImagePicker', () => {
     const slow = fakeCodec();
     const codec: PictureCodec = {
       async decode(file) {
-        if (file.name === 'slow.png') {
+        if ((file as File).name === 'slow.png') {
           reached();
           await gate;
         }
