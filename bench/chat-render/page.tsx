@@ -5,7 +5,7 @@ import './page.css';
 import type { ReactNode } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
-import { MessageList, RoomMessage } from '../../ui/room/RoomMessages';
+import { MessageList, RoomMessage } from '../../ui/chat/MessageList';
 import { chatFontFamily } from '../../ui/chat/parseAresMessages';
 import { aresParserFor } from '../../ui/chat/useAresMessages';
 import { preferences } from '../../ui/state/preferences';

@@ -4,14 +4,15 @@ import type { ComponentType } from 'react';
 import { ComingPage } from './pages/ComingPage';
 import { HomePage } from './pages/HomePage';
 import { NotFoundPage } from './pages/NotFoundPage';
-import { RoomPage } from '../room/RoomMessages';
+import { ChatsPage } from '../chat/ChatsPage';
+import { RoomView } from '../chat/RoomView';
 import type { PageId } from './paths';
 
 export const PAGE_COMPONENTS: Readonly<Record<PageId, ComponentType>> = {
   home: HomePage,
   chatrooms: () => <ComingPage title="Explorar salas" testId="chatrooms-page" />,
-  chats: () => <ComingPage title="Mis Salas" testId="chats-page" />,
-  chatroom: RoomPage,
+  chats: ChatsPage,
+  chatroom: RoomView,
   settings: () => <ComingPage title="Ajustes" testId="settings-page" />,
   notFound: NotFoundPage,
 };

@@ -11,7 +11,7 @@ import { findRoomLink } from './roomLink';
 import { useAresMessages } from './useAresMessages';
 
 /** The fields of a stored message that the items read. */
-export type MessageItem = Pick<Message, 'id' | 'user' | 'text'> & Partial<Pick<Message, 'type'>>;
+export type MessageItem = Pick<Message, 'id' | 'user' | 'text'> & Partial<Pick<Message, 'type' | 'emote'>>;
 
 export interface ItemProps {
   item: MessageItem;
@@ -46,7 +46,9 @@ function NoticeLine({ text, fg, messageType }: { text: string; fg: number; messa
   return <MessageLine text={text} fg={fg} bg={0} messageType={messageType} />;
 }
 
+/** A server notice; an emote is another user's text and never becomes a saved-room entry. */
 export const ServerMessage = memo(function ServerMessage({ item }: ItemProps) {
+  if (item.emote) return <MessageLine text={item.text} fg={4} bg={0} messageType={item.type} />;
   return <NoticeLine text={item.text} fg={4} messageType={item.type} />;
 });
 

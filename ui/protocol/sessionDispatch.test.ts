@@ -37,7 +37,7 @@ describe('room and user packets', () => {
 
   it.each([
     ['USERINFO, bare picture', pkt('USERINFO', 'ana', 'hola', 'QUJD', 'x', ' 3', '1', '0'), { personalMessage: 'hola', avatar: 'data:image/jpeg;base64,QUJD', level: 3, isVelmorerWeb: true, isVelmorerMobile: false }],
-    ['USERINFO, picture already a data URL still gets the JPEG header', pkt('USERINFO', 'ana', '', 'data:image/png;base64,AA', '', '', '0', '1'), { avatar: 'data:image/jpeg;base64,data:image/png;base64,AA', level: null, isVelmorerMobile: true }],
+    ['USERINFO, picture already a data URL keeps it (no second header)', pkt('USERINFO', 'ana', '', 'data:image/png;base64,AA', '', '', '0', '1'), { avatar: 'data:image/png;base64,AA', level: null, isVelmorerMobile: true }],
     ['USERINFO, no picture', pkt('USERINFO', 'ana', 'pm', ''), { avatar: '/default.png', level: null }],
     ['JOININFO, data URL kept', pkt('JOININFO', 'ana', '', 'data:image/png;base64,AA', '', '5', '1', '1'), { avatar: 'data:image/png;base64,AA', level: 5, isVelmorerWeb: true, isVelmorerMobile: true }],
     ['JOININFO, bare picture', pkt('JOININFO', 'ana', '', 'QUJD'), { avatar: 'data:image/jpeg;base64,QUJD' }],
@@ -60,7 +60,7 @@ describe('room and user packets', () => {
     ]);
   });
 
-  it('PUBLIC is a chat line, EMOTE a notice, NOSUCH an announcement, SOCKET_MESSAGE a notice', () => {
+  it('PUBLIC is a chat line, EMOTE a notice marked as a user\'s emote, NOSUCH an announcement, SOCKET_MESSAGE a notice', () => {
     feed(pkt('PUBLIC', 'ana', 'hi: there, all'), pkt('EMOTE', 'ana', 'waves'), pkt('NOSUCH', 'no such command'), pkt('SOCKET_MESSAGE', 'restart soon'));
     expect(messages()).toEqual([
       { type: 'PUBLICMESSAGE', user: 'ana', text: 'hi: there, all' },
@@ -68,6 +68,8 @@ describe('room and user packets', () => {
       { type: 'ANNOUNCEMESSAGE', user: '', text: 'no such command' },
       { type: 'SERVERMESSAGE', user: '', text: 'restart soon' },
     ]);
+    // Only the emote carries the mark that keeps it from becoming a saved-room entry.
+    expect(publicChatStore.getState().messages[ROOM].map((m) => m.emote === true)).toEqual([false, true, false, false]);
   });
 
   it('SERVER_INFO marks the room product-aware with its version', () => {

@@ -53,20 +53,21 @@ export function addNotice(id: string, text: string): void {
   publicMessage(id, 'SERVERMESSAGE', '', text);
 }
 
-function addListedUser(id: string, fields: string[], detailed: 'none' | 'userinfo' | 'joininfo'): void {
+function addListedUser(id: string, fields: string[], detailed: boolean): void {
   const name = fields[0];
   let personalMessage = '';
   let avatar = DEFAULT_AVATAR;
   let level: number | undefined;
   let web = false;
   let mobile = false;
-  if (detailed === 'none') {
+  if (!detailed) {
     level = readLeadingInteger(fields[1]);
   } else {
     personalMessage = field(fields, 1);
     const picture = field(fields, 2);
-    // USERINFO pictures always get the JPEG header; JOININFO ones are normalised.
-    avatar = detailed === 'userinfo' ? (picture === '' ? DEFAULT_AVATAR : JPEG_PREFIX + picture) : normalisePicture(picture);
+    // A picture that already is a data address keeps it: a second header in
+    // front would break it.
+    avatar = normalisePicture(picture);
     level = readLeadingInteger(fields[4]);
     web = readFlag(fields[5]);
     mobile = readFlag(fields[6]);
@@ -112,16 +113,16 @@ const handlers = new Map<string, Handler>([
     addNotice(id, 'Successful, loading info');
     usersStore.getState().cleanUsersSpace({ id });
   }],
-  ['USERLIST', (id, f) => addListedUser(id, f, 'none')],
-  ['USERINFO', (id, f) => addListedUser(id, f, 'userinfo')],
+  ['USERLIST', (id, f) => addListedUser(id, f, false)],
+  ['USERINFO', (id, f) => addListedUser(id, f, true)],
   ['USERLIST_END', (id) => addNotice(id, 'Ready')],
   ['JOIN', (id, f) => {
     publicMessage(id, 'JOINMESSAGE', '', `${f[0]} has joined`);
-    addListedUser(id, f, 'none');
+    addListedUser(id, f, false);
   }],
   ['JOININFO', (id, f) => {
     publicMessage(id, 'JOINMESSAGE', '', `${f[0]} has joined`);
-    addListedUser(id, f, 'joininfo');
+    addListedUser(id, f, true);
   }],
   ['PART', (id, f) => {
     publicMessage(id, 'PARTMESSAGE', '', `${f[0]} has parted`);
@@ -131,7 +132,8 @@ const handlers = new Map<string, Handler>([
     usersActions.setUserProperty({ id, userId: userIdOf(f[0]), prop: 'level', value: readLeadingInteger(f[1]) ?? null });
   }],
   ['PUBLIC', (id, f) => publicMessage(id, 'PUBLICMESSAGE', field(f, 0), field(f, 1))],
-  ['EMOTE', (id, f) => addNotice(id, `${field(f, 0)} ${field(f, 1)}`)],
+  // An emote is drawn as a notice but stays marked as a user's text.
+  ['EMOTE', (id, f) => publicChatActions.addMessage({ id, type: 'SERVERMESSAGE', user: '', text: `${field(f, 0)} ${field(f, 1)}`, emote: true })],
   ['PM', (id, f) => {
     if (!prefs().enablePrivateMessages) return;
     const username = f[0];

@@ -35,8 +35,10 @@ export function appendBlock(a: Assembly | undefined, block: string, picture: boo
   return { kind: 'complete', text, sender: a.sender };
 }
 
-export function makeMessage(fields: Omit<Message, 'id'>): Message {
-  return { id: randomUUID(), type: fields.type, user: fields.user, text: fields.text };
+export function makeMessage(fields: Omit<Message, 'id' | 'emote'> & { emote?: boolean }): Message {
+  const message: Message = { id: randomUUID(), type: fields.type, user: fields.user, text: fields.text };
+  if (fields.emote === true) message.emote = true;
+  return message;
 }
 
 /** Appends and keeps the newest MESSAGE_LIMIT entries. */

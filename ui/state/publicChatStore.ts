@@ -13,7 +13,8 @@ export interface PublicChatState {
   youtubeVideo: YoutubeVideo;
   createChatSpace(args: { id: string }): void;
   deleteChatSpace(args: { id: string }): void;
-  addMessage(args: { id: string; type: MessageType; user: string; text: string }): void;
+  /** `emote` marks a notice that carries a user's emote. */
+  addMessage(args: { id: string; type: MessageType; user: string; text: string; emote?: boolean }): void;
   setAudioHead(args: { id: string; sender: string; total: number | null }): void;
   setAudioBlock(args: { id: string; data: string }): void;
   setScribbleHead(args: { id: string; sender: string; total: number | null }): void;
@@ -108,16 +109,16 @@ const api = createStore<PublicChatState>()((rawSet, rawGet) => {
       if (!get().messages[id]) return;
       set((s) => ({ messages: without(s.messages, id) }));
     },
-    addMessage: ({ id, type, user, text }) => {
+    addMessage: ({ id, type, user, text, emote }) => {
       if (writesAreHeld()) {
         const draft = lines.draft(id, id);
         if (!draft) return;
-        pushHeld(draft, makeMessage({ type, user, text }));
+        pushHeld(draft, makeMessage({ type, user, text, emote }));
         return;
       }
       const list = get().messages[id];
       if (!list) return;
-      const message = makeMessage({ type, user, text });
+      const message = makeMessage({ type, user, text, emote });
       set({ messages: withEntry(get().messages, id, appendCapped(list, message)) });
     },
     setAudioHead: ({ id, sender, total }) => head('audios', id, sender, total),

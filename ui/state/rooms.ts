@@ -1,6 +1,7 @@
 // Joining and leaving a room: the store actions in the order every caller
 // must use.
 import { connectionPoolStore } from './connectionPoolStore';
+import { forgetRoomConversations } from './conversations';
 import { modalStore } from './modalStore';
 import { openChatroomsStore } from './openChatroomsStore';
 import { privateChatStore } from './privateChatStore';
@@ -21,9 +22,11 @@ export function joinChatroom(room: JoinRecord): void {
 /**
  * Removing the room from openChatrooms ends its session, which closes the
  * connection. Unfinished clips and pictures of the room are dropped too, so a
- * stalled transfer cannot outlive the room.
+ * stalled transfer cannot outlive the room, and so are its conversations'
+ * marks and its active conversation, so joining it again starts clean.
  */
 export function leaveChatroom(id: string): void {
+  forgetRoomConversations(id);
   openChatroomsStore.getState().closeChatroom(id);
   publicChatStore.getState().deleteChatSpace({ id });
   privateChatStore.getState().deleteChatSpace({ id });
@@ -35,6 +38,7 @@ export function leaveChatroom(id: string): void {
 /** The room is replaced by another one the server sent us to. */
 export function replaceChatroom(oldId: string, room: JoinRecord): void {
   joinChatroom(room);
+  forgetRoomConversations(oldId);
   usersStore.getState().deleteUsersSpace({ id: oldId });
   publicChatStore.getState().deleteChatSpace({ id: oldId });
   privateChatStore.getState().deleteChatSpace({ id: oldId });

@@ -219,9 +219,9 @@ describe('users', () => {
     const s = usersStore.getState();
     s.addUser({ id: ROOM, ...user('bob', { isVelmorerWeb: true }) });
     s.setPrivateChatActive({ userId: encode('bob'), id: ROOM, username: 'ignored' });
-    expect(usersStore.getState().privateChatActive).toEqual({ userId: encode('bob'), username: 'bob', isVelmorerWeb: true, isVelmorerMobile: false });
+    expect(usersStore.getState().privateChatActive).toEqual({ id: ROOM, userId: encode('bob'), username: 'bob', isVelmorerWeb: true, isVelmorerMobile: false });
     s.setPrivateChatActive({ userId: encode('gone'), id: ROOM, username: 'gone' });
-    expect(usersStore.getState().privateChatActive).toEqual({ userId: encode('gone'), username: 'gone', isVelmorerWeb: false, isVelmorerMobile: false });
+    expect(usersStore.getState().privateChatActive).toEqual({ id: ROOM, userId: encode('gone'), username: 'gone', isVelmorerWeb: false, isVelmorerMobile: false });
   });
 });
 

@@ -18,6 +18,11 @@ export interface Message {
   /** Sender's name; empty for notices. */
   user: string;
   text: string;
+  /**
+   * Set on a notice that carries another user's emote: its text is theirs, so
+   * it is never read as the server advertising a room.
+   */
+  emote?: true;
 }
 
 export interface RoomRecord {

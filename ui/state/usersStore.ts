@@ -14,6 +14,12 @@ export interface UserDetail {
 }
 
 export interface PrivateChatActive {
+  /**
+   * The room the conversation belongs to: it is on screen only while that
+   * room is current (activeConversation.ts), so another room's list and
+   * composer never write to a partner of this one.
+   */
+  id: string;
   userId: string;
   username: string;
   isVelmorerWeb: boolean;
@@ -43,7 +49,7 @@ export const initialUsersState = () => ({
   users: {} as Record<string, UserRecord[]>,
   showMobileUsers: false,
   userDetail: { openWindow: false, id: '', user: null } as UserDetail,
-  privateChatActive: { userId: '', username: '', isVelmorerWeb: false, isVelmorerMobile: false } as PrivateChatActive,
+  privateChatActive: { id: '', userId: '', username: '', isVelmorerWeb: false, isVelmorerMobile: false } as PrivateChatActive,
 });
 
 let lists: HeldLists<UserRecord>;
@@ -120,8 +126,8 @@ const api = createStore<UsersState>()((rawSet, rawGet) => {
       const listed = get().users[id]?.find((u) => u.userId === userId);
       set({
         privateChatActive: listed
-          ? { userId, username: listed.username, isVelmorerWeb: listed.isVelmorerWeb, isVelmorerMobile: listed.isVelmorerMobile }
-          : { userId, username: username ?? '', isVelmorerWeb: false, isVelmorerMobile: false },
+          ? { id, userId, username: listed.username, isVelmorerWeb: listed.isVelmorerWeb, isVelmorerMobile: listed.isVelmorerMobile }
+          : { id, userId, username: username ?? '', isVelmorerWeb: false, isVelmorerMobile: false },
       });
     },
     unsetPrivateChatActive: () => {

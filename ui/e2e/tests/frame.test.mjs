@@ -42,16 +42,23 @@ describe('the frame on every route', () => {
         const page = await newPage(browser.context, { viewport, preferences: storedPreferences({ enableDarkMode: scheme === 'dark' }) });
         try {
           for (const route of ROUTES) {
-            await page.goto(site.origin + route.path);
-            await settled(page);
             if (route.name === 'chatroom') {
-              // Joined rooms live in memory only: join them after the page has loaded.
+              // Joined rooms live in memory only, and the room view needs a
+              // current room: join them on a loaded page, then move there.
+              await page.goto(`${site.origin}/chats`);
+              await settled(page);
               await page.evaluate((list) => {
                 const a = window.__velmoraAutomation;
                 for (const r of list) a.joinChatroom({ id: `127.0.0.1:${r.port}`, name: r.name, ip: '127.0.0.1', port: r.port });
                 a.stores.openChatroomsStore.getState().setCurrentChatroomId(`127.0.0.1:${list[0].port}`);
+                history.pushState(null, '', '/chats/chatroom');
+                dispatchEvent(new PopStateEvent('popstate'));
               }, rooms.map((r) => ({ port: r.port, name: r.name })));
               await waitFor(() => rooms.every((r) => r.room.sessions.size === 1), { what: 'three joined rooms' });
+              await page.waitForSelector('[data-testid="chatroom-page"]');
+              await settled(page);
+            } else {
+              await page.goto(site.origin + route.path);
               await settled(page);
             }
             const state = await page.evaluate(() => ({

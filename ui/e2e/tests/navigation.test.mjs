@@ -87,10 +87,15 @@ describe('moving around the interface', () => {
     const servers = await Promise.all([startRoomServer({ name: 'Primera Sala' }), startRoomServer({ name: 'Segunda Sala' })]);
     const page = await newPage(browser.context, { viewport: NARROW, preferences: storedPreferences() });
     try {
-      await page.goto(`${site.origin}/chats/chatroom`);
+      await page.goto(`${site.origin}/chats`);
       await settled(page);
       const second = await join(page, servers[1]);
       const first = await join(page, servers[0]);
+      await page.evaluate(() => {
+        history.pushState(null, '', '/chats/chatroom');
+        dispatchEvent(new PopStateEvent('popstate'));
+      });
+      await page.waitForSelector('[data-testid="room-strip"]');
       const current = () => page.evaluate(() => window.__velmoraAutomation.stores.openChatroomsStore.getState().currentChatroomId);
       await page.click(`[data-room-id="${first}"]`);
       await page.waitForTimeout(100);

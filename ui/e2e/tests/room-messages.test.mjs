@@ -76,14 +76,18 @@ describe('the room message list', () => {
     try {
       await page.goto(`${site.origin}/chats/chatroom`);
       await settled(page);
-      await page.waitForSelector('[data-testid="chatroom-page"]');
-      assert.equal(await page.$('[data-testid="message-list"]'), null, 'no list while no room is joined');
+      // No room on screen: the room view hands over to the joined rooms, in place of its own history entry.
+      await page.waitForSelector('[data-testid="chats-page"]');
+      assert.deepEqual(await page.evaluate(() => [location.pathname, history.length]), ['/chats', 1]);
 
       await page.evaluate(({ id, port }) => {
         const a = window.__velmoraAutomation;
         a.joinChatroom({ id, name: 'Sala Mixta', ip: '127.0.0.1', port });
         a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
+        history.pushState(null, '', '/chats/chatroom');
+        dispatchEvent(new PopStateEvent('popstate'));
       }, { id, port: server.port });
+      await page.waitForSelector('[data-testid="chatroom-page"]');
       await waitFor(() => [...server.room.sessions].some((s) => s.loggedIn && s.name === 'probador'), { what: 'our login' });
       const types = () =>
         page.evaluate((id) => (window.__velmoraAutomation.stores.publicChatStore.getState().messages[id] ?? []).map((m) => m.type), id);

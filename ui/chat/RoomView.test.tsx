@@ -1,4 +1,4 @@
-// The room view's list: which item draws each stored message, what the header
+// The room view: which item draws each stored message, what the header
 // shows, and that every change of the list brings the newest line into view.
 import { act, cleanup, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -8,7 +8,7 @@ import { defaultPreferences, preferences } from '../state/preferences';
 import { publicChatStore } from '../state/publicChatStore';
 import { resetRoomStores } from '../state/rooms';
 import type { MessageType } from '../state/types';
-import { RoomPage } from './RoomMessages';
+import { RoomView } from './RoomView';
 
 const ROOM = '127.0.0.1:5000';
 const OTHER = '127.0.0.1:5001';
@@ -58,7 +58,7 @@ describe('room message list', () => {
       ['PRIVATEMESSAGE', 'ana', 'secreto', (r) => expect(r.childElementCount).toBe(0)],
     ];
     for (const [type, user, text] of cases) add(ROOM, type, user, text);
-    render(<RoomPage />);
+    render(<RoomView />);
     const drawn = rows();
     expect(drawn.map((r) => r.dataset.messageType)).toEqual(cases.map(([type]) => type));
     cases.forEach(([, , , check], k) => check(drawn[k]));
@@ -73,7 +73,7 @@ describe('room message list', () => {
     add(ROOM, 'PUBLICMESSAGE', 'ana', 'en la uno');
     add(OTHER, 'PUBLICMESSAGE', 'beto', 'en la dos');
     openChatroomsStore.getState().setCurrentChatroomId(ROOM);
-    render(<RoomPage />);
+    render(<RoomView />);
     expect(screen.getByTestId('room-name').textContent).toBe('Sala Uno');
     expect(screen.queryByTestId('room-topic')).toBeNull();
     expect(rows().map((r) => r.textContent)).toEqual(['ana> en la uno']);
@@ -88,7 +88,7 @@ describe('room message list', () => {
     open(ROOM, 'Sala Uno');
     open(OTHER, 'Sala Dos');
     openChatroomsStore.getState().setCurrentChatroomId(ROOM);
-    render(<RoomPage />);
+    render(<RoomView />);
     const ends = () => scrolled.mock.contexts.filter((el) => (el as HTMLElement).dataset.testid === 'message-list-end').length;
     expect(ends()).toBe(1);
     act(() => add(ROOM, 'PUBLICMESSAGE', 'ana', 'uno'));
@@ -100,10 +100,14 @@ describe('room message list', () => {
     expect(scrolled.mock.calls.at(-1)).toEqual([{ block: 'end', behavior: 'instant' }]);
   });
 
-  it('keeps the empty page without a current room, and an empty view for an id that names no open room', () => {
-    render(<RoomPage />);
-    expect(screen.getByTestId('chatroom-page').textContent).toContain('Esta sección llegará muy pronto.');
-    expect(screen.queryByTestId('message-list')).toBeNull();
+  it('sends the user back to "/chats" without a current room, replacing the history entry; an unknown id draws an empty view', () => {
+    window.history.replaceState(null, '', '/chats');
+    window.history.pushState(null, '', '/chats/chatroom');
+    const entries = window.history.length;
+    render(<RoomView />);
+    expect(window.location.pathname).toBe('/chats');
+    expect(window.history.length).toBe(entries);
+    expect(screen.queryByTestId('chatroom-page')).toBeNull();
     act(() => openChatroomsStore.getState().setCurrentChatroomId('127.0.0.1:9'));
     expect(screen.getByTestId('room-name').textContent).toBe('');
     expect(rows()).toHaveLength(0);

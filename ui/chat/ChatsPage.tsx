@@ -1,0 +1,140 @@
+// "/chats": the joined rooms as cards. A card's body enters the room; its
+// leave button leaves it. With no joined room, a way to the room browser.
+import { Hash, Layers, LogOut } from 'lucide-react';
+import { memo, type KeyboardEvent, type MouseEvent } from 'react';
+import { useLocation } from 'wouter';
+import { ROUTES } from '../app/paths';
+import { useWide } from '../app/useWide';
+import { chatroomsStore } from '../state/chatroomsStore';
+import { openChatroomsStore } from '../state/openChatroomsStore';
+import { publicChatStore } from '../state/publicChatStore';
+import { leaveChatroom } from '../state/rooms';
+import type { RoomRecord } from '../state/types';
+import { DarkModeToggle } from '../theme/DarkModeToggle';
+import { useTheme } from '../theme/useTheme';
+import { HorizontalScroller } from './HorizontalScroller';
+import { PreviewMessage, Topic } from './messageItems';
+import { previewOf } from './userLook';
+
+/** A press on a link or button inside the card's body is that control's own. */
+function fromInnerControl(event: MouseEvent<HTMLElement>): boolean {
+  const control = (event.target as Element).closest('a, button');
+  return control !== null && control !== event.currentTarget && event.currentTarget.contains(control);
+}
+
+const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
+  const { theme, primary } = useTheme();
+  const [, navigate] = useLocation();
+  const topic = chatroomsStore((s) => s.chatrooms.find((r) => r.id === room.id)?.topic) || room.name;
+  const preview = publicChatStore((s) => previewOf(s.messages[room.id]));
+
+  const enter = () => {
+    openChatroomsStore.getState().setCurrentChatroomId(room.id);
+    navigate(ROUTES.chatroom);
+  };
+  const onClick = (event: MouseEvent<HTMLElement>) => {
+    if (!fromInnerControl(event)) enter();
+  };
+  const onKeyDown = (event: KeyboardEvent<HTMLElement>) => {
+    if (event.target !== event.currentTarget) return;
+    if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault();
+      enter();
+    }
+  };
+
+  return (
+    <li
+      title="Haz clic para entrar"
+      data-testid="room-card"
+      data-room-id={room.id}
+      className={`group flex items-center gap-3 rounded-2xl border p-4 transition-colors ${theme.cardBg} ${theme.cardBorder}`}
+    >
+      <div
+        role="button"
+        tabIndex={0}
+        aria-label={`Entrar en ${room.name}`}
+        data-testid="room-card-body"
+        onClick={onClick}
+        onKeyDown={onKeyDown}
+        className="flex min-w-0 flex-1 cursor-pointer items-center gap-3 rounded-xl outline-offset-4"
+      >
+        <span className={`flex size-12 shrink-0 items-center justify-center rounded-full ${primary.lightBg} ${primary.text}`}>
+          <Hash size={22} aria-hidden="true" />
+        </span>
+        <span className="flex min-w-0 flex-1 flex-col gap-1">
+          <span data-testid="room-card-name" className={`truncate font-bold ${theme.textMain}`}>
+            {room.name}
+          </span>
+          <HorizontalScroller>
+            <div data-testid="room-card-topic">
+              <Topic text={topic} />
+            </div>
+          </HorizontalScroller>
+          <HorizontalScroller>
+            <div data-testid="room-card-preview">{preview ? <PreviewMessage item={preview} /> : null}</div>
+          </HorizontalScroller>
+        </span>
+      </div>
+      <button
+        type="button"
+        title="Cerrar"
+        aria-label="Cerrar"
+        data-testid="room-card-leave"
+        onClick={() => leaveChatroom(room.id)}
+        className={`flex shrink-0 cursor-pointer items-center justify-center rounded-full p-2 ${theme.textSec} hover:bg-red-500/10 hover:text-red-500`}
+      >
+        <LogOut size={20} aria-hidden="true" />
+      </button>
+    </li>
+  );
+});
+
+function EmptyRooms() {
+  const { theme, primary } = useTheme();
+  const [, navigate] = useLocation();
+  return (
+    <div data-testid="chats-empty" className="flex flex-1 flex-col items-center justify-center gap-4 p-6 text-center">
+      <span className={`flex size-16 items-center justify-center rounded-2xl ${primary.lightBg} ${primary.text}`}>
+        <Layers size={32} aria-hidden="true" />
+      </span>
+      <p className={theme.textSec}>No te has unido a ninguna sala aún.</p>
+      <button
+        type="button"
+        data-testid="chats-explore"
+        onClick={() => navigate(ROUTES.chatrooms)}
+        className={`cursor-pointer font-semibold underline underline-offset-4 ${primary.text}`}
+      >
+        Ir a Explorar
+      </button>
+    </div>
+  );
+}
+
+export function ChatsPage() {
+  const { theme } = useTheme();
+  const wide = useWide();
+  const rooms = openChatroomsStore((s) => s.openChatrooms);
+  return (
+    <section data-testid="chats-page" className="flex h-full w-full flex-col overflow-y-auto">
+      <header className={`flex shrink-0 items-center justify-between gap-4 px-6 pt-6 pb-4`}>
+        <h1 className={`text-2xl font-bold ${theme.textMain}`}>Mis Salas</h1>
+        <div className="flex items-center gap-2">
+          <span data-testid="chats-count" className={`text-sm font-medium ${theme.textSec}`}>
+            {rooms.length} activas
+          </span>
+          {!wide && <DarkModeToggle />}
+        </div>
+      </header>
+      {rooms.length === 0 ? (
+        <EmptyRooms />
+      ) : (
+        <ul data-testid="room-cards" className="grid gap-3 px-6 pb-6">
+          {rooms.map((room) => (
+            <RoomCard key={room.id} room={room} />
+          ))}
+        </ul>
+      )}
+    </section>
+  );
+}

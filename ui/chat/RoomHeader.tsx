@@ -1,0 +1,64 @@
+// The room view's header: the room's name and directory topic; the users
+// button (narrow windows) and the minimise button.
+import { Minimize2, Users } from 'lucide-react';
+import { useLocation } from 'wouter';
+import { ROUTES } from '../app/paths';
+import { chatroomsStore } from '../state/chatroomsStore';
+import { openChatroomsStore } from '../state/openChatroomsStore';
+import { usersStore } from '../state/usersStore';
+import { useTheme } from '../theme/useTheme';
+import { HorizontalScroller } from './HorizontalScroller';
+import { Topic } from './messageItems';
+
+export interface RoomHeaderProps {
+  id: string;
+  name: string;
+  wide: boolean;
+}
+
+export function RoomHeader({ id, name, wide }: RoomHeaderProps) {
+  const { theme } = useTheme();
+  const [, navigate] = useLocation();
+  const topic = chatroomsStore((s) => s.chatrooms.find((r) => r.id === id)?.topic);
+  const setShowMobileUsers = usersStore((s) => s.setShowMobileUsers);
+  // Minimising keeps the room joined: its connection, lines and users stay.
+  const minimise = () => {
+    openChatroomsStore.getState().setCurrentChatroomId(null);
+    navigate(ROUTES.chats);
+  };
+  const iconButton = `flex shrink-0 cursor-pointer items-center justify-center rounded-full p-1.5 ${theme.textSec} ${theme.itemHover}`;
+  return (
+    <header
+      data-testid="room-header"
+      className={`flex h-14 shrink-0 items-center gap-2 border-b px-4 ${theme.border} ${theme.headerBg}`}
+    >
+      <div className="flex min-w-0 flex-1 flex-col justify-center">
+        <h1 data-testid="room-name" className={`truncate text-base font-bold ${theme.textMain}`}>
+          {name}
+        </h1>
+        {topic ? (
+          <HorizontalScroller>
+            <div data-testid="room-topic">
+              <Topic text={topic} />
+            </div>
+          </HorizontalScroller>
+        ) : null}
+      </div>
+      {!wide && (
+        <button
+          type="button"
+          title="Usuarios"
+          aria-label="Usuarios"
+          data-testid="users-button"
+          onClick={() => setShowMobileUsers(true)}
+          className={iconButton}
+        >
+          <Users size={24} aria-hidden="true" />
+        </button>
+      )}
+      <button type="button" title="Minimizar" aria-label="Minimizar" data-testid="minimise-room" onClick={minimise} className={iconButton}>
+        <Minimize2 size={24} aria-hidden="true" />
+      </button>
+    </header>
+  );
+}

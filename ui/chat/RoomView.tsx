@@ -1,0 +1,72 @@
+// The room view on "/chats/chatroom": the current room's header, its private
+// conversation tabs, the content (the public list or the room's active private
+// conversation), the composer at the bottom, the user list beside it (wide)
+// or over it (narrow), the user card and the media viewers.
+import { useEffect } from 'react';
+import { useLocation } from 'wouter';
+import { ROUTES } from '../app/paths';
+import { useWide } from '../app/useWide';
+import { useActiveConversation } from '../state/activeConversation';
+import { openChatroomsStore } from '../state/openChatroomsStore';
+import { publicChatStore } from '../state/publicChatStore';
+import type { Message } from '../state/types';
+import { useTheme } from '../theme/useTheme';
+import { MessageList } from './MessageList';
+import { ConversationTabs } from './private/ConversationTabs';
+import { ConversationView } from './private/ConversationView';
+import { RoomHeader } from './RoomHeader';
+import { UserDetailDialog } from './users/UserDetailDialog';
+import { UserPanel, UserSidebar } from './users/UserList';
+import { EmbedViewer, ImageViewer, PrivateYoutubePlayer, PublicYoutubePlayer } from './viewers';
+
+const EMPTY: readonly Message[] = Object.freeze([]);
+
+/** With no current room there is nothing to show: back to the joined rooms, without a history entry to loop on. */
+function useNoRoomGuard(currentId: string | null): void {
+  const [, navigate] = useLocation();
+  const ready = openChatroomsStore((s) => s.storeIsReady);
+  useEffect(() => {
+    if (ready && currentId === null) navigate(ROUTES.chats, { replace: true });
+  }, [ready, currentId, navigate]);
+}
+
+function PublicLines({ id, wide }: { id: string; wide: boolean }) {
+  const messages = publicChatStore((s) => s.messages[id]) ?? EMPTY;
+  return <MessageList messages={messages} wide={wide} />;
+}
+
+export function RoomView() {
+  const { theme } = useTheme();
+  const wide = useWide();
+  const currentId = openChatroomsStore((s) => s.currentChatroomId);
+  const name = openChatroomsStore((s) => s.openChatrooms.find((r) => r.id === s.currentChatroomId)?.name) ?? '';
+  const conversation = useActiveConversation();
+  useNoRoomGuard(currentId);
+  if (currentId === null) return null;
+  return (
+    <section data-testid="chatroom-page" data-room-view="" className={`relative flex h-full w-full min-w-0 flex-row ${theme.chatBg}`}>
+      <div data-testid="room-main" className="relative flex min-w-0 flex-1 flex-col">
+        <RoomHeader id={currentId} name={name} wide={wide} />
+        <ConversationTabs roomId={currentId} activeUserId={conversation?.userId ?? null} />
+        <div data-testid="room-content" className="relative flex min-h-0 flex-1 flex-col">
+          {conversation ? (
+            <ConversationView roomId={currentId} userId={conversation.userId} username={conversation.username} wide={wide} />
+          ) : (
+            <PublicLines id={currentId} wide={wide} />
+          )}
+          <PublicYoutubePlayer />
+          <PrivateYoutubePlayer />
+        </div>
+        {/* The composer slot: the message composer (ui/chat/composer) is mounted
+            here, below the content, and writes to the current room or to its
+            active private conversation (state/activeConversation.ts). */}
+        <div data-testid="composer-slot" className="shrink-0"></div>
+        {!wide && <UserPanel roomId={currentId} />}
+      </div>
+      {wide && <UserSidebar roomId={currentId} />}
+      <UserDetailDialog />
+      <ImageViewer />
+      <EmbedViewer />
+    </section>
+  );
+}

@@ -1,0 +1,191 @@
+// The user list and the user card, drawn from the stores: rows, pictures,
+// level colours, the card's commands with their packets, the buzz pause,
+// Kick and Ban by the own level, and focus while the card is open.
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { connectionPoolStore } from '../../state/connectionPoolStore';
+import { encode } from '../../state/identity';
+import { openChatroomsStore } from '../../state/openChatroomsStore';
+import { defaultPreferences, preferences } from '../../state/preferences';
+import { joinChatroom, resetRoomStores } from '../../state/rooms';
+import type { UserRecord } from '../../state/types';
+import { usersStore } from '../../state/usersStore';
+import { RoomView } from '../RoomView';
+
+vi.mock('../../notify/notify', () => ({ notify: vi.fn(async () => {}) }));
+const { notify } = await import('../../notify/notify');
+
+const ROOM = '127.0.0.1:5000';
+const OTHER = '127.0.0.1:5001';
+const PICTURE = 'data:image/png;base64,iVBORw0KGgo=';
+const originalSend = connectionPoolStore.getState().sendMessage;
+const sent = vi.fn();
+
+function user(name: string, extra: Partial<UserRecord> = {}): UserRecord {
+  return { userId: encode(name), username: name, level: 0, personalMessage: '', avatar: '/default.png', isVelmorerWeb: false, isVelmorerMobile: false, ...extra };
+}
+
+function addUsers(room: string, ...list: UserRecord[]) {
+  for (const u of list) usersStore.getState().addUser({ id: room, ...u });
+}
+
+const row = (name: string) => document.querySelector<HTMLButtonElement>(`[data-testid="user-row"][data-user-id="${encode(name)}"]`)!;
+const button = (id: string) => screen.getByTestId(`user-detail-${id}`) as HTMLButtonElement;
+const packets = () => sent.mock.calls.map(([args]) => args as { id: string; packet: string });
+
+beforeEach(() => {
+  resetRoomStores();
+  preferences.setState({ ...defaultPreferences(), storeIsReady: true, username: 'yo', userId: encode('yo') });
+  connectionPoolStore.setState({ sendMessage: sent });
+  sent.mockReset();
+  vi.mocked(notify).mockClear();
+  joinChatroom({ id: ROOM, name: 'Lobby', ip: '127.0.0.1', port: 5000 });
+  joinChatroom({ id: OTHER, name: 'Patio', ip: '127.0.0.1', port: 5001 });
+  openChatroomsStore.getState().setCurrentChatroomId(ROOM);
+  Element.prototype.scrollIntoView = () => {};
+  // A wide window: the user list is the sidebar.
+  window.matchMedia = ((query: string) => ({ matches: true, media: query, addEventListener() {}, removeEventListener() {} })) as unknown as typeof window.matchMedia;
+});
+
+afterEach(() => {
+  cleanup();
+  connectionPoolStore.setState({ sendMessage: originalSend });
+  vi.useRealTimers();
+});
+
+describe('user list', () => {
+  it('lists users in arrival order with level colours, initials or picture, and the personal message in capitals', () => {
+    addUsers(
+      ROOM,
+      user('zoe', { level: 3, avatar: PICTURE, personalMessage: '\u000304hola \u0006mundo' }),
+      user('ana', { level: 6 }),
+      user('🎈globo', { level: 1, avatar: 'https://host/x?data:image' }),
+    );
+    render(<RoomView />);
+    const rows = screen.getAllByTestId('user-row');
+    expect(rows.map((r) => r.querySelector('[data-testid="user-name"]')!.textContent)).toEqual(['zoe', 'ana', '🎈globo']);
+    expect(row('zoe').querySelector<HTMLElement>('[data-testid="user-name"]')!.style.color).toBe('rgb(251, 44, 54)');
+    // Level 6 takes the theme's text colour, not an inline one.
+    expect(row('ana').querySelector<HTMLElement>('[data-testid="user-name"]')!.style.color).toBe('');
+    expect(row('zoe').querySelector('img')!.getAttribute('src')).toBe(PICTURE);
+    expect(row('ana').querySelector('[data-testid="user-initials"]')!.textContent).toBe('AN');
+    // A text that merely contains "data:image" is never loaded.
+    expect(row('🎈globo').querySelector('img')).toBeNull();
+    expect(row('🎈globo').querySelector('[data-testid="user-initials"]')!.textContent).toBe('🎈G');
+    const message = row('zoe').querySelector<HTMLElement>('[data-testid="user-personal-message"]')!;
+    expect(message.textContent).toBe('hola mundo');
+    expect(message.querySelector<HTMLElement>('[data-run="text"], span span')!.style.textTransform).toBe('uppercase');
+  });
+
+  it('draws only the current room\'s users', () => {
+    addUsers(ROOM, user('ana'));
+    addUsers(OTHER, user('beto'));
+    render(<RoomView />);
+    expect(screen.getAllByTestId('user-row')).toHaveLength(1);
+    act(() => openChatroomsStore.getState().setCurrentChatroomId(OTHER));
+    expect(screen.getAllByTestId('user-row').map((r) => r.textContent)).toEqual(['BEbeto']);
+  });
+});
+
+describe('user card', () => {
+  it('opens from a row with the default picture, the name and the personal message as plain text', () => {
+    addUsers(ROOM, user('ana', { personalMessage: '\u000304roja \u0006negrita\u0006 \u000512fondo' }));
+    render(<RoomView />);
+    fireEvent.click(row('ana'));
+    expect(usersStore.getState().userDetail).toMatchObject({ id: ROOM, openWindow: true, user: { username: 'ana' } });
+    const card = screen.getByTestId('user-detail');
+    expect(card.querySelector('img')!.getAttribute('src')).toBe('/default.png');
+    expect(screen.getByTestId('user-detail-name').textContent).toBe('ana');
+    expect(screen.getByTestId('user-detail-message').textContent).toBe('roja negrita fondo');
+    // The list row of the same user shows initials for the default picture.
+    expect(row('ana').querySelector('img')).toBeNull();
+  });
+
+  it.each([
+    ['no entry of our own', [user('ana', { level: 5 })], false],
+    ['our level 0', [user('ana', { level: 5 }), user('yo', { level: 0 })], false],
+    ['our level 5', [user('ana', { level: 0 }), user('yo', { level: 5 })], true],
+    ['our level 1', [user('ana', { level: 3 }), user('yo', { level: 1 })], true],
+  ])('Kick and Ban with %s: enabled %s', (_, users, enabled) => {
+    addUsers(ROOM, ...users);
+    // Our level in another room does not count.
+    addUsers(OTHER, user('yo', { level: enabled ? 0 : 4 }));
+    render(<RoomView />);
+    fireEvent.click(row('ana'));
+    expect(button('kick').disabled).toBe(!enabled);
+    expect(button('ban').disabled).toBe(!enabled);
+    expect(button('kick').className).toContain(enabled ? 'cursor-pointer' : 'opacity-25');
+  });
+
+  it('sends each command on the room, says "Comando enviado" and stays open', () => {
+    addUsers(ROOM, user('ana'), user('yo', { level: 2 }));
+    render(<RoomView />);
+    fireEvent.click(row('ana'));
+    for (const id of ['ignore', 'unignore', 'kick', 'ban']) fireEvent.click(button(id));
+    expect(packets()).toEqual([
+      { id: ROOM, packet: 'IGNORE:3,1:ana1' },
+      { id: ROOM, packet: 'IGNORE:3,1:ana0' },
+      { id: ROOM, packet: 'COMMAND:kick ana' },
+      { id: ROOM, packet: 'COMMAND:ban ana' },
+    ]);
+    expect(vi.mocked(notify).mock.calls).toEqual(Array(4).fill(['Comando enviado', { type: 'success' }]));
+    expect(screen.queryByTestId('user-detail')).not.toBeNull();
+  });
+
+  it('two quick buzzes send one; a press after 3 s sends another; the pause ends with the card', () => {
+    vi.useFakeTimers();
+    addUsers(ROOM, user('ana'));
+    render(<RoomView />);
+    fireEvent.click(row('ana'));
+    fireEvent.click(button('buzz'));
+    fireEvent.click(button('buzz'));
+    expect(packets()).toEqual([{ id: ROOM, packet: 'BUZZ:3:ana' }]);
+    expect(vi.mocked(notify)).toHaveBeenCalledTimes(1);
+    expect(button('buzz').disabled).toBe(true);
+    act(() => vi.advanceTimersByTime(2_999));
+    expect(button('buzz').disabled).toBe(true);
+    act(() => vi.advanceTimersByTime(1));
+    expect(button('buzz').disabled).toBe(false);
+    fireEvent.click(button('buzz'));
+    expect(packets()).toHaveLength(2);
+    // Closing the card clears its pending timer.
+    fireEvent.click(screen.getByTestId('user-detail-close'));
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  it('"Privado" opens the conversation in the content slot and closes the card', () => {
+    addUsers(ROOM, user('ana'));
+    render(<RoomView />);
+    fireEvent.click(row('ana'));
+    fireEvent.click(button('pm'));
+    expect(screen.queryByTestId('user-detail')).toBeNull();
+    expect(screen.getByTestId('conversation-view')).toBeTruthy();
+    expect(screen.getByTestId('conversation-name').textContent).toContain('ana');
+    expect(screen.queryByTestId('message-list')).toBeNull();
+  });
+
+  it('keeps focus inside, closes on Escape and on the overlay, and gives focus back to the row', () => {
+    addUsers(ROOM, user('ana'));
+    render(<RoomView />);
+    row('ana').focus();
+    fireEvent.click(row('ana'));
+    const card = screen.getByTestId('user-detail');
+    expect(card.contains(document.activeElement)).toBe(true);
+    const focusable = Array.from(card.querySelectorAll<HTMLButtonElement>('button:not([disabled])'));
+    focusable.at(-1)!.focus();
+    fireEvent.keyDown(document.activeElement!, { key: 'Tab' });
+    expect(document.activeElement).toBe(focusable[0]);
+    fireEvent.keyDown(document.activeElement!, { key: 'Tab', shiftKey: true });
+    expect(document.activeElement).toBe(focusable.at(-1));
+    fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
+    expect(screen.queryByTestId('user-detail')).toBeNull();
+    expect(document.activeElement).toBe(row('ana'));
+
+    fireEvent.click(row('ana'));
+    fireEvent.click(screen.getByTestId('user-detail'));
+    expect(screen.queryByTestId('user-detail')).not.toBeNull();
+    fireEvent.click(screen.getByTestId('user-detail-overlay'));
+    expect(screen.queryByTestId('user-detail')).toBeNull();
+    expect(usersStore.getState().userDetail).toEqual({ id: '', user: null, openWindow: false });
+  });
+});

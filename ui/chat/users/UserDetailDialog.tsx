@@ -1,0 +1,147 @@
+// The user card: picture, nickname and personal message of a user of the
+// current room, with buttons to talk in private, buzz, ignore, unignore and,
+// for users whose own level in the room is not 0, kick and ban.
+import { Ban, Check, Gavel, MessageCircle, UserMinus, X, Zap, type LucideIcon } from 'lucide-react';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { openConversation } from '../../state/conversations';
+import { preferences } from '../../state/preferences';
+import type { UserRecord } from '../../state/types';
+import { usersStore } from '../../state/usersStore';
+import { useTheme } from '../../theme/useTheme';
+import { stripFormatting } from '../plainText';
+import { useDialogFocus } from '../useDialogFocus';
+import { canModerate, cardPicture } from '../userLook';
+import { UserAvatar } from './UserAvatar';
+import { BUZZ_COOLDOWN_MS, sendUserCommand, type CardCommand } from './userCommands';
+
+function closeCard(): void {
+  usersStore.getState().openUserDetail({ id: '', user: null, openWindow: false });
+}
+
+/** Shown while the card is open; the card itself lives only that long. */
+export function UserDetailDialog() {
+  const detail = usersStore((s) => s.userDetail);
+  if (!detail.openWindow || !detail.user) return null;
+  return <UserCard roomId={detail.id} user={detail.user} />;
+}
+
+/**
+ * A pause after a press: `tryStart` answers whether the press counts. The
+ * answer comes from a ref, so two presses before a redraw still send one; the
+ * timer goes with the card.
+ */
+function useCooldown(ms: number): [boolean, () => boolean] {
+  const [active, setActive] = useState(false);
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  useEffect(
+    () => () => {
+      if (timer.current !== null) clearTimeout(timer.current);
+    },
+    [],
+  );
+  const tryStart = useCallback(() => {
+    if (timer.current !== null) return false;
+    setActive(true);
+    timer.current = setTimeout(() => {
+      timer.current = null;
+      setActive(false);
+    }, ms);
+    return true;
+  }, [ms]);
+  return [active, tryStart];
+}
+
+interface CardButtonProps {
+  label: string;
+  icon: LucideIcon;
+  onPress: () => void;
+  disabled?: boolean;
+  wide?: boolean;
+  testId: string;
+}
+
+function CardButton({ label, icon: Icon, onPress, disabled = false, wide = false, testId }: CardButtonProps) {
+  const { theme, isDark } = useTheme();
+  return (
+    <button
+      type="button"
+      data-testid={testId}
+      disabled={disabled}
+      onClick={onPress}
+      className={`flex items-center justify-center gap-2 rounded-xl border px-3 py-2.5 text-sm font-semibold transition-colors ${theme.border} ${theme.textMain} ${
+        wide ? 'col-span-2' : ''
+      } ${disabled ? 'cursor-not-allowed opacity-25' : isDark ? 'cursor-pointer hover:bg-slate-800' : 'cursor-pointer hover:bg-gray-100'}`}
+    >
+      <Icon size={18} aria-hidden="true" />
+      {label}
+    </button>
+  );
+}
+
+function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
+  const { theme, primary } = useTheme();
+  const ownUserId = preferences((s) => s.userId);
+  const moderator = usersStore((s) => canModerate(s.users[roomId], ownUserId));
+  const [buzzing, startBuzzCooldown] = useCooldown(BUZZ_COOLDOWN_MS);
+  const card = useRef<HTMLDivElement>(null);
+  useDialogFocus(card, closeCard);
+
+  const command = (word: CardCommand) => () => sendUserCommand(roomId, user.username, word);
+  const buzz = () => {
+    if (startBuzzCooldown()) sendUserCommand(roomId, user.username, 'buzz');
+  };
+  const talk = () => openConversation({ id: roomId, userId: user.userId, username: user.username });
+  const personalMessage = stripFormatting(user.personalMessage);
+
+  return (
+    <div data-testid="user-detail-overlay" onClick={closeCard} className={`fixed inset-0 z-50 flex items-center justify-center p-4 ${theme.modalOverlay}`}>
+      <div
+        ref={card}
+        role="dialog"
+        aria-modal="true"
+        aria-label={user.username}
+        data-testid="user-detail"
+        tabIndex={-1}
+        onClick={(e) => e.stopPropagation()}
+        className={`relative w-full max-w-sm overflow-hidden rounded-2xl border shadow-2xl outline-none ${theme.modalBg}`}
+      >
+        <div className={`relative h-24 ${primary.gradient}`}>
+          <button
+            type="button"
+            title="Cerrar"
+            aria-label="Cerrar"
+            data-testid="user-detail-close"
+            onClick={closeCard}
+            className="absolute top-3 right-3 flex cursor-pointer items-center justify-center rounded-full bg-black/30 p-1.5 text-white hover:bg-black/50"
+          >
+            <X size={20} aria-hidden="true" />
+          </button>
+        </div>
+        <div className="flex flex-col items-center px-6 pb-6">
+          <UserAvatar
+            username={user.username}
+            picture={cardPicture(user.avatar)}
+            className="-mt-16 size-32 rounded-3xl border-4 border-white shadow-lg dark:border-slate-900"
+            textClassName="text-4xl"
+          />
+          <h2 data-testid="user-detail-name" className={`mt-3 max-w-full truncate text-2xl font-bold ${theme.textMain}`}>
+            {user.username}
+          </h2>
+          {personalMessage ? (
+            <p data-testid="user-detail-message" className={`mt-1 max-w-full text-center text-sm break-words ${theme.textSec}`}>
+              {personalMessage}
+            </p>
+          ) : null}
+          <div className="mt-5 grid w-full grid-cols-2 gap-2">
+            <CardButton testId="user-detail-pm" label="Privado" icon={MessageCircle} onPress={talk} />
+            <CardButton testId="user-detail-buzz" label="Zumbido" icon={Zap} onPress={buzz} disabled={buzzing} />
+            <CardButton testId="user-detail-ignore" label="Ignorar" icon={Ban} onPress={command('ignore')} wide />
+            <CardButton testId="user-detail-unignore" label="Designorar" icon={Check} onPress={command('unignore')} wide />
+            <CardButton testId="user-detail-kick" label="Kick" icon={UserMinus} onPress={command('kick')} disabled={!moderator} />
+            <CardButton testId="user-detail-ban" label="Ban" icon={Gavel} onPress={command('ban')} disabled={!moderator} />
+          </div>
+        </div>
+      </div>
+    </div>
+  );
+}

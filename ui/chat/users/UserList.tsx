@@ -1,0 +1,122 @@
+// The current room's users: the "Conectados" sidebar of wide windows and the
+// "Usuarios Conectados" panel of narrow ones. Users stay in the order the
+// room announced them. Pressing a row opens the user card.
+import { X } from 'lucide-react';
+import { memo, useRef, type CSSProperties } from 'react';
+import { usersStore } from '../../state/usersStore';
+import type { UserRecord } from '../../state/types';
+import { useTheme } from '../../theme/useTheme';
+import { UserInfoParser } from '../messageItems';
+import { useDialogFocus } from '../useDialogFocus';
+import { levelColor, listPicture } from '../userLook';
+import { UserAvatar } from './UserAvatar';
+
+const EMPTY: readonly UserRecord[] = Object.freeze([]);
+
+/** The personal message under a nickname: 9 px capitals on no background. */
+const PERSONAL_MESSAGE: CSSProperties = { fontSize: 9, backgroundColor: 'transparent', textTransform: 'uppercase' };
+
+function openCard(roomId: string, user: UserRecord): void {
+  usersStore.getState().openUserDetail({ id: roomId, user, openWindow: true });
+}
+
+const UserRow = memo(function UserRow({ roomId, user, large }: { roomId: string; user: UserRecord; large: boolean }) {
+  const { theme } = useTheme();
+  const color = levelColor(user.level);
+  return (
+    <li>
+      <button
+        type="button"
+        data-testid="user-row"
+        data-user-id={user.userId}
+        onClick={() => openCard(roomId, user)}
+        className={`flex w-full cursor-pointer items-center gap-3 rounded-lg px-3 py-2 text-left transition-transform hover:scale-[1.02] ${theme.itemHover}`}
+      >
+        <UserAvatar
+          username={user.username}
+          picture={listPicture(user.avatar)}
+          className={large ? 'size-14 rounded-xl' : 'size-10 rounded-lg'}
+          textClassName={large ? 'text-lg' : 'text-sm'}
+        />
+        <span className="flex min-w-0 flex-1 flex-col">
+          <span
+            data-testid="user-name"
+            className={`truncate font-semibold ${large ? 'text-lg' : 'text-sm'} ${color ? '' : theme.textMain}`}
+            style={color ? { color } : undefined}
+          >
+            {user.username}
+          </span>
+          {user.personalMessage ? (
+            <span data-testid="user-personal-message" className="min-w-0 overflow-hidden">
+              <UserInfoParser text={user.personalMessage} fg={1} {...PERSONAL_MESSAGE} />
+            </span>
+          ) : null}
+        </span>
+      </button>
+    </li>
+  );
+});
+
+function UserRows({ roomId, large }: { roomId: string; large: boolean }) {
+  const users = usersStore((s) => s.users[roomId]) ?? EMPTY;
+  return (
+    <ul data-testid="user-rows" className="scrollbar-thin min-h-0 flex-1 space-y-1 overflow-y-auto p-2">
+      {users.map((user) => (
+        <UserRow key={user.userId} roomId={roomId} user={user} large={large} />
+      ))}
+    </ul>
+  );
+}
+
+/** Wide windows: the list beside the main column. */
+export function UserSidebar({ roomId }: { roomId: string }) {
+  const { theme } = useTheme();
+  return (
+    <aside aria-label="Conectados" data-testid="user-sidebar" className={`flex w-[280px] shrink-0 flex-col ${theme.sidebarBg}`}>
+      <h2 className={`flex h-14 shrink-0 items-center border-b px-4 text-xs font-bold tracking-wider uppercase ${theme.border} ${theme.textSec}`}>
+        Conectados
+      </h2>
+      <UserRows roomId={roomId} large={false} />
+    </aside>
+  );
+}
+
+/** Narrow windows: the list over the whole room view while `showMobileUsers` is set. */
+export function UserPanel({ roomId }: { roomId: string }) {
+  const show = usersStore((s) => s.showMobileUsers);
+  if (!show) return null;
+  return <OpenUserPanel roomId={roomId} />;
+}
+
+function OpenUserPanel({ roomId }: { roomId: string }) {
+  const { theme, isDark } = useTheme();
+  const panel = useRef<HTMLDivElement>(null);
+  const close = () => usersStore.getState().setShowMobileUsers(false);
+  useDialogFocus(panel, close);
+  return (
+    <div
+      ref={panel}
+      role="dialog"
+      aria-modal="true"
+      aria-label="Usuarios Conectados"
+      data-testid="user-panel"
+      tabIndex={-1}
+      className={`slide-in-right absolute inset-0 z-40 flex flex-col outline-none ${isDark ? 'bg-slate-900' : 'bg-white'}`}
+    >
+      <div className={`flex h-14 shrink-0 items-center justify-between border-b px-4 ${theme.border}`}>
+        <h2 className={`text-lg font-bold ${theme.textMain}`}>Usuarios Conectados</h2>
+        <button
+          type="button"
+          title="Cerrar"
+          aria-label="Cerrar"
+          data-testid="user-panel-close"
+          onClick={close}
+          className={`flex cursor-pointer items-center justify-center rounded-full p-1.5 ${theme.textSec} ${theme.itemHover}`}
+        >
+          <X size={24} aria-hidden="true" />
+        </button>
+      </div>
+      <UserRows roomId={roomId} large />
+    </div>
+  );
+}

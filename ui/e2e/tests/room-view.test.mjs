@@ -1,0 +1,185 @@
+// The joined rooms page and the room view in Chromium, against a room of the
+// room server with scripted users and a test client: the user list (wide) and
+// panel (narrow), the user card, a private conversation, keyboard use, and
+// screenshots of each in the light and the dark scheme.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { startRoomServer } from '../../../tools/room-server/index.mjs';
+import { TestClient } from '../../../tools/room-server/test/client.mjs';
+import { interfaceOrigin, launch, NARROW, newPage, settled, shot, storedPreferences, waitFor, WIDE } from '../lib/harness.mjs';
+
+const FG = '\u0003';
+const BOLD = '\u0006';
+const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+const box = (page, selector) => page.$eval(selector, (e) => (({ width, height }) => ({ width: Math.round(width), height: Math.round(height) }))(e.getBoundingClientRect()));
+
+describe('joined rooms and the room view', () => {
+  let site;
+  let browser;
+  let servers;
+  let carla;
+
+  before(async () => {
+    site = await interfaceOrigin();
+    browser = await launch();
+    servers = await Promise.all([
+      startRoomServer({
+        name: 'Sala Principal',
+        topic: `${FG}04Bienvenidos ${FG}12a la sala`,
+        version: 'II',
+        scripted: [
+          { name: 'Lucía', level: 1, personalMessage: `${FG}12Hablando de ${BOLD}todo${BOLD}`, picture: true, hue: 200 },
+          { name: 'Tomás', level: 3, personalMessage: 'Fan del café ☕', picture: true, hue: 30 },
+          { name: 'Marta', level: 5 },
+          { name: '🎈', level: 6 },
+        ],
+      }),
+      startRoomServer({ name: 'Sala Tranquila', version: 'II' }),
+    ]);
+    carla = await TestClient.connect(servers[0].url);
+    await carla.login('carla', { personalMessage: 'escríbeme' });
+  });
+
+  after(async () => {
+    carla?.socket.close();
+    await browser?.close();
+    await Promise.all((servers ?? []).map((s) => s.stop()));
+    await site?.close();
+  });
+
+  /** A page with both rooms joined, on "/chats". */
+  async function joined(scheme, viewport = WIDE) {
+    // The previous page's sessions are gone first, so our nickname is free again.
+    await waitFor(() => servers.every((s) => ![...s.room.sessions].some((x) => x.name?.startsWith('probador'))), { what: 'earlier sessions closed' });
+    const page = await newPage(browser.context, { viewport, preferences: storedPreferences({ enableDarkMode: scheme === 'dark' }) });
+    await page.addInitScript((topic) => {
+      if (localStorage.getItem('chatrooms')) return;
+      localStorage.setItem('chatrooms', JSON.stringify({ state: { chatrooms: topic, pinnedChatrooms: [] }, version: 1 }));
+    }, servers.map((s) => ({ id: `127.0.0.1:${s.port}`, name: s.name, ip: '127.0.0.1', port: s.port, topic: s.room.topic, users: 0, lastUpdate: new Date(0).toISOString(), server: '' })));
+    await page.goto(`${site.origin}/chats`);
+    await settled(page);
+    await page.evaluate((list) => {
+      for (const s of list) window.__velmoraAutomation.joinChatroom({ id: `127.0.0.1:${s.port}`, name: s.name, ip: '127.0.0.1', port: s.port });
+    }, servers.map((s) => ({ port: s.port, name: s.name })));
+    await waitFor(() => servers.every((s) => [...s.room.sessions].some((x) => x.loggedIn && x.name.startsWith('probador'))), { what: 'our logins' });
+    return page;
+  }
+
+  const me = (server) => [...server.room.sessions].filter((x) => x.loggedIn && x.name.startsWith('probador')).at(-1).name;
+  const usersShown = (page) => page.$$eval('[data-testid="user-row"]', (rows) => rows.length);
+
+  for (const scheme of ['light', 'dark']) {
+    test(`wide window, ${scheme}: cards, the room with its user list, the card, a private conversation`, async () => {
+      const page = await joined(scheme);
+      try {
+        const [main] = servers;
+        main.room.publicText(main.room.users.get('Lucía'), `${BOLD}Hola${BOLD} ${FG}04a todos :)`);
+        await page.waitForSelector(`[data-room-id="127.0.0.1:${main.port}"] [data-run="emoji"]`);
+        assert.equal(await page.textContent('[data-testid="chats-count"]'), '2 activas');
+        await frames(page);
+        await shot(page, `chats-${scheme}`);
+
+        // Enter with the keyboard.
+        await page.focus(`[data-room-id="127.0.0.1:${main.port}"] [data-testid="room-card-body"]`);
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('[data-testid="chatroom-page"]');
+        await waitFor(async () => (await usersShown(page)) === 6, { what: 'six users listed' });
+        assert.deepEqual(await box(page, '[data-testid="user-sidebar"]'), { width: 280, height: 800 });
+        assert.equal((await box(page, '[data-testid="room-header"]')).height, 56);
+        const rows = await page.$$eval('[data-testid="user-row"]', (list) =>
+          list.map((r) => ({
+            name: r.querySelector('[data-testid="user-name"]').textContent,
+            color: getComputedStyle(r.querySelector('[data-testid="user-name"]')).color,
+            picture: !!r.querySelector('img'),
+            initials: r.querySelector('[data-testid="user-initials"]')?.textContent ?? null,
+            message: r.querySelector('[data-testid="user-personal-message"]')?.innerText ?? null,
+          })),
+        );
+        const text = scheme === 'dark' ? 'rgb(226, 232, 240)' : 'rgb(30, 41, 57)';
+        const byName = Object.fromEntries(rows.map((r) => [r.name, r]));
+        assert.deepEqual(byName['Lucía'], { name: 'Lucía', color: 'rgb(48, 128, 255)', picture: true, initials: null, message: 'HABLANDO DE TODO' });
+        assert.deepEqual(byName['Tomás'], { name: 'Tomás', color: 'rgb(251, 44, 54)', picture: true, initials: null, message: 'FAN DEL CAFÉ ☕' });
+        assert.deepEqual(byName['Marta'], { name: 'Marta', color: 'rgb(172, 75, 255)', picture: false, initials: 'MA', message: null });
+        assert.deepEqual(byName['🎈'], { name: '🎈', color: text, picture: false, initials: '🎈', message: null });
+        await frames(page);
+        await shot(page, `room-wide-${scheme}`);
+
+        // The card from the keyboard: Enter opens it with focus inside, Escape gives focus back.
+        await page.focus('[data-testid="user-row"]:has-text("Tomás")');
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('[data-testid="user-detail"]');
+        assert.ok(await page.evaluate(() => document.querySelector('[data-testid="user-detail"]').contains(document.activeElement)));
+        assert.equal(await page.textContent('[data-testid="user-detail-message"]'), 'Fan del café ☕');
+        assert.deepEqual(
+          await page.$$eval('[data-testid="user-detail"] [data-testid^="user-detail-"]:is(button)', (b) => b.filter((x) => x.textContent).map((x) => [x.textContent, x.disabled])),
+          [['Privado', false], ['Zumbido', false], ['Ignorar', false], ['Designorar', false], ['Kick', true], ['Ban', true]],
+        );
+        await page.waitForFunction(() => [...document.querySelectorAll('[data-testid="user-detail"] img')].every((i) => i.complete));
+        await frames(page);
+        await shot(page, `user-card-${scheme}`);
+        main.room.setLevel(me(main), 4);
+        await page.waitForSelector('[data-testid="user-detail-kick"]:not([disabled])');
+        await page.keyboard.press('Escape');
+        await page.waitForSelector('[data-testid="user-detail"]', { state: 'detached' });
+        assert.equal(await page.evaluate(() => document.activeElement.textContent.includes('Tomás')), true, 'focus back on the row');
+
+        // A private message from carla: a filled tab; pressing it shows the conversation.
+        const body = 'hola, ¿hablamos? :)';
+        carla.send(`PM:${me(main).length},${body.length}:${me(main)}${body}`);
+        await page.waitForSelector('[data-testid="conversation-tab"][data-unread="true"]');
+        assert.ok(await page.$('[data-testid="message-list"]'), 'the public list stays');
+        await frames(page);
+        await shot(page, `tabs-unread-${scheme}`);
+        await page.click('[data-testid="conversation-tab"] button >> nth=0');
+        await page.waitForSelector('[data-testid="conversation-view"]');
+        assert.equal(await page.getAttribute('[data-testid="presence-dot"]', 'data-present'), 'true');
+        assert.match(await page.textContent('[data-testid="private-message-list"]'), /carla> hola, ¿hablamos\?/);
+        await frames(page);
+        await shot(page, `private-${scheme}`);
+        // The other room has no conversation on screen; back in this one it returns.
+        await page.click(`[data-testid="room-button"][data-room-id="127.0.0.1:${servers[1].port}"]`);
+        await page.waitForFunction((name) => document.querySelector('[data-testid="room-name"]').textContent === name, servers[1].name);
+        assert.equal(await page.$('[data-testid="conversation-view"]'), null);
+        await page.click(`[data-testid="room-button"][data-room-id="127.0.0.1:${main.port}"]`);
+        await page.waitForSelector('[data-testid="conversation-view"]');
+        // Close the tab for the next scheme's run.
+        await page.click('[data-testid="conversation-tab-close"]');
+        await page.waitForSelector('[data-testid="message-list"]');
+        main.room.setLevel(me(main), 0);
+        assert.deepEqual(page.problems, []);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test(`narrow window, ${scheme}: the user panel keeps focus and closes on Escape`, async () => {
+      const page = await joined(scheme, NARROW);
+      try {
+        await shot(page, `chats-narrow-${scheme}`);
+        await page.click(`[data-room-id="127.0.0.1:${servers[0].port}"] [data-testid="room-card-body"]`);
+        await page.waitForSelector('[data-testid="room-strip"]');
+        assert.equal(await page.$('[data-testid="user-sidebar"]'), null);
+        await page.focus('[data-testid="users-button"]');
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('[data-testid="user-panel"]');
+        await waitFor(async () => (await usersShown(page)) === 6, { what: 'six users in the panel' });
+        assert.equal(await page.getAttribute('[data-testid="user-panel"] h2', 'class').then((c) => c.includes('text-lg')), true);
+        for (let i = 0; i < 10; i++) await page.keyboard.press('Tab');
+        assert.ok(await page.evaluate(() => document.querySelector('[data-testid="user-panel"]').contains(document.activeElement)), 'Tab stays in the panel');
+        await page.waitForTimeout(300);
+        await page.waitForFunction(() => [...document.querySelectorAll('[data-testid="user-panel"] img')].every((i) => i.complete));
+        await shot(page, `users-panel-narrow-${scheme}`);
+        await page.keyboard.press('Escape');
+        await page.waitForSelector('[data-testid="user-panel"]', { state: 'detached' });
+        assert.equal(await page.evaluate(() => document.activeElement.dataset.testid), 'users-button');
+        // Minimising keeps the room joined and goes back to the cards.
+        await page.click('[data-testid="minimise-room"]');
+        await page.waitForSelector('[data-testid="chats-page"]');
+        assert.equal(await page.evaluate(() => window.__velmoraAutomation.stores.openChatroomsStore.getState().openChatrooms.length), 2);
+        assert.deepEqual(page.problems, []);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});
