@@ -3,6 +3,7 @@
 // panel (narrow), the user card, a private conversation, keyboard use, and
 // screenshots of each in the light and the dark scheme.
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { after, before, describe, test } from 'node:test';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
 import { TestClient } from '../../../tools/room-server/test/client.mjs';
@@ -10,6 +11,8 @@ import { interfaceOrigin, launch, NARROW, newPage, settled, shot, storedPreferen
 
 const FG = '\u0003';
 const BOLD = '\u0006';
+// Our identifier: the digest of the stored nickname, as the room lists us.
+const OWN_ID = createHash('sha1').update('probador').digest('hex');
 const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 const box = (page, selector) => page.$eval(selector, (e) => (({ width, height }) => ({ width: Math.round(width), height: Math.round(height) }))(e.getBoundingClientRect()));
 
@@ -51,7 +54,7 @@ describe('joined rooms and the room view', () => {
   async function joined(scheme, viewport = WIDE) {
     // The previous page's sessions are gone first, so our nickname is free again.
     await waitFor(() => servers.every((s) => ![...s.room.sessions].some((x) => x.name?.startsWith('probador'))), { what: 'earlier sessions closed' });
-    const page = await newPage(browser.context, { viewport, preferences: storedPreferences({ enableDarkMode: scheme === 'dark' }) });
+    const page = await newPage(browser.context, { viewport, preferences: storedPreferences({ enableDarkMode: scheme === 'dark', userId: OWN_ID }) });
     await page.addInitScript((topic) => {
       if (localStorage.getItem('chatrooms')) return;
       localStorage.setItem('chatrooms', JSON.stringify({ state: { chatrooms: topic, pinnedChatrooms: [] }, version: 1 }));
@@ -92,7 +95,7 @@ describe('joined rooms and the room view', () => {
             color: getComputedStyle(r.querySelector('[data-testid="user-name"]')).color,
             picture: !!r.querySelector('img'),
             initials: r.querySelector('[data-testid="user-initials"]')?.textContent ?? null,
-            message: r.querySelector('[data-testid="user-personal-message"]')?.innerText ?? null,
+            message: r.querySelector('[data-testid="user-personal-message"]')?.innerText.replace(/\s+/g, ' ').trim() ?? null,
           })),
         );
         const text = scheme === 'dark' ? 'rgb(226, 232, 240)' : 'rgb(30, 41, 57)';
