@@ -13,6 +13,7 @@ import type { RoomRecord } from '../state/types';
 import { DarkModeToggle } from '../theme/DarkModeToggle';
 import { useTheme } from '../theme/useTheme';
 import { HorizontalScroller } from './HorizontalScroller';
+import { IconButton } from './IconButton';
 import { PreviewMessage, Topic } from './messageItems';
 import { previewOf } from './userLook';
 
@@ -48,7 +49,7 @@ const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
       title="Haz clic para entrar"
       data-testid="room-card"
       data-room-id={room.id}
-      className={`group flex items-center gap-3 rounded-2xl border p-4 transition-colors ${theme.cardBg} ${theme.cardBorder}`}
+      className={`group flex min-w-0 items-center gap-3 rounded-2xl border p-4 transition-colors ${theme.cardBg} ${theme.cardBorder}`}
     >
       <div
         role="button"
@@ -76,16 +77,14 @@ const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
           </HorizontalScroller>
         </span>
       </div>
-      <button
-        type="button"
-        title="Cerrar"
-        aria-label="Cerrar"
-        data-testid="room-card-leave"
+      <IconButton
+        label="Cerrar"
+        icon={LogOut}
+        size={20}
+        testId="room-card-leave"
         onClick={() => leaveChatroom(room.id)}
-        className={`flex shrink-0 cursor-pointer items-center justify-center rounded-full p-2 ${theme.textSec} hover:bg-red-500/10 hover:text-red-500`}
-      >
-        <LogOut size={20} aria-hidden="true" />
-      </button>
+        className={`flex shrink-0 items-center justify-center rounded-full p-2 ${theme.textSec} hover:bg-red-500/10 hover:text-red-500`}
+      />
     </li>
   );
 });
@@ -129,7 +128,7 @@ export function ChatsPage() {
       {rooms.length === 0 ? (
         <EmptyRooms />
       ) : (
-        <ul data-testid="room-cards" className="grid gap-3 px-6 pb-6">
+        <ul data-testid="room-cards" className="grid grid-cols-[minmax(0,1fr)] gap-3 px-6 pb-6">
           {rooms.map((room) => (
             <RoomCard key={room.id} room={room} />
           ))}

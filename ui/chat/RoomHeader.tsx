@@ -8,6 +8,7 @@ import { openChatroomsStore } from '../state/openChatroomsStore';
 import { usersStore } from '../state/usersStore';
 import { useTheme } from '../theme/useTheme';
 import { HorizontalScroller } from './HorizontalScroller';
+import { IconButton } from './IconButton';
 import { Topic } from './messageItems';
 
 export interface RoomHeaderProps {
@@ -26,7 +27,7 @@ export function RoomHeader({ id, name, wide }: RoomHeaderProps) {
     openChatroomsStore.getState().setCurrentChatroomId(null);
     navigate(ROUTES.chats);
   };
-  const iconButton = `flex shrink-0 cursor-pointer items-center justify-center rounded-full p-1.5 ${theme.textSec} ${theme.itemHover}`;
+  const iconButton = `flex shrink-0 items-center justify-center rounded-full p-1.5 ${theme.textSec} ${theme.itemHover}`;
   return (
     <header
       data-testid="room-header"
@@ -44,21 +45,8 @@ export function RoomHeader({ id, name, wide }: RoomHeaderProps) {
           </HorizontalScroller>
         ) : null}
       </div>
-      {!wide && (
-        <button
-          type="button"
-          title="Usuarios"
-          aria-label="Usuarios"
-          data-testid="users-button"
-          onClick={() => setShowMobileUsers(true)}
-          className={iconButton}
-        >
-          <Users size={24} aria-hidden="true" />
-        </button>
-      )}
-      <button type="button" title="Minimizar" aria-label="Minimizar" data-testid="minimise-room" onClick={minimise} className={iconButton}>
-        <Minimize2 size={24} aria-hidden="true" />
-      </button>
+      {!wide && <IconButton label="Usuarios" icon={Users} size={24} testId="users-button" onClick={() => setShowMobileUsers(true)} className={iconButton} />}
+      <IconButton label="Minimizar" icon={Minimize2} size={24} testId="minimise-room" onClick={minimise} className={iconButton} />
     </header>
   );
 }

@@ -9,6 +9,7 @@ import { conversationKey, privateChatStore, type Conversation } from '../../stat
 import { usersStore } from '../../state/usersStore';
 import { useTheme } from '../../theme/useTheme';
 import { HorizontalScroller } from '../HorizontalScroller';
+import { IconButton } from '../IconButton';
 
 const GREEN = '#00c758';
 const RED = '#fb2c36';
@@ -57,16 +58,14 @@ const ConversationTab = memo(function ConversationTab({
           {unread ? ', mensajes sin leer' : ''}
         </span>
       </button>
-      <button
-        type="button"
-        title="Cerrar conversación"
-        aria-label="Cerrar conversación"
-        data-testid="conversation-tab-close"
+      <IconButton
+        label="Cerrar conversación"
+        icon={X}
+        size={18}
+        testId="conversation-tab-close"
         onClick={() => closeConversation({ id: roomId, userId })}
-        className="flex cursor-pointer items-center justify-center rounded p-0.5 opacity-70 hover:opacity-100"
-      >
-        <X size={18} aria-hidden="true" />
-      </button>
+        className="flex items-center justify-center rounded p-0.5 opacity-70 hover:opacity-100"
+      />
     </div>
   );
 });

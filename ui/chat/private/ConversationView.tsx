@@ -7,6 +7,7 @@ import { privateChatStore } from '../../state/privateChatStore';
 import type { Message } from '../../state/types';
 import { usersStore } from '../../state/usersStore';
 import { useTheme } from '../../theme/useTheme';
+import { IconButton } from '../IconButton';
 import { MessageList } from '../MessageList';
 import { cardPicture } from '../userLook';
 import { usePartnerPresent } from './ConversationTabs';
@@ -57,16 +58,14 @@ export function ConversationView({ roomId, userId, username, wide }: Conversatio
           {username}
           <span className="sr-only">{present ? ', en la sala' : ', fuera de la sala'}</span>
         </h2>
-        <button
-          type="button"
-          title="Minimizar conversación"
-          aria-label="Minimizar conversación"
-          data-testid="minimise-conversation"
+        <IconButton
+          label="Minimizar conversación"
+          icon={Minimize2}
+          size={18}
+          testId="minimise-conversation"
           onClick={() => minimiseConversation({ id: roomId, userId })}
-          className={`flex shrink-0 cursor-pointer items-center justify-center rounded-full p-1.5 ${theme.textSec} ${theme.itemHover}`}
-        >
-          <Minimize2 size={18} aria-hidden="true" />
-        </button>
+          className={`flex shrink-0 items-center justify-center rounded-full p-1.5 ${theme.textSec} ${theme.itemHover}`}
+        />
       </header>
       <MessageList messages={messages} wide={wide} kind="private" />
     </section>

@@ -8,6 +8,7 @@ import { preferences } from '../../state/preferences';
 import type { UserRecord } from '../../state/types';
 import { usersStore } from '../../state/usersStore';
 import { useTheme } from '../../theme/useTheme';
+import { IconButton } from '../IconButton';
 import { stripFormatting } from '../plainText';
 import { useDialogFocus } from '../useDialogFocus';
 import { canModerate, cardPicture } from '../userLook';
@@ -106,22 +107,20 @@ function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
         className={`relative w-full max-w-sm overflow-hidden rounded-2xl border shadow-2xl outline-none ${theme.modalBg}`}
       >
         <div className={`relative h-24 ${primary.gradient}`}>
-          <button
-            type="button"
-            title="Cerrar"
-            aria-label="Cerrar"
-            data-testid="user-detail-close"
+          <IconButton
+            label="Cerrar"
+            icon={X}
+            size={20}
+            testId="user-detail-close"
             onClick={closeCard}
-            className="absolute top-3 right-3 flex cursor-pointer items-center justify-center rounded-full bg-black/30 p-1.5 text-white hover:bg-black/50"
-          >
-            <X size={20} aria-hidden="true" />
-          </button>
+            className="absolute top-3 right-3 flex items-center justify-center rounded-full bg-black/30 p-1.5 text-white hover:bg-black/50"
+          />
         </div>
         <div className="flex flex-col items-center px-6 pb-6">
           <UserAvatar
             username={user.username}
             picture={cardPicture(user.avatar)}
-            className="-mt-16 size-32 rounded-3xl border-4 border-white shadow-lg dark:border-slate-900"
+            className="relative z-10 -mt-16 size-32 rounded-3xl border-4 border-white shadow-lg dark:border-slate-900"
             textClassName="text-4xl"
           />
           <h2 data-testid="user-detail-name" className={`mt-3 max-w-full truncate text-2xl font-bold ${theme.textMain}`}>

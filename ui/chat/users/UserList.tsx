@@ -6,6 +6,7 @@ import { memo, useRef, type CSSProperties } from 'react';
 import { usersStore } from '../../state/usersStore';
 import type { UserRecord } from '../../state/types';
 import { useTheme } from '../../theme/useTheme';
+import { IconButton } from '../IconButton';
 import { UserInfoParser } from '../messageItems';
 import { useDialogFocus } from '../useDialogFocus';
 import { levelColor, listPicture } from '../userLook';
@@ -105,16 +106,14 @@ function OpenUserPanel({ roomId }: { roomId: string }) {
     >
       <div className={`flex h-14 shrink-0 items-center justify-between border-b px-4 ${theme.border}`}>
         <h2 className={`text-lg font-bold ${theme.textMain}`}>Usuarios Conectados</h2>
-        <button
-          type="button"
-          title="Cerrar"
-          aria-label="Cerrar"
-          data-testid="user-panel-close"
+        <IconButton
+          label="Cerrar"
+          icon={X}
+          size={24}
+          testId="user-panel-close"
           onClick={close}
-          className={`flex cursor-pointer items-center justify-center rounded-full p-1.5 ${theme.textSec} ${theme.itemHover}`}
-        >
-          <X size={24} aria-hidden="true" />
-        </button>
+          className={`flex items-center justify-center rounded-full p-1.5 ${theme.textSec} ${theme.itemHover}`}
+        />
       </div>
       <UserRows roomId={roomId} large />
     </div>

@@ -158,6 +158,11 @@ describe('joined rooms and the room view', () => {
     test(`narrow window, ${scheme}: the user panel keeps focus and closes on Escape`, async () => {
       const page = await joined(scheme, NARROW);
       try {
+        await page.waitForSelector('[data-testid="room-card"] >> nth=1');
+        assert.equal(await page.textContent('[data-testid="chats-count"]'), '2 activas');
+        const fits = await page.$$eval('[data-testid="room-card-leave"]', (buttons) => buttons.every((b) => b.getBoundingClientRect().right <= innerWidth));
+        assert.ok(fits, 'every leave button lies inside the narrow window');
+        await frames(page);
         await shot(page, `chats-narrow-${scheme}`);
         await page.click(`[data-room-id="127.0.0.1:${servers[0].port}"] [data-testid="room-card-body"]`);
         await page.waitForSelector('[data-testid="room-strip"]');
