@@ -96,9 +96,13 @@ int run(int argc, char** argv) {
     // 7. The application context, on its own 8 MiB thread.
     AppContext context = build_context_on_big_stack();
 
-    // 8. The window and the main loop.
+    // 8. The window and the main loop. The window's class (X11 WM_CLASS, the
+    // Wayland app id) is the application identifier, so desktops match it to
+    // com.velmora.desktop and show its icon.
+    g_set_prgname(context.identity.identifier.c_str());
     if (!gtk_init_check(&argc, &argv))
         fatal("error while running velmora application: cannot open the display (is DISPLAY set?)");
+    gdk_set_program_class(context.identity.identifier.c_str());
     try {
         MainWindow main_window(context, options, dispatcher, notifications, make_bridge_token());
         window = &main_window;
