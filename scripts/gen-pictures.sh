@@ -9,25 +9,11 @@ out=ui/public
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-FROM='#fe6e00'  # orange 500
-TO='#e40014'    # red 600
-FONT=Noto-Sans-Bold
-convert -list font | grep -q "Font: $FONT$" || FONT=DejaVu-Sans-Bold
+. scripts/lib/logo-tile.sh
+FONT=$LOGO_FONT
 
-# tile SIZE FILE: the logo tile, corners rounded like the window's logo.
-tile() {
-  local s=$1 file=$2
-  local r=$((s * 22 / 100)) pt=$((s * 62 / 100))
-  convert -size "${s}x${s}" -define gradient:direction=SouthEast "gradient:$FROM-$TO" \
-    \( -size "${s}x${s}" radial-gradient:'rgba(255,255,255,0.18)-rgba(255,255,255,0)' -roll "-$((s / 4))-$((s / 4))" \) \
-    -compose screen -composite \
-    -gravity center -font "$FONT" -pointsize "$pt" -fill white -annotate +0+"$((s / 40))" 'V' \
-    \( -size "${s}x${s}" xc:none -fill white -draw "roundrectangle 0,0 $((s - 1)),$((s - 1)) $r,$r" \) \
-    -compose DstIn -composite -strip "$file"
-}
-
-tile 512 "$out/logo512.png"
-tile 192 "$out/logo192.png"
+logo_tile 512 "$out/logo512.png"
+logo_tile 192 "$out/logo192.png"
 cp "$out/logo192.png" "$out/icon.png"
 
 # The built-in avatar: a neutral figure on a light slate ground.
@@ -37,7 +23,7 @@ convert -size 256x256 xc:'#e2e8f0' \
   -strip "$out/default.png"
 
 # Social card, 1200 x 630.
-tile 260 "$tmp/tile.png"
+logo_tile 260 "$tmp/tile.png"
 convert -size 1200x630 -define gradient:direction=SouthEast gradient:'#0f172b-#020618' \
   \( -size 1200x630 radial-gradient:'rgba(254,110,0,0.35)-rgba(254,110,0,0)' -resize 140% -gravity center -crop 1200x630+0+0 +repage -roll -330+0 \) \
   -compose screen -composite \
