@@ -2,11 +2,11 @@
 # Installs what is missing, builds, runs every test layer and ends with one
 # line "N passed, N failed". Exits non-zero when anything failed.
 #   ./test.sh                 all layers
-#   LAYERS="host ui" ./test.sh   only some (host, ui, browser, desktop)
+#   LAYERS="host ui" ./test.sh   only some (host, ui, browser, desktop, package)
 set -uo pipefail
 cd "$(dirname "$0")"
 ROOT="$PWD"
-LAYERS="${LAYERS:-host ui browser desktop}"
+LAYERS="${LAYERS:-host ui browser desktop package}"
 RESULTS="$ROOT/build/test-results"
 
 ./scripts/setup || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
@@ -42,6 +42,10 @@ for layer in $LAYERS; do
         run_layer desktop e2e/desktop/run.sh --junit "$RESULTS/desktop.xml"
         reports+=("$RESULTS/desktop.xml")
       fi ;;
+    package)
+      # The .deb made from build/ (no second build), checked and its program run.
+      run_layer package e2e/desktop/run.sh --junit "$RESULTS/package.xml" package/deb.test.mjs
+      reports+=("$RESULTS/package.xml") ;;
     *) echo "unknown layer: $layer" ;;
   esac
 done

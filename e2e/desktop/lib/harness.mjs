@@ -40,7 +40,6 @@ export async function waitFor(check, { timeout = 10_000, interval = 50, what = '
 /** One WebKitWebDriver process for a test file. */
 export class Driver {
   static async start() {
-    if (!existsSync(BINARY)) throw new Error(`program not built: ${BINARY}`);
     const port = await freePort();
     const child = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
       stdio: ['ignore', 'pipe', 'pipe'],
@@ -67,11 +66,12 @@ export class Driver {
     this.log = log;
   }
 
-  /** Starts the program and waits until the page's bridge is there. */
-  async session() {
+  /** Starts the program (build/velmora unless told) and waits until the page's bridge is there. */
+  async session({ binary = BINARY } = {}) {
+    if (!existsSync(binary)) throw new Error(`program not built: ${binary}`);
     const capabilities = {
       browserName: 'velmora',
-      'webkitgtk:browserOptions': { binary: BINARY, args: ['--automation'] },
+      'webkitgtk:browserOptions': { binary, args: ['--automation'] },
     };
     const driver = await new Builder().usingServer(this.url).withCapabilities(capabilities).build();
     await driver.manage().setTimeouts({ script: 30_000 });
