@@ -1,11 +1,13 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { installSoundUnlock } from '../notify/sounds';
+import { installStorageFailureNotice } from '../notify/storageFailure';
 import { App } from './App';
 import { installAutomationHooks } from './automation';
 import './index.css';
 
 installSoundUnlock();
+installStorageFailureNotice();
 installAutomationHooks();
 
 createRoot(document.getElementById('root')!).render(

@@ -2,7 +2,7 @@ import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { encode } from '../state/identity';
 import { stripFormatting } from './plainText';
-import { findRoomLink, findRoomLinkForm, isDottedIPv4, savedRoomRecord } from './roomLink';
+import { findRoomLink, findRoomLinkForm, isDottedIPv4, MAX_SAVED_ROOM_NAME, savedRoomRecord } from './roomLink';
 
 const FORM = /Chatroom: \[([^\]]+)\]\(([^),]+),(\d+)\)/;
 
@@ -73,6 +73,17 @@ describe('room links', () => {
       server: '10.0.0.1:5000',
     });
     expect(encode('10.0.0.1:5000')).toMatch(/^[0-9a-f]{40}$/);
+  });
+
+  it.each([
+    ['a short name', 'Sala', 'Sala'],
+    ['a name of exactly the limit', 'x'.repeat(MAX_SAVED_ROOM_NAME), 'x'.repeat(MAX_SAVED_ROOM_NAME)],
+    ['a megabyte of name', 'y'.repeat(1_000_000), 'y'.repeat(MAX_SAVED_ROOM_NAME)],
+    ['an emoji across the limit', `${'z'.repeat(MAX_SAVED_ROOM_NAME - 1)}😀tail`, 'z'.repeat(MAX_SAVED_ROOM_NAME - 1)],
+  ])('a saved room keeps a bounded name: %s', (_what, name, saved) => {
+    const record = savedRoomRecord({ name, address: '10.0.0.1', port: '5000' });
+    expect(record.name).toBe(saved);
+    expect(record.id).toBe(encode('10.0.0.1:5000'));
   });
 
   it('reads hostile texts in linear time', () => {

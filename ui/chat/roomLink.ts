@@ -74,13 +74,27 @@ export function findRoomLink(text: string): RoomLink | null {
   return link && isDottedIPv4(link.address) ? link : null;
 }
 
+/**
+ * Longest room name saved from a link (UTF-16 units). Room names announced by
+ * servers are far shorter; a link's name is whatever a stranger typed between
+ * brackets, and it lands in local storage and on every room card.
+ */
+export const MAX_SAVED_ROOM_NAME = 120;
+
+/** The first `max` units of `text`, without cutting a surrogate pair in half. */
+export function truncateUnits(text: string, max: number): string {
+  if (text.length <= max) return text;
+  const end = /[\uD800-\uDBFF]/.test(text[max - 1]) ? max - 1 : max;
+  return text.slice(0, end);
+}
+
 /** The directory record that saving an advertised room stores. */
 export function savedRoomRecord(link: RoomLink, now: Date = new Date()): DirectoryRecord {
   const ip = link.address.trim();
   const port = link.port.trim();
   return {
     id: encode(`${ip}:${port}`),
-    name: link.name,
+    name: truncateUnits(link.name, MAX_SAVED_ROOM_NAME),
     ip: link.address,
     port: Number.parseInt(port, 10),
     users: 0,

@@ -175,6 +175,9 @@ describe('decoding and sniffing', () => {
     ['Ogg', [...text('OggS'), 0, 2], 'audio/ogg'],
     ['WebM', [0x1a, 0x45, 0xdf, 0xa3, 0x9f, 0x42], 'audio/webm'],
     ['MP4', [0, 0, 0, 0x1c, ...text('ftypM4A ')], 'audio/mp4'],
+    ['FLAC', [...text('fLaC'), 0, 0, 0, 0x22], 'audio/flac'],
+    ['AIFF', [...text('FORM'), 0, 0, 0x10, 0, ...text('AIFFCOMM')], 'audio/aiff'],
+    ['FORM that is not AIFF', [...text('FORM'), 0, 0, 0, 0, ...text('ILBM')], null],
     ['WAV', [...text('RIFF'), 0x24, 0, 0, 0, ...text('WAVEfmt ')], 'audio/wav'],
     ['MP3 with ID3', [...text('ID3'), 4, 0], 'audio/mpeg'],
     ['MP3 frame', [0xff, 0xfb, 0x90, 0x64], 'audio/mpeg'],
@@ -207,11 +210,18 @@ describe('decoding and sniffing', () => {
       expect(new Uint8Array(await created[0].arrayBuffer())).toEqual(new Uint8Array([...text('OggS'), 0, 2, 7]));
     });
 
-    it('keeps the declared type when the bytes are not recognised', async () => {
+    it.each<[string, string, number[]]>([
+      ['audio/mp3', 'unrecognised bytes', text('????')],
+      ['image/png', 'a picture type on audio bytes', [...text('OggS')]],
+      ['text/html', 'a page', text('<script>alert(1)</script>')],
+      ['image/svg+xml', 'a drawing with script', text('<svg onload="x()"/>')],
+      ['', 'no type at all', text('ID')],
+    ])('never uses the declared type %j (%s)', async (declared, _what, bytes) => {
       spyUrls();
-      await base64ToBlob(`data:audio/mp3;base64,${b64(text('????'))}`);
-      await base64ToBlob(`data:image/png;base64,${b64([...text('OggS')])}`);
-      expect(created.map((b) => b.type)).toEqual(['audio/mp3', 'image/png']);
+      await base64ToBlob(`data:${declared};base64,${b64(bytes)}`);
+      const sniffed = sniffAudioType(new Uint8Array(bytes));
+      expect(created[0].type).toBe(sniffed ?? 'application/octet-stream');
+      expect(created[0].type).not.toBe(declared);
     });
 
     it('yields an empty text for a payload that is not valid Base64', async () => {

@@ -248,9 +248,13 @@ const ascii = (text: string): number[] => Array.from(text, (c) => c.charCodeAt(0
  */
 export function sniffAudioType(bytes: Uint8Array): string | null {
   if (startsWith(bytes, 0, ascii('OggS'))) return 'audio/ogg';
+  if (startsWith(bytes, 0, ascii('fLaC'))) return 'audio/flac';
   if (startsWith(bytes, 0, [0x1a, 0x45, 0xdf, 0xa3])) return 'audio/webm';
   if (startsWith(bytes, 4, ascii('ftyp'))) return 'audio/mp4';
   if (startsWith(bytes, 0, ascii('RIFF')) && startsWith(bytes, 8, ascii('WAVE'))) return 'audio/wav';
+  if (startsWith(bytes, 0, ascii('FORM')) && (startsWith(bytes, 8, ascii('AIFF')) || startsWith(bytes, 8, ascii('AIFC')))) {
+    return 'audio/aiff';
+  }
   if (startsWith(bytes, 0, ascii('ID3'))) return 'audio/mpeg';
   if (bytes.length >= 2 && bytes[0] === 0xff && (bytes[1] & 0xe0) === 0xe0) {
     // Frame sync: layer bits 00 mean an ADTS (AAC) stream, anything else MPEG audio.
@@ -259,16 +263,20 @@ export function sniffAudioType(bytes: Uint8Array): string | null {
   return null;
 }
 
+/** The label of a blob whose content we could not recognise: opaque bytes, nothing a viewer would render. */
+export const OPAQUE_TYPE = 'application/octet-stream';
+
 /**
- * A playable object URL over a data URL's decoded bytes, or "" when the data
- * URL cannot be decoded. Audio is labelled with the format found in its bytes
- * when that is recognised (the declared type is unreliable), otherwise with the
- * declared type. The caller releases the URL with URL.revokeObjectURL.
+ * A playable object URL over a clip's decoded bytes, or "" when the data URL
+ * cannot be decoded. The blob is labelled with the audio format found in its
+ * bytes, or as opaque bytes: never with the type the sender declared, which
+ * could be anything (text/html, image/svg+xml) and would make the blob's
+ * address render as a page. The caller releases the URL with
+ * URL.revokeObjectURL.
  */
 export async function base64ToBlob(dataUrl: string): Promise<string> {
   const decoded = decodeDataUrl(dataUrl);
   if (!decoded) return '';
-  const sniffed = decoded.mediaType.startsWith('audio/') ? sniffAudioType(decoded.bytes) : null;
-  const blob = new Blob([decoded.bytes], { type: sniffed ?? decoded.mediaType });
+  const blob = new Blob([decoded.bytes], { type: sniffAudioType(decoded.bytes) ?? OPAQUE_TYPE });
   return URL.createObjectURL(blob);
 }

@@ -2,7 +2,7 @@
 // Room sessions against the real development room server on loopback, through
 // the connection pool's browser-WebSocket path (Node's `ws` client stands in
 // for the browser's WebSocket).
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { WebSocket as NodeWebSocket } from 'ws';
 import { connectionPoolStore } from '../state/connectionPoolStore';
 import { FingerprintStore } from '../state/fingerprint';
@@ -14,7 +14,8 @@ import { defaultPreferences, preferences } from '../state/preferences';
 import { privateChatStore } from '../state/privateChatStore';
 import { publicChatStore } from '../state/publicChatStore';
 import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms';
-import { usersStore } from '../state/usersStore';
+import { MAX_USERS_PER_ROOM, usersStore } from '../state/usersStore';
+import { lengthPrefixedPacket } from './packets';
 import { startRoomServer, waitFor, type RoomServer } from '../tests/roomServer';
 import { planMediaTransfer, type MediaKind, type MediaConversation } from './media';
 import { PIECE_SIZE } from './pieces';
@@ -153,6 +154,44 @@ describe('a session against a real room', () => {
     await waitFor('user list again', () => texts('A').filter((t) => t === 'Ready').length === 2);
     expect(texts('A').filter((t) => t === 'Logging in').length).toBeGreaterThanOrEqual(2);
     expect(usersStore.getState().users.A.map((u) => u.username)).toEqual(['ana2']);
+  });
+});
+
+describe('a hostile room', () => {
+  it('sends 100,000 USERLIST entries: the list stays within the cap', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    try {
+      const s = await server();
+      await joinAndLogin(s, 'A', 'ana');
+      for (let i = 0; i < 100_000; i++) s.room.sendRaw('ana', lengthPrefixedPacket('USERLIST', [`flood${i}`, '0']));
+      s.room.sendRaw('ana', lengthPrefixedPacket('SOCKET_MESSAGE', ['flood over']));
+      await waitFor('the end of the flood', () => texts('A').includes('flood over'), 60_000);
+      const listed = usersStore.getState().users.A;
+      expect(listed).toHaveLength(MAX_USERS_PER_ROOM);
+      expect(listed[0].username).toBe('ana');
+      expect(warn).toHaveBeenCalledTimes(1);
+    } finally {
+      warn.mockRestore();
+    }
+  }, 90_000);
+
+  it('a private clip while private messages are off leaves no trace', async () => {
+    const s = await server({ version: 'II' });
+    await joinAndLogin(s, 'A', 'ana');
+    await joinAndLogin(s, 'B', 'bob');
+    preferences.setState({ enablePrivateMessages: false });
+    setName('bob');
+    const room = openChatroomsStore.getState().openChatrooms.find((r) => r.id === 'B')!;
+    const plan = await planMediaTransfer({ kind: 'audio', dataUrl: 'data:audio/mp3;base64,SUQzBAA=', conversation: { kind: 'private', peerName: 'ana' }, room, ownName: 'bob' });
+    for (const packet of plan.packets) send('B', packet);
+    send('B', PacketBuilder.publicMsg('after the clip'));
+    await waitFor('the line after the clip at A', () => messagesOf('A', 'PUBLICMESSAGE').some((m) => m.text.endsWith('after the clip')));
+    const priv = privateChatStore.getState();
+    expect(priv.list.A).toEqual([]);
+    expect(priv.messages.A).toEqual({});
+    expect(Object.keys(priv.audios).filter((k) => k.startsWith('A'))).toEqual([]);
+    expect(priv.hasNewMessages).toEqual({});
+    expect(modalStore.getState().newPrivateMessageInfo.id).toBe('');
   });
 });
 

@@ -1,13 +1,14 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { encode } from '../state/identity';
 import { modalStore } from '../state/modalStore';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { defaultPreferences, preferences } from '../state/preferences';
-import { conversationKey, privateChatStore } from '../state/privateChatStore';
+import { conversationKey, MAX_CONVERSATIONS_PER_ROOM, privateChatStore } from '../state/privateChatStore';
 import { publicChatStore } from '../state/publicChatStore';
 import { joinChatroom, resetRoomStores } from '../state/rooms';
-import { usersStore } from '../state/usersStore';
+import { MAX_USERS_PER_ROOM, usersStore } from '../state/usersStore';
 import { lengthPrefixedPacket } from './packets';
+import { MAX_REDIRECTS, REDIRECT_WINDOW_MS, resetRedirectLimits, TOO_MANY_REDIRECTS } from './redirectLimit';
 import { dispatchPacket, HANDLED_KEYWORDS } from './sessionDispatch';
 
 const ROOM = '127.0.0.1:5000';
@@ -20,6 +21,7 @@ const privateList = (name: string) =>
 
 beforeEach(() => {
   resetRoomStores();
+  resetRedirectLimits();
   preferences.setState({ ...defaultPreferences(), storeIsReady: true });
   joinChatroom({ id: ROOM, name: 'Lobby', ip: '127.0.0.1', port: 5000 });
 });
@@ -116,6 +118,77 @@ describe('private packets', () => {
   });
 });
 
+describe('private messages switched off', () => {
+  const off = () => preferences.getState().setPreference({ key: 'enablePrivateMessages', value: false });
+  const noTrace = () => {
+    const s = privateChatStore.getState();
+    expect(s.list[ROOM]).toEqual([]);
+    expect(s.messages[ROOM]).toEqual({});
+    expect(s.audios).toEqual({});
+    expect(s.scribbles).toEqual({});
+    expect(s.hasNewMessages).toEqual({});
+    expect(modalStore.getState().newPrivateMessageInfo).toEqual({ id: '', userId: '', username: '' });
+  };
+
+  it.each([
+    ['a private clip', [pkt('PM_AUDIO_HEAD', 'ana', '2'), pkt('PM_AUDIO_BLOCK', 'ana', 'data:audio/mp3;base64,'), pkt('PM_AUDIO_BLOCK', 'ana', 'SUQz')]],
+    ['a private picture', [pkt('PM_SCRIBBLE_HEAD', 'ana', '1'), pkt('PM_SCRIBBLE_BLOCK', 'ana', 'iVBORw==')]],
+    ['a head alone', [pkt('PM_AUDIO_HEAD', 'ana', '5')]],
+    ['a private line', [pkt('PM', 'ana', 'psst')]],
+  ])('%s leaves no trace: no conversation, no assembly, no mark, no alert', (_what, frames) => {
+    off();
+    feed(...frames);
+    noTrace();
+  });
+
+  it('a clip into a conversation opened before the switch went off adds nothing and marks nothing', () => {
+    feed(pkt('PM', 'ana', 'hola'));
+    privateChatStore.getState().setHasNewMessages({ id: ROOM, userId: encode('ana'), value: false });
+    modalStore.setState(modalStore.getInitialState(), true);
+    off();
+    feed(pkt('PM_AUDIO_HEAD', 'ana', '1'), pkt('PM_AUDIO_BLOCK', 'ana', 'SUQz'), pkt('PM_SCRIBBLE_HEAD', 'ana', '1'), pkt('PM_SCRIBBLE_BLOCK', 'ana', 'iVBO'));
+    expect(privateList('ana')).toEqual([{ type: 'PRIVATEMESSAGE', user: 'ana', text: 'hola' }]);
+    expect(privateChatStore.getState().hasNewMessages[conversationKey(ROOM, encode('ana'))]).toBe(false);
+    expect(modalStore.getState().newPrivateMessageInfo.id).toBe('');
+  });
+});
+
+describe('caps on what a room can make us hold', () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  it('100,000 USERLIST entries stay within the cap, with one log line', () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    feed('ACK:');
+    for (let i = 0; i < 100_000; i++) dispatchPacket(ROOM, pkt('USERLIST', `user${i}`, '0'));
+    feed('USERLIST_END:');
+    expect(users()).toHaveLength(MAX_USERS_PER_ROOM);
+    expect(users()[0].username).toBe('user0');
+    expect(warn).toHaveBeenCalledTimes(1);
+    // The next login's ACK starts a fresh list.
+    feed('ACK:', pkt('USERLIST', 'ana', '0'));
+    expect(users().map((u) => u.username)).toEqual(['ana']);
+  });
+
+  it.each([
+    ['private lines', (name: string) => [pkt('PM', name, 'hola')]],
+    ['private clips', (name: string) => [pkt('PM_AUDIO_HEAD', name, '1'), pkt('PM_AUDIO_BLOCK', name, 'SUQz')]],
+    ['private pictures', (name: string) => [pkt('PM_SCRIBBLE_HEAD', name, '1')]],
+  ])('%s from ever new names open at most the cap of conversations; the refused ones raise no alert', (_what, frames) => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    for (let i = 0; i < MAX_CONVERSATIONS_PER_ROOM; i++) feed(...frames(`n${i}`));
+    modalStore.setState(modalStore.getInitialState(), true);
+    for (let i = MAX_CONVERSATIONS_PER_ROOM; i < MAX_CONVERSATIONS_PER_ROOM + 200; i++) feed(...frames(`n${i}`));
+    const s = privateChatStore.getState();
+    expect(s.list[ROOM]).toHaveLength(MAX_CONVERSATIONS_PER_ROOM);
+    expect(Object.keys(s.hasNewMessages)).toHaveLength(MAX_CONVERSATIONS_PER_ROOM);
+    expect(modalStore.getState().newPrivateMessageInfo.id).toBe('');
+    expect(warn).toHaveBeenCalledTimes(1);
+    // Conversations already open go on.
+    feed(pkt('PM', 'n0', 'sigo aquí'));
+    expect(privateList('n0').at(-1)?.text).toBe('sigo aquí');
+  });
+});
+
 describe('gates', () => {
   it.each([
     ['enableBuzzes', [pkt('BUZZ', 'ana')], () => modalStore.getState().buzzes.counter],
@@ -179,6 +252,33 @@ describe('redirect', () => {
     joinChatroom({ id: self, name: 'Self', ip: '127.0.0.2', port: 5001 });
     dispatchPacket(self, pkt('REDIRECT', '127.0.0.2', '5001', 'Self'));
     expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual([self]);
+  });
+});
+
+describe('redirect limit', () => {
+  afterEach(() => vi.useRealTimers());
+  /** Each hop goes to a new address, from whatever room is open now. */
+  const hop = (n: number) => {
+    const current = openChatroomsStore.getState().openChatrooms[0].id;
+    dispatchPacket(current, pkt('REDIRECT', `127.0.1.${n}`, '5000', `Room ${n}`));
+    return openChatroomsStore.getState().openChatrooms[0].id;
+  };
+  const noticesIn = (id: string) => (publicChatStore.getState().messages[id] ?? []).filter((m) => m.text === TOO_MANY_REDIRECTS);
+
+  it(`follows ${MAX_REDIRECTS} redirects a minute along the chain, then stays and says so once`, () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(5_000_000);
+    const visited = [ROOM];
+    for (let n = 1; n <= MAX_REDIRECTS; n++) visited.push(hop(n));
+    expect(new Set(visited).size).toBe(MAX_REDIRECTS + 1);
+    const last = visited.at(-1)!;
+    expect(hop(98)).toBe(last);
+    expect(hop(99)).toBe(last);
+    expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual([last]);
+    expect(noticesIn(last)).toEqual([{ id: expect.any(String), type: 'SERVERMESSAGE', user: '', text: TOO_MANY_REDIRECTS }]);
+    // A minute after the first one, the room may move again.
+    vi.setSystemTime(5_000_000 + REDIRECT_WINDOW_MS);
+    expect(hop(100)).not.toBe(last);
   });
 });
 

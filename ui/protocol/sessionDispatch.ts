@@ -5,12 +5,13 @@ import { encode } from '../state/identity';
 import { modalStore } from '../state/modalStore';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { preferences } from '../state/preferences';
-import { privateChatActions, privateChatStore } from '../state/privateChatStore';
+import { hasConversation, privateChatActions, privateChatStore } from '../state/privateChatStore';
 import { publicChatActions, publicChatStore } from '../state/publicChatStore';
 import { replaceChatroom } from '../state/rooms';
 import { DEFAULT_AVATAR, type MessageType } from '../state/types';
 import { usersActions, usersStore } from '../state/usersStore';
 import { parseAresPacket, readFlag, readLeadingInteger, readPort } from './parser';
+import { judgeRedirect, recordRedirect, TOO_MANY_REDIRECTS } from './redirectLimit';
 
 type Handler = (id: string, fields: string[]) => void;
 
@@ -96,6 +97,13 @@ function redirect(oldId: string, fields: string[]): void {
   const newId = `${encode(host)}:${fields[1].trim()}`;
   // Being sent to the room we are in would close it without opening another.
   if (newId === oldId) return;
+  const now = Date.now();
+  const verdict = judgeRedirect(oldId, now);
+  if (verdict !== 'follow') {
+    if (verdict === 'refuse') addNotice(oldId, TOO_MANY_REDIRECTS);
+    return;
+  }
+  recordRedirect(oldId, newId, now);
   // The trimmed address: blanks around it would make the connection URL invalid.
   replaceChatroom(oldId, { id: newId, name: field(fields, 2), ip: host, port });
 }
@@ -138,7 +146,9 @@ const handlers = new Map<string, Handler>([
     if (!prefs().enablePrivateMessages) return;
     const username = f[0];
     const userId = userIdOf(username);
-    privateChatActions.createUserChatSpace({ id, userId, username });
+    privateChatActions.createUserChatSpace({ id, userId, username, fromRoom: true });
+    // Refused (the room has opened too many conversations): no line, no mark, no alert.
+    if (!hasConversation(id, userId)) return;
     privateChatActions.addMessage({ id, userId, type: 'PRIVATEMESSAGE', user: username, text: field(f, 1) });
     privateChatActions.setHasNewMessages({ id, userId, value: true });
     modalStore.getState().setNewPrivateMessageInfo({ id, userId, username });
@@ -180,20 +190,22 @@ const handlers = new Map<string, Handler>([
     if (!prefs().enableImagesScribbles) return;
     publicMessage(id, 'SCRIBBLEMESSAGE', '', field(f, 1));
   }],
+  // Private clips and pictures are private messages too: with those switched
+  // off they leave no conversation, no assembly and no alert.
   ['PM_AUDIO_HEAD', (id, f) => {
-    if (!prefs().enableAudios) return;
+    if (!prefs().enableAudios || !prefs().enablePrivateMessages) return;
     privateHead(id, f, 'audio');
   }],
   ['PM_AUDIO_BLOCK', (id, f) => {
-    if (!prefs().enableAudios) return;
+    if (!prefs().enableAudios || !prefs().enablePrivateMessages) return;
     privateChatStore.getState().setAudioBlock({ id, userId: userIdOf(f[0]), data: field(f, 1) });
   }],
   ['PM_SCRIBBLE_HEAD', (id, f) => {
-    if (!prefs().enableImagesScribbles) return;
+    if (!prefs().enableImagesScribbles || !prefs().enablePrivateMessages) return;
     privateHead(id, f, 'scribble');
   }],
   ['PM_SCRIBBLE_BLOCK', (id, f) => {
-    if (!prefs().enableImagesScribbles) return;
+    if (!prefs().enableImagesScribbles || !prefs().enablePrivateMessages) return;
     privateChatStore.getState().setScribbleBlock({ id, userId: userIdOf(f[0]), data: field(f, 1) });
   }],
 ]);
@@ -202,7 +214,8 @@ function privateHead(id: string, f: string[], kind: 'audio' | 'scribble'): void 
   const username = f[0];
   const userId = userIdOf(username);
   const total = readLeadingInteger(f[1]) ?? null;
-  privateChatStore.getState().createUserChatSpace({ id, userId, username });
+  privateChatStore.getState().createUserChatSpace({ id, userId, username, fromRoom: true });
+  if (!hasConversation(id, userId)) return;
   const store = privateChatStore.getState();
   if (kind === 'audio') store.setAudioHead({ id, userId, sender: username, total });
   else store.setScribbleHead({ id, userId, sender: username, total });

@@ -2,7 +2,8 @@
 // by hand, saved from a room link in the chat), the pinned ones, and two
 // transient fields of the room browser. Persisted under one key as
 // {"state": {"chatrooms": [...], "pinnedChatrooms": [...]}, "version": 1};
-// a stored form with another version is not used.
+// a stored form with another version is not used (it is kept under its
+// backup key first).
 import { create } from 'zustand';
 import { persist, type PersistStorage } from 'zustand/middleware';
 import { defaultStorage, isPlainObject, tolerantJsonStorage } from './persistStorage';
@@ -57,12 +58,19 @@ export const initialChatroomsData = (): ChatroomsData => ({
 });
 
 /**
- * Local storage for the directory. A stored text that is not JSON reads as
- * absent (the directory starts empty) and a failing write (quota, private
- * mode) is logged rather than making the action throw.
+ * Local storage for the directory (persistStorage.ts): a stored form that
+ * cannot be read or has another version is backed up and the directory starts
+ * empty; a failing write is logged and reported rather than making the action
+ * throw.
  */
 export function chatroomsStorage(getStorage: () => Storage | undefined = defaultStorage): PersistStorage<PersistedChatrooms> {
-  return tolerantJsonStorage<PersistedChatrooms>('chatrooms', 'starting empty', getStorage);
+  return tolerantJsonStorage<PersistedChatrooms>({
+    label: 'chatrooms',
+    whenUnreadable: 'starting empty',
+    version: CHATROOMS_VERSION,
+    backupKey: STORAGE_KEYS.chatroomsBackup,
+    getStorage,
+  });
 }
 
 /** A stored record is used only when it has the fields every screen relies on. */

@@ -1,7 +1,13 @@
-// Local storage as zustand's persist middleware wants it, with two
-// differences from createJSONStorage: a stored text that is not JSON (or not
-// an object) counts as absent, and a failing write (quota, private mode) is
-// logged instead of making the store's action throw.
+// Local storage as zustand's persist middleware wants it, with three
+// differences from createJSONStorage:
+// - a stored form that cannot be read (not JSON, not an object, no state
+//   object) or that carries another version is copied to a backup key before
+//   it is treated as absent, so the defaults that replace it never destroy it;
+// - a failing write (quota, private mode) is logged instead of making the
+//   store's action throw, and the first one is reported once (see
+//   onStorageWriteFailure);
+// - a form whose backup could not be made is not overwritten for the rest of
+//   the run.
 import type { PersistStorage, StorageValue } from 'zustand/middleware';
 
 export function isPlainObject(value: unknown): value is Record<string, unknown> {
@@ -16,15 +22,89 @@ export function defaultStorage(): Storage | undefined {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Write failures, reported once per run whichever store hit them first.
+
+type FailureListener = () => void;
+let writeFailed = false;
+let failureListener: FailureListener | null = null;
+let failureReported = false;
+
+function reportWriteFailure(): void {
+  writeFailed = true;
+  if (failureReported || !failureListener) return;
+  failureReported = true;
+  failureListener();
+}
+
 /**
- * @param label  names the store in console messages
- * @param whenUnreadable  what happens instead, for the console ("using defaults")
+ * Calls `listener` once, at the first write to local storage that fails
+ * (at once if one already failed before it was installed). Returns the
+ * uninstall function.
  */
-export function tolerantJsonStorage<T>(
-  label: string,
-  whenUnreadable: string,
-  getStorage: () => Storage | undefined = defaultStorage,
-): PersistStorage<T> {
+export function onStorageWriteFailure(listener: FailureListener): () => void {
+  failureListener = listener;
+  if (writeFailed) reportWriteFailure();
+  return () => {
+    if (failureListener === listener) failureListener = null;
+  };
+}
+
+/** Back to a run without failures (tests). */
+export function resetStorageFailures(): void {
+  writeFailed = false;
+  failureReported = false;
+  failureListener = null;
+}
+
+// ---------------------------------------------------------------------------
+
+export interface StoredFormOptions {
+  /** Names the store in console messages. */
+  label: string;
+  /** What happens instead of reading, for the console ("using defaults"). */
+  whenUnreadable: string;
+  /** The version this program writes and reads. */
+  version: number;
+  /** Where an unusable stored form is kept. */
+  backupKey: string;
+  getStorage?: () => Storage | undefined;
+}
+
+/** Why a stored text cannot be used as this version's form, or null when it can. */
+function unusable(text: string, version: number): string | null {
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(text);
+  } catch {
+    return 'is not JSON';
+  }
+  if (!isPlainObject(parsed) || !isPlainObject(parsed.state)) return 'is not a stored form';
+  if (parsed.version !== version) return `has version ${JSON.stringify(parsed.version)}, not ${version}`;
+  return null;
+}
+
+export function tolerantJsonStorage<T>({
+  label,
+  whenUnreadable,
+  version,
+  backupKey,
+  getStorage = defaultStorage,
+}: StoredFormOptions): PersistStorage<T> {
+  /** Keys whose unusable form could not be backed up: never overwritten this run. */
+  const guarded = new Set<string>();
+
+  const keepBackup = (name: string, text: string, why: string): void => {
+    try {
+      getStorage()?.setItem(backupKey, text);
+      console.error(`[${label}] stored form under "${name}" ${why}; kept under "${backupKey}", ${whenUnreadable}`);
+    } catch (error) {
+      guarded.add(name);
+      console.error(`[${label}] stored form under "${name}" ${why} and could not be backed up; it is left as it is`, error);
+      reportWriteFailure();
+    }
+  };
+
   return {
     getItem(name) {
       let text: string | null = null;
@@ -34,22 +114,27 @@ export function tolerantJsonStorage<T>(
         return null;
       }
       if (text === null) return null;
-      try {
-        const parsed: unknown = JSON.parse(text);
-        return isPlainObject(parsed) ? (parsed as unknown as StorageValue<T>) : null;
-      } catch {
-        console.error(`[${label}] stored form under "${name}" is not JSON; ${whenUnreadable}`);
+      const why = unusable(text, version);
+      if (why !== null) {
+        keepBackup(name, text, why);
         return null;
       }
+      return JSON.parse(text) as StorageValue<T>;
     },
     setItem(name, value) {
+      if (guarded.has(name)) {
+        reportWriteFailure();
+        return;
+      }
       try {
         getStorage()?.setItem(name, JSON.stringify(value));
       } catch (error) {
         console.error(`[${label}] could not write local storage`, error);
+        reportWriteFailure();
       }
     },
     removeItem(name) {
+      if (guarded.has(name)) return;
       try {
         getStorage()?.removeItem(name);
       } catch {

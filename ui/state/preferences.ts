@@ -1,8 +1,8 @@
 // The user's choices and identity, persisted in local storage under one key as
 // {"state": {...every field...}, "version": 1}. Zustand's persist middleware
 // gives exactly that form and the version rule: a stored form with another
-// version number is not used (it logs an error and keeps the defaults until
-// the next change overwrites it).
+// version number is not used. Such a form, or one that cannot be read, is
+// first copied to its backup key, so the defaults written over it lose nothing.
 import { create } from 'zustand';
 import { persist, type PersistStorage } from 'zustand/middleware';
 import { defaultStorage, isPlainObject, tolerantJsonStorage } from './persistStorage';
@@ -93,13 +93,19 @@ export function defaultPreferences(): PreferencesData {
 const PREFERENCE_KEYS = Object.keys(defaultPreferences()) as PreferenceKey[];
 
 /**
- * Local storage as zustand wants it, with two differences from
- * createJSONStorage: a stored text that is not JSON counts as absent (so the
- * first-run step still gives the user a name), and a failing write (quota,
- * private mode) is logged instead of making the action throw.
+ * Local storage as zustand wants it (persistStorage.ts): a stored form that
+ * cannot be read or has another version is backed up and counts as absent (so
+ * the first-run step still gives the user a name), and a failing write is
+ * logged and reported instead of making the action throw.
  */
 export function preferencesStorage(getStorage: () => Storage | undefined = defaultStorage): PersistStorage<PreferencesData> {
-  return tolerantJsonStorage<PreferencesData>('preferences', 'using defaults', getStorage);
+  return tolerantJsonStorage<PreferencesData>({
+    label: 'preferences',
+    whenUnreadable: 'using defaults',
+    version: PREFERENCES_VERSION,
+    backupKey: STORAGE_KEYS.preferencesBackup,
+    getStorage,
+  });
 }
 
 /**

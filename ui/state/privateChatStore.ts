@@ -5,7 +5,8 @@
 // While a room session handles a burst of frames, added lines are held and
 // committed together (heldWrites.ts).
 import { createStore } from 'zustand/vanilla';
-import { appendBlock, appendCapped, emptyAssembly, makeMessage, newAssembly, pushHeld, trimToLimit } from './assembly';
+import { appendBlock, appendCapped, emptyAssembly, isReceiving, makeMessage, newAssembly, pushHeld, trimToLimit } from './assembly';
+import { assemblyBudgetAdmits, charsIn, holdsSomething, isExpired, registerAssemblyHolder, sweepStaleAssemblies } from './assemblyBudget';
 import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
 import type { Assembly, Message, MessageType, YoutubeVideo } from './types';
 
@@ -24,7 +25,12 @@ export interface PrivateChatState {
   youtubeVideo: YoutubeVideo;
   createChatSpace(args: { id: string }): void;
   deleteChatSpace(args: { id: string }): void;
-  createUserChatSpace(args: { id: string; userId: string; username: string }): void;
+  /**
+   * `fromRoom`: the room opened it (a private message, clip or picture
+   * arrived), which is refused once the room holds MAX_CONVERSATIONS_PER_ROOM
+   * conversations; the user opening one is never refused.
+   */
+  createUserChatSpace(args: { id: string; userId: string; username: string; fromRoom?: boolean }): void;
   deleteUserChatSpace(args: { id: string; userId: string }): void;
   addMessage(args: { id: string; userId: string; type: MessageType; user: string; text: string }): void;
   setAudioHead(args: { id: string; userId: string; sender: string; total: number | null }): void;
@@ -46,6 +52,18 @@ export function conversationKey(id: string, userId: string): string {
 }
 
 const USER_ID_LENGTH = 40;
+
+/**
+ * Conversations a room may open in one joined room. Far more than a person
+ * follows at once, yet it keeps a room that sends private lines from
+ * thousands of names to a bounded number of tabs and message lists (each up
+ * to MESSAGE_LIMIT lines). Beyond it, private lines from new names are
+ * dropped; existing conversations go on, and closing one makes room.
+ */
+export const MAX_CONVERSATIONS_PER_ROOM = 50;
+
+/** Rooms whose refusal has been logged since they last filled up (one line per episode, not per packet). */
+const refusalLogged = new Set<string>();
 
 function without<T>(map: Record<string, T>, key: string): Record<string, T> {
   const next = { ...map };
@@ -70,8 +88,10 @@ interface Place {
 
 let lines: HeldLists<Message, Place>;
 let actions: PrivateChatState;
+let readRaw: () => PrivateChatState;
 
 const api = createStore<PrivateChatState>()((rawSet, rawGet) => {
+  readRaw = rawGet;
   // Which conversations exist never depends on held lines, so this reads the
   // raw state and does not end a burst.
   const conversation = (id: string, userId: string): Message[] | undefined => {
@@ -100,21 +120,31 @@ const api = createStore<PrivateChatState>()((rawSet, rawGet) => {
   // A new head always restarts the conversation's assembly.
   const head = (slot: Slot, id: string, userId: string, sender: string, total: number | null) => {
     if (!conversation(id, userId)) return;
+    const now = Date.now();
+    sweepStaleAssemblies(now);
     const key = conversationKey(id, userId);
-    set((s) => ({ [slot]: { ...s[slot], [key]: newAssembly(sender, total) } }) as Partial<PrivateChatState>);
+    set((s) => ({ [slot]: { ...s[slot], [key]: newAssembly(sender, total, now) } }) as Partial<PrivateChatState>);
   };
 
   const block = (slot: Slot, id: string, userId: string, data: string) => {
-    const state = get();
+    const now = Date.now();
     const key = conversationKey(id, userId);
-    const pending = state[slot][key];
-    if (!pending) return;
-    const outcome = appendBlock(pending, data, slot === 'scribbles');
+    const pending = get()[slot][key];
+    if (!isReceiving(pending)) return;
+    // Quiet for a minute: expired, and the sweep empties it. Past the budget
+    // shared by all pending transfers: this one is dropped.
+    const fits = !isExpired(pending, now) && assemblyBudgetAdmits(data.length, now);
+    const state = get();
+    if (!fits) {
+      if (state[slot][key]) set({ [slot]: { ...state[slot], [key]: emptyAssembly(now) } } as Partial<PrivateChatState>);
+      return;
+    }
+    const outcome = appendBlock(pending, data, slot === 'scribbles', now);
     switch (outcome.kind) {
       case 'dropped':
         return;
       case 'overflow':
-        set({ [slot]: { ...state[slot], [key]: emptyAssembly() } } as Partial<PrivateChatState>);
+        set({ [slot]: { ...state[slot], [key]: emptyAssembly(now) } } as Partial<PrivateChatState>);
         return;
       case 'pending':
         set({ [slot]: { ...state[slot], [key]: outcome.assembly } } as Partial<PrivateChatState>);
@@ -122,7 +152,7 @@ const api = createStore<PrivateChatState>()((rawSet, rawGet) => {
       case 'complete': {
         const list = conversation(id, userId);
         if (!list) {
-          const done: Assembly = { ...pending, count: pending.count + 1, data: outcome.text, lastActivity: Date.now() };
+          const done: Assembly = { ...pending, count: pending.count + 1, data: outcome.text, lastActivity: now };
           set({ [slot]: { ...state[slot], [key]: done } } as Partial<PrivateChatState>);
           return;
         }
@@ -134,11 +164,28 @@ const api = createStore<PrivateChatState>()((rawSet, rawGet) => {
         set({
           messages: { ...state.messages, [id]: { ...state.messages[id], [userId]: appendCapped(list, message) } },
           hasNewMessages: { ...state.hasNewMessages, [key]: true },
-          [slot]: { ...state[slot], [key]: emptyAssembly() },
+          [slot]: { ...state[slot], [key]: emptyAssembly(now) },
         } as Partial<PrivateChatState>);
       }
     }
   };
+
+  registerAssemblyHolder({
+    heldChars: () => charsIn(rawGet().audios) + charsIn(rawGet().scribbles),
+    // An expired private assembly becomes an empty one, as after a completed transfer.
+    dropStale: (now) => {
+      const s = rawGet();
+      const quiet = (map: Record<string, Assembly>) =>
+        Object.keys(map).filter((key) => holdsSomething(map[key]) && isExpired(map[key], now));
+      const audios = quiet(s.audios);
+      const scribbles = quiet(s.scribbles);
+      if (audios.length === 0 && scribbles.length === 0) return;
+      const next = { audios: { ...s.audios }, scribbles: { ...s.scribbles } };
+      for (const key of audios) next.audios[key] = emptyAssembly(now);
+      for (const key of scribbles) next.scribbles[key] = emptyAssembly(now);
+      set(next);
+    },
+  });
 
   actions = {
     ...initialPrivateChatState(),
@@ -152,7 +199,7 @@ const api = createStore<PrivateChatState>()((rawSet, rawGet) => {
       if (!s.messages[id] && !s.list[id]) return;
       set({ messages: without(s.messages, id), list: without(s.list, id) });
     },
-    createUserChatSpace: ({ id, userId, username }) => {
+    createUserChatSpace: ({ id, userId, username, fromRoom = false }) => {
       // Every private line asks for its conversation; an existing one needs nothing.
       const known = rawGet();
       if (known.messages[id] && known.list[id] && Object.hasOwn(known.messages[id], userId)) return;
@@ -163,6 +210,18 @@ const api = createStore<PrivateChatState>()((rawSet, rawGet) => {
         if (!s.messages[id] || !s.list[id]) set({ messages: { ...s.messages, [id]: room }, list: { ...s.list, [id]: list } });
         return;
       }
+      if (fromRoom && list.length >= MAX_CONVERSATIONS_PER_ROOM) {
+        if (!refusalLogged.has(id)) {
+          refusalLogged.add(id);
+          console.warn(
+            `[privateChat] room ${id} already has ${MAX_CONVERSATIONS_PER_ROOM} private conversations; ` +
+              `private messages from new names (first: ${JSON.stringify(username.slice(0, 64))}) are dropped`,
+          );
+        }
+        return;
+      }
+      // This one fills the room: a refusal after it starts a new episode worth a log line.
+      if (list.length === MAX_CONVERSATIONS_PER_ROOM - 1) refusalLogged.delete(id);
       const key = conversationKey(id, userId);
       set({
         messages: { ...s.messages, [id]: { ...room, [userId]: [] } },
@@ -234,6 +293,12 @@ const api = createStore<PrivateChatState>()((rawSet, rawGet) => {
 });
 
 export const privateChatStore = bindHoldingStore(api, () => lines.commit());
+
+/** Whether the conversation exists (read without ending a held burst). */
+export function hasConversation(id: string, userId: string): boolean {
+  const room = readRaw().messages[id];
+  return room !== undefined && Object.hasOwn(room, userId);
+}
 
 /**
  * Actions without the commit that getState does first: what a room session

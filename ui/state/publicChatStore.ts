@@ -3,8 +3,9 @@
 // of frames, added lines are held and committed together (heldWrites.ts).
 import { createStore } from 'zustand/vanilla';
 import { appendBlock, appendCapped, isReceiving, makeMessage, newAssembly, pushHeld, trimToLimit, withEntry } from './assembly';
+import { assemblyBudgetAdmits, charsIn, holdsSomething, isExpired, registerAssemblyHolder, sweepStaleAssemblies } from './assemblyBudget';
 import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
-import { STALE_ASSEMBLY_MS, type Assembly, type Message, type MessageType, type YoutubeVideo } from './types';
+import type { Assembly, Message, MessageType, YoutubeVideo } from './types';
 
 export interface PublicChatState {
   messages: Record<string, Message[]>;
@@ -57,19 +58,29 @@ const api = createStore<PublicChatState>()((rawSet, rawGet) => {
   // A live transfer keeps its slot; one that stalled for a minute (or can
   // never complete) gives way to the next head.
   const head = (slot: Slot, id: string, sender: string, total: number | null) => {
+    const now = Date.now();
+    sweepStaleAssemblies(now);
     const state = get();
     if (!state.messages[id]) return;
-    const now = Date.now();
     const pending = state[slot][id];
-    if (isReceiving(pending) && now - pending.lastActivity < STALE_ASSEMBLY_MS) return;
+    if (isReceiving(pending) && !isExpired(pending, now)) return;
     set({ [slot]: { ...state[slot], [id]: newAssembly(sender, total, now) } } as Partial<PublicChatState>);
   };
 
   const block = (slot: Slot, id: string, data: string) => {
+    const now = Date.now();
+    const pending = get()[slot][id];
+    if (!isReceiving(pending)) return;
+    // A transfer quiet for a minute has expired (the sweep below drops it):
+    // a late block must not revive it. Neither may a block that would take
+    // all pending transfers past their shared budget: that transfer is dropped.
+    const fits = !isExpired(pending, now) && assemblyBudgetAdmits(data.length, now);
     const state = get();
-    const pending = state[slot][id];
-    if (!pending) return;
-    const outcome = appendBlock(pending, data, slot === 'scribbles');
+    if (!fits) {
+      if (state[slot][id]) set({ [slot]: without(state[slot], id) } as Partial<PublicChatState>);
+      return;
+    }
+    const outcome = appendBlock(pending, data, slot === 'scribbles', now);
     switch (outcome.kind) {
       case 'dropped':
         return;
@@ -82,7 +93,7 @@ const api = createStore<PublicChatState>()((rawSet, rawGet) => {
       case 'complete': {
         const list = state.messages[id];
         if (!list) {
-          const done: Assembly = { ...pending, count: pending.count + 1, data: outcome.text, lastActivity: Date.now() };
+          const done: Assembly = { ...pending, count: pending.count + 1, data: outcome.text, lastActivity: now };
           set({ [slot]: { ...state[slot], [id]: done } } as Partial<PublicChatState>);
           return;
         }
@@ -98,6 +109,22 @@ const api = createStore<PublicChatState>()((rawSet, rawGet) => {
       }
     }
   };
+
+  registerAssemblyHolder({
+    heldChars: () => charsIn(rawGet().audios) + charsIn(rawGet().scribbles),
+    dropStale: (now) => {
+      const s = rawGet();
+      const quiet = (map: Record<string, Assembly>) =>
+        Object.keys(map).filter((key) => holdsSomething(map[key]) && isExpired(map[key], now));
+      const audios = quiet(s.audios);
+      const scribbles = quiet(s.scribbles);
+      if (audios.length === 0 && scribbles.length === 0) return;
+      const next = { audios: { ...s.audios }, scribbles: { ...s.scribbles } };
+      for (const key of audios) delete next.audios[key];
+      for (const key of scribbles) delete next.scribbles[key];
+      set(next);
+    },
+  });
 
   actions = {
     ...initialPublicChatState(),

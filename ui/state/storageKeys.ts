@@ -6,6 +6,10 @@ export const STORAGE_KEYS = {
   preferences: 'preferences',
   /** The room directory store (known and pinned rooms). */
   chatrooms: 'chatrooms',
+  /** A "preferences" form that could not be read (or had another version), kept before defaults replaced it. */
+  preferencesBackup: 'preferences.backup',
+  /** The same for the "chatrooms" form. */
+  chatroomsBackup: 'chatrooms.backup',
   /** Servers that answered a discovery run before. */
   cachedServers: 'ares:cached_servers',
 } as const;

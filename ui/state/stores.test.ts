@@ -2,11 +2,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { encode } from './identity';
 import { modalStore } from './modalStore';
 import { openChatroomsStore } from './openChatroomsStore';
-import { conversationKey, privateChatStore } from './privateChatStore';
+import { MAX_HELD_ASSEMBLY_CHARS } from './assemblyBudget';
+import { conversationKey, MAX_CONVERSATIONS_PER_ROOM, privateChatStore } from './privateChatStore';
 import { publicChatStore } from './publicChatStore';
 import { joinChatroom, leaveChatroom, resetRoomStores } from './rooms';
 import { MAX_ASSEMBLY_CHARS, MESSAGE_LIMIT, STALE_ASSEMBLY_MS, type UserRecord } from './types';
-import { usersStore } from './usersStore';
+import { MAX_USERS_PER_ROOM, usersStore } from './usersStore';
 
 const ROOM = '127.0.0.1:5000';
 const OTHER = '127.0.0.1:50001';
@@ -222,6 +223,112 @@ describe('users', () => {
     expect(usersStore.getState().privateChatActive).toEqual({ id: ROOM, userId: encode('bob'), username: 'bob', isVelmorerWeb: true, isVelmorerMobile: false });
     s.setPrivateChatActive({ userId: encode('gone'), id: ROOM, username: 'gone' });
     expect(usersStore.getState().privateChatActive).toEqual({ id: ROOM, userId: encode('gone'), username: 'gone', isVelmorerWeb: false, isVelmorerMobile: false });
+  });
+});
+
+describe('what a room can make us hold', () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  it('a room lists at most MAX_USERS_PER_ROOM users, keeps the first ones and logs the refusal once', () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const s = usersStore.getState();
+    for (let i = 0; i < MAX_USERS_PER_ROOM + 500; i++) s.addUser({ id: ROOM, ...user(`u${i}`) });
+    const listed = () => usersStore.getState().users[ROOM];
+    expect(listed()).toHaveLength(MAX_USERS_PER_ROOM);
+    expect(listed().at(-1)?.username).toBe(`u${MAX_USERS_PER_ROOM - 1}`);
+    expect(warn).toHaveBeenCalledTimes(1);
+    // Someone leaving makes room for the next newcomer; a new episode logs again.
+    s.deleteUser({ id: ROOM, userId: encode('u0') });
+    s.addUser({ id: ROOM, ...user('late') });
+    s.addUser({ id: ROOM, ...user('later') });
+    expect(listed().at(-1)?.username).toBe('late');
+    expect(warn).toHaveBeenCalledTimes(2);
+  });
+
+  it('a room opens at most MAX_CONVERSATIONS_PER_ROOM conversations; the user may still open one', () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    for (let i = 0; i < MAX_CONVERSATIONS_PER_ROOM + 10; i++) {
+      priv().createUserChatSpace({ id: ROOM, userId: encode(`p${i}`), username: `p${i}`, fromRoom: true });
+    }
+    expect(priv().list[ROOM]).toHaveLength(MAX_CONVERSATIONS_PER_ROOM);
+    expect(Object.keys(priv().messages[ROOM])).toHaveLength(MAX_CONVERSATIONS_PER_ROOM);
+    expect(priv().hasNewMessages[conversationKey(ROOM, encode(`p${MAX_CONVERSATIONS_PER_ROOM}`))]).toBeUndefined();
+    expect(warn).toHaveBeenCalledTimes(1);
+    priv().createUserChatSpace({ id: ROOM, userId: alice, username: 'alice' });
+    expect(priv().list[ROOM].at(-1)).toEqual({ userId: alice, username: 'alice' });
+    // Closing one makes room for the room again.
+    priv().deleteUserChatSpace({ id: ROOM, userId: encode('p0') });
+    priv().deleteUserChatSpace({ id: ROOM, userId: alice });
+    priv().createUserChatSpace({ id: ROOM, userId: encode('new'), username: 'new', fromRoom: true });
+    expect(priv().list[ROOM].at(-1)?.username).toBe('new');
+  });
+
+  describe('assemblies', () => {
+    beforeEach(() => {
+      vi.useFakeTimers({ toFake: ['Date'] });
+      vi.setSystemTime(1_000_000);
+    });
+    afterEach(() => vi.useRealTimers());
+
+    const places = {
+      public: {
+        head: (total: number) => pub().setAudioHead({ id: ROOM, sender: 'alice', total }),
+        block: (data: string) => pub().setAudioBlock({ id: ROOM, data }),
+        pending: () => pub().audios[ROOM],
+        delivered: () => pub().messages[ROOM].length,
+      },
+      private: {
+        head: (total: number) => priv().setAudioHead({ id: ROOM, userId: alice, sender: 'alice', total }),
+        block: (data: string) => priv().setAudioBlock({ id: ROOM, userId: alice, data }),
+        pending: () => priv().audios[conversationKey(ROOM, alice)],
+        delivered: () => priv().messages[ROOM][alice].length,
+      },
+    };
+    beforeEach(() => priv().createUserChatSpace({ id: ROOM, userId: alice, username: 'alice' }));
+
+    it.each(['public', 'private'] as const)('%s: a transfer idle for 60 s has expired: a late block neither completes nor revives it', (where) => {
+      const p = places[where];
+      p.head(2);
+      p.block('first half');
+      vi.setSystemTime(1_000_000 + STALE_ASSEMBLY_MS);
+      p.block('second half');
+      expect(p.delivered()).toBe(0);
+      expect(p.pending()?.data ?? '').toBe('');
+    });
+
+    it.each(['public', 'private'] as const)('%s: an expired transfer is let go when any other transfer moves', (where) => {
+      const p = places[where];
+      p.head(2);
+      p.block('held text');
+      vi.setSystemTime(1_000_000 + STALE_ASSEMBLY_MS);
+      // Another room's head sweeps every store.
+      joinChatroom({ id: OTHER, name: 'B', ip: '127.0.0.1', port: 50001 });
+      pub().setScribbleHead({ id: OTHER, sender: 'bob', total: 1 });
+      expect(p.pending()?.data ?? '').toBe('');
+    });
+
+    it('all pending transfers share one budget: the block that would pass it drops its own transfer', () => {
+      const chunk = 'A'.repeat(MAX_ASSEMBLY_CHARS - 1);
+      const peers = ['p1', 'p2', 'p3'].map((name) => ({ name, userId: encode(name) }));
+      for (const { name, userId } of peers) {
+        priv().createUserChatSpace({ id: ROOM, userId, username: name });
+        priv().setAudioHead({ id: ROOM, userId, sender: name, total: 2 });
+      }
+      expect(2 * chunk.length).toBeLessThanOrEqual(MAX_HELD_ASSEMBLY_CHARS);
+      expect(3 * chunk.length).toBeGreaterThan(MAX_HELD_ASSEMBLY_CHARS);
+      for (const { userId } of peers) priv().setAudioBlock({ id: ROOM, userId, data: chunk });
+      const held = peers.map(({ userId }) => priv().audios[conversationKey(ROOM, userId)].data.length);
+      expect(held).toEqual([chunk.length, chunk.length, 0]);
+      // The two admitted transfers still finish.
+      priv().setAudioBlock({ id: ROOM, userId: peers[0].userId, data: 'B' });
+      expect(priv().messages[ROOM][peers[0].userId]).toHaveLength(1);
+      // Once the other has gone quiet for a minute, its share is free again.
+      vi.setSystemTime(1_000_000 + STALE_ASSEMBLY_MS);
+      pub().setAudioHead({ id: ROOM, sender: 'bob', total: 2 });
+      pub().setAudioBlock({ id: ROOM, data: chunk });
+      expect(pub().audios[ROOM].data.length).toBe(chunk.length);
+      expect(priv().audios[conversationKey(ROOM, peers[1].userId)].data).toBe('');
+    });
   });
 });
 

@@ -45,6 +45,25 @@ export interface UsersState {
 
 const USER_PROPERTIES: readonly UserProperty[] = ['avatar', 'personalMessage', 'level'];
 
+/**
+ * Users listed per room. Real rooms hold a few hundred at most; each listed
+ * user is a row in the user panel and a step in every JOIN/PART/UPDATE
+ * lookup, so a room that announces 100,000 names must not get them all.
+ * Beyond the cap newcomers are not listed (those already listed stay, so the
+ * people one is talking to never vanish); PART still removes, making room.
+ */
+export const MAX_USERS_PER_ROOM = 2000;
+
+/** Rooms whose refusal has been logged since their list last filled up. */
+const refusalLogged = new Set<string>();
+
+function refuseUser(id: string, username: string): void {
+  refusalLogged.add(id);
+  console.warn(
+    `[users] room ${id} lists ${MAX_USERS_PER_ROOM} users; newcomers (first: ${JSON.stringify(username.slice(0, 64))}) are not listed`,
+  );
+}
+
 export const initialUsersState = () => ({
   users: {} as Record<string, UserRecord[]>,
   showMobileUsers: false,
@@ -99,7 +118,15 @@ const api = createStore<UsersState>()((rawSet, rawGet) => {
     },
     addUser: ({ id, userId, username, level, personalMessage, avatar, isVelmorerWeb, isVelmorerMobile }) => {
       const list = lists.current(id, id);
-      if (!list || list.some((u) => u.userId === userId)) return;
+      if (!list) return;
+      // Checked first: at the cap a flood costs one comparison per entry, not a scan.
+      if (list.length >= MAX_USERS_PER_ROOM) {
+        if (!refusalLogged.has(id) && !list.some((u) => u.userId === userId)) refuseUser(id, username);
+        return;
+      }
+      if (list.some((u) => u.userId === userId)) return;
+      // This one fills the list: a refusal after it starts a new episode worth a log line.
+      if (list.length === MAX_USERS_PER_ROOM - 1) refusalLogged.delete(id);
       const user: UserRecord = { userId, username, level, personalMessage, avatar, isVelmorerWeb, isVelmorerMobile };
       change(id, (next) => next.push(user));
     },
