@@ -7,6 +7,7 @@
 
 /** Istanbul's per-file coverage record, as far as the engine reads it. */
 export interface FileCoverage {
+  path: string;
   s: Record<string, number>;
   b: Record<string, number[]>;
   f: Record<string, number>;
@@ -20,6 +21,8 @@ export interface FuzzTarget {
   /** Pieces worth inserting whole (keywords, codes, numbers). */
   dictionary: readonly string[];
   maxLength: number;
+  /** Ends of the paths of the instrumented modules whose counters guide this target. */
+  modules: readonly string[];
 }
 
 export interface FuzzOptions {
@@ -30,7 +33,12 @@ export interface FuzzOptions {
   /** Prints progress lines; called about every `reportEvery` executions. */
   report?: (line: string) => void;
   reportEvery?: number;
-  /** An input slower than this counts as a finding (a parser must stay linear). */
+  /**
+   * An input slower than this counts as a finding (a parser must stay
+   * linear). On a shared machine one run can be held up by the scheduler or
+   * the collector, so a slow input is timed again and only counts when every
+   * run is slow.
+   */
   slowMs?: number;
 }
 
@@ -152,7 +160,7 @@ const INTERESTING_NUMBERS = ['0', '1', '-1', '2', '45', '46', '99', '255', '256'
 export function fuzz(target: FuzzTarget, files: FileCoverage[], options: FuzzOptions): FuzzResult {
   const random = rng(options.seed);
   const below = (n: number) => (n <= 0 ? 0 : random() % n);
-  const coverage = new CoverageMap(files);
+  const coverage = new CoverageMap(files.filter((file) => target.modules.some((m) => file.path.endsWith(m))));
   const corpus: string[] = [];
   const findings: Finding[] = [];
   const slowMs = options.slowMs ?? 250;
@@ -241,10 +249,21 @@ export function fuzz(target: FuzzTarget, files: FileCoverage[], options: FuzzOpt
       return false;
     }
     const took = performance.now() - before;
-    if (took > slowMs) findings.push({ kind: 'slow', input, message: `took ${took.toFixed(0)} ms for ${input.length} units` });
-    if (coverage.collect()) {
+    const fresh = coverage.collect();
+    if (fresh) {
       coverage.keep();
       corpus.push(input);
+    }
+    if (took > slowMs) {
+      let fastest = took;
+      for (let again = 0; again < 3 && fastest > slowMs; again++) {
+        const start = performance.now();
+        target.run(input);
+        fastest = Math.min(fastest, performance.now() - start);
+      }
+      // The runs again moved the counters; they are not the next input's.
+      coverage.sync();
+      if (fastest > slowMs) findings.push({ kind: 'slow', input, message: `took ${fastest.toFixed(0)} ms for ${input.length} units` });
     }
     return true;
   };

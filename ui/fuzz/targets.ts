@@ -41,6 +41,7 @@ export function splitFrameSlowly(frame: string): { keyword: string; fields: stri
 
 export const packetTarget: FuzzTarget = {
   name: 'parseAresPacket',
+  modules: ['protocol/parser.ts'],
   // Long enough for many fields and lengths past 15 digits; longer inputs only slow the search.
   maxLength: 256,
   run(frame) {
@@ -124,6 +125,7 @@ function checkRuns(runs: Run[], text: string, user: string, input: string): void
 
 export const messagesTarget: FuzzTarget = {
   name: 'parseAresMessages',
+  modules: ['chat/parseAresMessages.ts', 'chat/emoticons.ts', 'chat/pictures.ts', 'chat/palettes.ts'],
   // Grapheme segmentation costs microseconds per character; short texts reach every branch sooner.
   maxLength: 256,
   run(input) {

@@ -167,7 +167,7 @@ describe('caps on what a room can make us hold', () => {
     // The next login's ACK starts a fresh list.
     feed('ACK:', pkt('USERLIST', 'ana', '0'));
     expect(users().map((u) => u.username)).toEqual(['ana']);
-  });
+  }, 60_000); // a hundred thousand digests: seconds on a busy machine
 
   it.each([
     ['private lines', (name: string) => [pkt('PM', name, 'hola')]],
