@@ -26,6 +26,42 @@ export function registerAssemblyHolder(holder: AssemblyHolder): void {
   if (!holders.includes(holder)) holders.push(holder);
 }
 
+/** A store's two assembly maps, as both message stores keep them. */
+export interface AssemblyMaps {
+  audios: Record<string, Assembly>;
+  scribbles: Record<string, Assembly>;
+}
+
+/**
+ * Registers a store's assembly maps: `read` gives them without side effects,
+ * `write` stores changed ones. A quiet assembly is removed, or replaced by
+ * `emptied()` where the store keeps an empty one per conversation.
+ */
+export function registerAssemblyMaps(
+  read: () => AssemblyMaps,
+  write: (maps: AssemblyMaps) => void,
+  emptied?: (now: number) => Assembly,
+): void {
+  registerAssemblyHolder({
+    heldChars: () => charsIn(read().audios) + charsIn(read().scribbles),
+    dropStale: (now) => {
+      const maps = read();
+      const quiet = (map: Record<string, Assembly>) => Object.keys(map).filter((key) => holdsSomething(map[key]) && isExpired(map[key], now));
+      const audios = quiet(maps.audios);
+      const scribbles = quiet(maps.scribbles);
+      if (audios.length === 0 && scribbles.length === 0) return;
+      const next: AssemblyMaps = { audios: { ...maps.audios }, scribbles: { ...maps.scribbles } };
+      for (const [map, keys] of [[next.audios, audios], [next.scribbles, scribbles]] as const) {
+        for (const key of keys) {
+          if (emptied) map[key] = emptied(now);
+          else delete map[key];
+        }
+      }
+      write(next);
+    },
+  });
+}
+
 /** Idle for the stale time: it takes no more blocks and gives way. */
 export function isExpired(a: Assembly, now: number): boolean {
   return now - a.lastActivity >= STALE_ASSEMBLY_MS;

@@ -6,7 +6,7 @@
 // committed together (heldWrites.ts).
 import { createStore } from 'zustand/vanilla';
 import { appendBlock, appendCapped, emptyAssembly, isReceiving, makeMessage, newAssembly, pushHeld, trimToLimit } from './assembly';
-import { assemblyBudgetAdmits, charsIn, holdsSomething, isExpired, registerAssemblyHolder, sweepStaleAssemblies } from './assemblyBudget';
+import { assemblyBudgetAdmits, isExpired, registerAssemblyMaps, sweepStaleAssemblies } from './assemblyBudget';
 import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
 import type { Assembly, Message, MessageType, YoutubeVideo } from './types';
 
@@ -170,22 +170,8 @@ const api = createStore<PrivateChatState>()((rawSet, rawGet) => {
     }
   };
 
-  registerAssemblyHolder({
-    heldChars: () => charsIn(rawGet().audios) + charsIn(rawGet().scribbles),
-    // An expired private assembly becomes an empty one, as after a completed transfer.
-    dropStale: (now) => {
-      const s = rawGet();
-      const quiet = (map: Record<string, Assembly>) =>
-        Object.keys(map).filter((key) => holdsSomething(map[key]) && isExpired(map[key], now));
-      const audios = quiet(s.audios);
-      const scribbles = quiet(s.scribbles);
-      if (audios.length === 0 && scribbles.length === 0) return;
-      const next = { audios: { ...s.audios }, scribbles: { ...s.scribbles } };
-      for (const key of audios) next.audios[key] = emptyAssembly(now);
-      for (const key of scribbles) next.scribbles[key] = emptyAssembly(now);
-      set(next);
-    },
-  });
+  // An expired private assembly becomes an empty one, as after a completed transfer.
+  registerAssemblyMaps(rawGet, set, emptyAssembly);
 
   actions = {
     ...initialPrivateChatState(),

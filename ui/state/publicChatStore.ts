@@ -3,7 +3,7 @@
 // of frames, added lines are held and committed together (heldWrites.ts).
 import { createStore } from 'zustand/vanilla';
 import { appendBlock, appendCapped, isReceiving, makeMessage, newAssembly, pushHeld, trimToLimit, withEntry } from './assembly';
-import { assemblyBudgetAdmits, charsIn, holdsSomething, isExpired, registerAssemblyHolder, sweepStaleAssemblies } from './assemblyBudget';
+import { assemblyBudgetAdmits, isExpired, registerAssemblyMaps, sweepStaleAssemblies } from './assemblyBudget';
 import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
 import type { Assembly, Message, MessageType, YoutubeVideo } from './types';
 
@@ -110,21 +110,7 @@ const api = createStore<PublicChatState>()((rawSet, rawGet) => {
     }
   };
 
-  registerAssemblyHolder({
-    heldChars: () => charsIn(rawGet().audios) + charsIn(rawGet().scribbles),
-    dropStale: (now) => {
-      const s = rawGet();
-      const quiet = (map: Record<string, Assembly>) =>
-        Object.keys(map).filter((key) => holdsSomething(map[key]) && isExpired(map[key], now));
-      const audios = quiet(s.audios);
-      const scribbles = quiet(s.scribbles);
-      if (audios.length === 0 && scribbles.length === 0) return;
-      const next = { audios: { ...s.audios }, scribbles: { ...s.scribbles } };
-      for (const key of audios) delete next.audios[key];
-      for (const key of scribbles) delete next.scribbles[key];
-      set(next);
-    },
-  });
+  registerAssemblyMaps(rawGet, set);
 
   actions = {
     ...initialPublicChatState(),
