@@ -281,8 +281,8 @@ export function fuzz(target: FuzzTarget, files: FileCoverage[], options: FuzzOpt
         `#${executions} ${target.name}: cov ${coverage.covered()}/${coverage.size} corpus ${corpus.length} ` +
           `exec/s ${Math.round(executions / seconds)} findings ${findings.length}`,
       );
-      if (performance.now() > deadline) break;
     }
+    if (executions % 1024 === 0 && performance.now() > deadline) break;
   }
 
   return {
