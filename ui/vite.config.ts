@@ -3,6 +3,7 @@ import path from 'node:path';
 import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
+import { settingsForInterfaceBuild } from './config/buildSettings.mjs';
 
 // Every route gets its own start document, so the host's asset lookup and a
 // plain static server both answer a reload on any page with the interface.
@@ -38,6 +39,8 @@ function routeDocuments(): Plugin {
 export default defineConfig({
   plugins: [react(), tailwindcss(), routeDocuments()],
   base: '/',
+  // Seeds, room-list address and Giphy key, checked, as ui/app/buildSettings.ts reads them.
+  define: { __VELMORA_BUILD_SETTINGS__: JSON.stringify(settingsForInterfaceBuild()) },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

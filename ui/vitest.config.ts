@@ -1,6 +1,9 @@
 import { defineConfig } from 'vitest/config';
+import { buildSettings } from './config/buildSettings.mjs';
 
 export default defineConfig({
+  // The default build settings, whatever the environment says, so tests do not depend on it.
+  define: { __VELMORA_BUILD_SETTINGS__: JSON.stringify(buildSettings()) },
   test: {
     environment: 'jsdom',
     include: ['**/*.test.{ts,tsx}'],
