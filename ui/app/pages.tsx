@@ -6,11 +6,12 @@ import { HomePage } from './pages/HomePage';
 import { NotFoundPage } from './pages/NotFoundPage';
 import { ChatsPage } from '../chat/ChatsPage';
 import { RoomView } from '../chat/RoomView';
+import { RoomBrowserPage } from '../browser/RoomBrowserPage';
 import type { PageId } from './paths';
 
 export const PAGE_COMPONENTS: Readonly<Record<PageId, ComponentType>> = {
   home: HomePage,
-  chatrooms: () => <ComingPage title="Explorar salas" testId="chatrooms-page" />,
+  chatrooms: RoomBrowserPage,
   chats: ChatsPage,
   chatroom: RoomView,
   settings: () => <ComingPage title="Ajustes" testId="settings-page" />,

@@ -1,0 +1,50 @@
+// The three buttons beside the title: add a room by hand, discover rooms,
+// empty the directory.
+import { CirclePlus, RefreshCw, Trash2 } from 'lucide-react';
+import { chatroomsStore } from '../state/chatroomsStore';
+import { useTheme } from '../theme/useTheme';
+import { discovery, useDiscoveryBusy } from './discovery';
+
+const NO_ROOMS: never[] = [];
+
+export function DiscoveryToolbar() {
+  const { primary } = useTheme();
+  const busy = useDiscoveryBusy();
+  const toggleForm = chatroomsStore((s) => s.toggleForm);
+  const updateChatrooms = chatroomsStore((s) => s.updateChatrooms);
+  const button = 'flex cursor-pointer items-center justify-center rounded-lg p-1.5 transition-colors';
+  return (
+    <div className="flex items-center gap-2" role="toolbar" aria-label="Salas">
+      <button
+        type="button"
+        onClick={() => toggleForm(true)}
+        title="Añadir sala manualmente"
+        aria-label="Añadir sala manualmente"
+        className={`${button} bg-green-500/10 text-green-500 hover:bg-green-500/20`}
+      >
+        <CirclePlus size={16} aria-hidden="true" />
+      </button>
+      <button
+        type="button"
+        onClick={() => void discovery.press()}
+        disabled={busy}
+        aria-busy={busy}
+        title="Descubrir salas via UDP"
+        aria-label="Descubrir salas via UDP"
+        data-testid="discover-button"
+        className={`${button} ${primary.lightBg} ${primary.text} ${busy ? 'cursor-wait opacity-40' : ''}`}
+      >
+        <RefreshCw size={16} aria-hidden="true" className={busy ? 'animate-spin' : ''} />
+      </button>
+      <button
+        type="button"
+        onClick={() => updateChatrooms(NO_ROOMS)}
+        title="Eliminar todas las salas"
+        aria-label="Eliminar todas las salas"
+        className={`${button} bg-red-500/10 text-red-500 hover:bg-red-500/20`}
+      >
+        <Trash2 size={16} aria-hidden="true" />
+      </button>
+    </div>
+  );
+}

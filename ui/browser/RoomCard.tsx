@@ -1,0 +1,124 @@
+// One room of the directory: server badge, joined mark, users, delete and
+// pin, name, topic, and the button that joins the room or goes to it.
+import { Check, Pin, Trash2, Users } from 'lucide-react';
+import { memo } from 'react';
+import { useLocation } from 'wouter';
+import { ROUTES } from '../app/paths';
+import { Topic } from '../chat/messageItems';
+import { HorizontalScroller } from '../chat/HorizontalScroller';
+import { stripAresUnicodes } from '../protocol/formatting';
+import { chatroomsStore, type DirectoryRecord } from '../state/chatroomsStore';
+import { openChatroomsStore } from '../state/openChatroomsStore';
+import { preferences } from '../state/preferences';
+import { networkTextFontStack } from '../theme/fonts';
+import type { PrimaryThemeName } from '../theme/palettes';
+import { useTheme } from '../theme/useTheme';
+import { isJoinablePort, isVelmoraServer, serverBadge } from './listing';
+import { deleteFromDirectory, joinFromDirectory } from './roomActions';
+
+// The idle "Unirse" fills with the primary colour under the pointer (written
+// out so the style generator finds every class).
+const JOIN_HOVER: Readonly<Record<PrimaryThemeName, string>> = {
+  orange: 'hover:bg-orange-500',
+  blue: 'hover:bg-blue-500',
+  green: 'hover:bg-green-500',
+  purple: 'hover:bg-purple-500',
+  pink: 'hover:bg-pink-500',
+  red: 'hover:bg-red-500',
+};
+
+export const RoomCard = memo(function RoomCard({ room, pinned }: { room: DirectoryRecord; pinned: boolean }) {
+  const { theme, primary, isDark } = useTheme();
+  const appFont = preferences((s) => s.appFont);
+  const joined = openChatroomsStore((s) => s.openChatrooms.some((r) => r.id === room.id));
+  const togglePinnedChatroom = chatroomsStore((s) => s.togglePinnedChatroom);
+  const [, navigate] = useLocation();
+  const networkFont = { fontFamily: networkTextFontStack(appFont) };
+  const badge = serverBadge(room.server ?? '');
+  const name = stripAresUnicodes(room.name);
+  const pinLabel = pinned ? 'Desfijar sala' : 'Fijar sala';
+
+  const remove = () => {
+    if (deleteFromDirectory(room.id).wasCurrent) navigate(ROUTES.chats);
+  };
+  const goToRoom = () => {
+    openChatroomsStore.getState().setCurrentChatroomId(room.id);
+    navigate(ROUTES.chatroom);
+  };
+
+  const iconButton = 'flex cursor-pointer items-center justify-center rounded-md p-1 transition-colors';
+  const idleJoin = isDark ? 'bg-slate-700 text-slate-300' : 'bg-gray-200 text-gray-700';
+  return (
+    <article
+      data-testid="room-card"
+      data-room-id={room.id}
+      aria-label={name}
+      className={`group flex min-w-0 flex-col gap-3 rounded-xl border p-4 transition-colors ${theme.cardBg} ${theme.cardBorder} ${primary.borderHover}`}
+    >
+      <div className="flex items-center justify-between gap-2">
+        <div className="flex min-w-0 items-center gap-2">
+          {badge !== '' && (
+            <span
+              data-testid="server-badge"
+              data-velmora={isVelmoraServer(room.server ?? '') || undefined}
+              style={networkFont}
+              className={`truncate rounded-md border px-2 py-0.5 text-xs ${isVelmoraServer(room.server ?? '') ? primary.badgeVelmora : primary.badge}`}
+            >
+              {badge}
+            </span>
+          )}
+          {joined && (
+            <span data-testid="joined-mark" className="flex shrink-0 items-center gap-1 rounded-md border border-green-500/20 bg-green-500/10 px-1.5 py-0.5 text-[9px] font-bold uppercase text-green-500">
+              <Check size={10} aria-hidden="true" />
+              Abierta
+            </span>
+          )}
+        </div>
+        <div className="flex shrink-0 items-center gap-1">
+          <span className={`mr-1 flex items-center gap-1 text-xs ${theme.textSec}`} title="Usuarios">
+            <Users size={14} aria-hidden="true" />
+            <span data-testid="room-users">{room.users}</span>
+          </span>
+          <button type="button" onClick={remove} title="Eliminar sala" aria-label="Eliminar sala" className={`${iconButton} text-red-500 md:text-slate-400 md:hover:text-red-500`}>
+            <Trash2 size={18} aria-hidden="true" />
+          </button>
+          <button
+            type="button"
+            onClick={() => togglePinnedChatroom(room.id)}
+            title={pinLabel}
+            aria-label={pinLabel}
+            aria-pressed={pinned}
+            className={`${iconButton} ${pinned ? primary.text : 'text-yellow-500 md:text-slate-400 md:hover:text-yellow-500'}`}
+          >
+            <Pin size={18} aria-hidden="true" className={pinned ? primary.fill : ''} />
+          </button>
+        </div>
+      </div>
+      <h2 data-testid="room-name" style={networkFont} className={`truncate text-lg font-semibold transition-colors ${theme.textMain} ${primary.textGroupHover}`}>
+        {name}
+      </h2>
+      <div className={`rounded-lg px-2 py-1 ${theme.topicContainerBg}`}>
+        <HorizontalScroller>
+          <Topic text={room.topic ? room.topic : room.name} />
+        </HorizontalScroller>
+      </div>
+      {joined ? (
+        <button type="button" onClick={goToRoom} className="w-full cursor-pointer rounded-lg border border-green-500/20 bg-green-500/10 py-2 font-medium text-green-500">
+          Ir a la sala
+        </button>
+      ) : isJoinablePort(room.port) ? (
+        <button
+          type="button"
+          onClick={() => joinFromDirectory(room)}
+          className={`w-full cursor-pointer rounded-lg py-2 font-medium transition-colors hover:text-white ${idleJoin} ${JOIN_HOVER[primary.name]}`}
+        >
+          Unirse
+        </button>
+      ) : (
+        <button type="button" disabled className={`w-full cursor-not-allowed rounded-lg py-2 font-medium opacity-60 ${idleJoin}`}>
+          Puerto no válido
+        </button>
+      )}
+    </article>
+  );
+});

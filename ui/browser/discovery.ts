@@ -1,0 +1,198 @@
+// Room discovery as the room browser drives it: one controller for the whole
+// interface, so a run outlives the page that started it and a page entered
+// during a run shows it busy instead of letting a second run start (two runs'
+// events carry no run mark, so they would count and cache each other's rooms).
+import { useStore } from 'zustand';
+import { createStore, type StoreApi } from 'zustand/vanilla';
+import { builtInSeeds as compiledSeeds, roomListUrl as compiledRoomListUrl } from '../app/buildSettings';
+import { invoke as hostInvoke, isHost as hostPresent, listen as hostListen, type Unlisten } from '../host/bridge';
+import { notify as appNotify, type NotifySettings } from '../notify/notify';
+import { chatroomsStore, type ChatroomsState } from '../state/chatroomsStore';
+import { defaultStorage } from '../state/persistStorage';
+import { fetchRemoteSeeds } from './remoteSeeds';
+import { buildSeeds, readServerCache, uniqueInOrder, writeServerCache } from './seeds';
+
+/** Payload of "room-discovered". */
+export interface DiscoveredRoomPayload {
+  ip: string;
+  port: number;
+  name: string;
+  topic: string;
+  users: number;
+  lang: number;
+  version: string;
+}
+
+/** Payload of "discovery-status". */
+export interface DiscoveryStatusPayload {
+  status: 'discovering' | 'finished' | 'error';
+  rooms_found: number;
+  message: string | null;
+}
+
+export interface DiscoveryState {
+  /** The host is running a discovery started here. */
+  isRunning: boolean;
+  /** A press is being handled (the room list is being fetched, the command sent). */
+  pressing: boolean;
+}
+
+export interface DiscoveryDeps {
+  isHost(): boolean;
+  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+  listen<T>(event: string, handler: (payload: T) => void): Promise<Unlisten>;
+  directory(): Pick<ChatroomsState, 'chatrooms' | 'addChatroom' | 'clearDiscoveredChatrooms'>;
+  storage(): Storage | undefined;
+  now(): Date;
+  builtInSeeds(): readonly string[];
+  roomListUrl(): string;
+  fetchRemoteSeeds(url: string): Promise<string[]>;
+  notify(text: string, settings?: NotifySettings): unknown;
+}
+
+/** "1 sala encontrada", "7 salas encontradas". */
+export function roomsFoundText(count: number): string {
+  const plural = count === 1 ? '' : 's';
+  return `${count} sala${plural} encontrada${plural}`;
+}
+
+function isDiscoveredRoom(p: unknown): p is DiscoveredRoomPayload {
+  const r = p as DiscoveredRoomPayload;
+  return typeof p === 'object' && p !== null && typeof r.ip === 'string' && Number.isInteger(r.port) && typeof r.name === 'string';
+}
+
+export function createDiscovery(deps: DiscoveryDeps) {
+  const state: StoreApi<DiscoveryState> = createStore<DiscoveryState>()(() => ({ isRunning: false, pressing: false }));
+  /** Drops the event subscriptions of the run that holds them. */
+  let dropSubscriptions: (() => void) | null = null;
+
+  /**
+   * Starts a run from these seeds (the server cache is added); `onDone` gets
+   * the host's count of rooms found. Does nothing without the host or while
+   * a run is going on. Resolves once the command has been answered.
+   */
+  async function discover(seeds: readonly string[], onDone: (count: number) => void): Promise<void> {
+    if (!deps.isHost() || state.getState().isRunning) return;
+    state.setState({ isRunning: true });
+    dropSubscriptions?.();
+    deps.directory().clearDiscoveredChatrooms();
+
+    const found: string[] = [];
+    const unlisteners: Unlisten[] = [];
+    let ended = false;
+    const drop = () => {
+      ended = true;
+      for (const unlisten of unlisteners.splice(0)) unlisten();
+      if (dropSubscriptions === drop) dropSubscriptions = null;
+    };
+    dropSubscriptions = drop;
+    const end = () => {
+      drop();
+      state.setState({ isRunning: false });
+    };
+    const subscribe = <T>(event: string, handler: (payload: T) => void) =>
+      deps
+        .listen<T>(event, (payload) => {
+          if (!ended) handler(payload);
+        })
+        // A subscription that arrives after its run ended must not stay.
+        .then((unlisten) => (ended ? unlisten() : unlisteners.push(unlisten)));
+
+    try {
+      await Promise.all([
+        subscribe<DiscoveredRoomPayload>('room-discovered', (room) => {
+          if (!isDiscoveredRoom(room)) return;
+          const id = `${room.ip}:${room.port}`;
+          deps.directory().addChatroom({
+            id,
+            name: room.name,
+            ip: room.ip,
+            port: room.port,
+            topic: room.topic,
+            users: room.users,
+            lastUpdate: deps.now().toISOString(),
+            server: room.version,
+          });
+          found.push(id);
+        }),
+        subscribe<DiscoveryStatusPayload>('discovery-status', (status) => {
+          if (status.status !== 'finished' && status.status !== 'error') return;
+          if (status.status === 'finished' && found.length > 0) writeServerCache(found, deps.storage());
+          end();
+          onDone(Number(status.rooms_found) || 0);
+        }),
+      ]);
+      await deps.invoke('discover_rooms', { seeds: uniqueInOrder(seeds, readServerCache(deps.storage())) });
+    } catch (error) {
+      if (!ended) end();
+      console.error('UDP discovery error:', error);
+    }
+  }
+
+  /**
+   * The discover button: the room list, the seeds, the run and its message.
+   * The busy mark (pressing or running) is never set without the host and
+   * never outlives a refused command.
+   */
+  async function press(): Promise<void> {
+    const now = state.getState();
+    if (now.pressing || now.isRunning || !deps.isHost()) return;
+    state.setState({ pressing: true });
+    try {
+      let remote: string[] = [];
+      const url = deps.roomListUrl();
+      if (url !== '') {
+        try {
+          remote = await deps.fetchRemoteSeeds(url);
+        } catch (error) {
+          console.warn('No se pudo obtener la lista remota de semillas, usando respaldo:', error);
+        }
+      }
+      const seeds = buildSeeds(deps.directory().chatrooms, deps.builtInSeeds(), remote);
+      if (seeds.length === 0) {
+        void deps.notify('No hay servidores semilla configurados', { type: 'error' });
+        return;
+      }
+      await discover(seeds, (count) => {
+        if (count > 0) void deps.notify(roomsFoundText(count), { type: 'success' });
+        else void deps.notify('No se encontraron salas', { type: 'error' });
+      });
+    } finally {
+      state.setState({ pressing: false });
+    }
+  }
+
+  return { state, discover, press };
+}
+
+export type Discovery = ReturnType<typeof createDiscovery>;
+
+/** Automation only: the room-list address to use instead of the built-in one. */
+let roomListOverride: string | null = null;
+export function setRoomListUrlOverride(url: string | null): void {
+  roomListOverride = url;
+}
+
+export const discovery: Discovery = createDiscovery({
+  isHost: hostPresent,
+  invoke: hostInvoke,
+  listen: hostListen,
+  directory: () => chatroomsStore.getState(),
+  storage: defaultStorage,
+  now: () => new Date(),
+  builtInSeeds: () => compiledSeeds,
+  roomListUrl: () => roomListOverride ?? compiledRoomListUrl,
+  fetchRemoteSeeds: (url) => fetchRemoteSeeds(url),
+  notify: appNotify,
+});
+
+/** The room discovery hook: `discover` and `isRunning`, for the interface's one controller. */
+export function useRoomDiscovery(): { discover: Discovery['discover']; isRunning: boolean } {
+  const isRunning = useStore(discovery.state, (s) => s.isRunning);
+  return { discover: discovery.discover, isRunning };
+}
+
+/** The discover button's busy mark: a press being handled or a run going on. */
+export function useDiscoveryBusy(): boolean {
+  return useStore(discovery.state, (s) => s.pressing || s.isRunning);
+}

@@ -1,0 +1,84 @@
+// The manual room form's checks. The address ends up in "ws://" + address +
+// ":" + port, so it must be an address and nothing that could change what is
+// contacted ("/", "?", "#", "@" and the like are refused).
+import type { DirectoryRecord } from '../state/chatroomsStore';
+
+export interface ManualRoomInput {
+  ip: string;
+  port: string;
+  name: string;
+  topic: string;
+}
+
+export const NAME_LIMIT = 64;
+export const TOPIC_LIMIT = 128;
+
+export const MANUAL_ROOM_ERRORS = Object.freeze({
+  address: 'La dirección debe ser una IPv4, un nombre de equipo o una IPv6 entre corchetes.',
+  port: 'El puerto debe ser un número entre 1 y 65535.',
+  name: 'El nombre de la sala no puede estar vacío.',
+  nameLength: `El nombre de la sala admite hasta ${NAME_LIMIT} caracteres.`,
+  topicLength: `El topic admite hasta ${TOPIC_LIMIT} caracteres.`,
+});
+
+const IPV4 = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$/;
+const HOST_NAME = /^[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)*\.?$/;
+const BRACKETED_IPV6 = /^\[[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*\]$/;
+
+/** An IPv4 address, a host name (letters, digits, dots, hyphens) or a bracketed IPv6 address. */
+export function isRoomAddress(address: string): boolean {
+  const v4 = IPV4.exec(address);
+  if (v4) return v4.slice(1).every((g) => Number(g) <= 255);
+  // Digits and dots only, yet no IPv4 address: refused rather than looked up as a name.
+  if (/^[\d.]+$/.test(address)) return false;
+  if (BRACKETED_IPV6.test(address)) return isIpv6(address.slice(1, -1));
+  return address.length <= 253 && HOST_NAME.test(address);
+}
+
+function isIpv6(text: string): boolean {
+  try {
+    return new URL(`http://[${text}]/`).hostname !== '';
+  } catch {
+    return false;
+  }
+}
+
+/** Digits only, 1 to 65535. */
+export function parsePort(text: string): number | null {
+  if (!/^\d{1,5}$/.test(text)) return null;
+  const port = Number(text);
+  return port >= 1 && port <= 65535 ? port : null;
+}
+
+export type ManualRoomResult = { ok: true; record: DirectoryRecord } | { ok: false; error: string };
+
+/** The record a submitted form adds, or the first refusal, over trimmed values. */
+export function manualRoomRecord(input: ManualRoomInput, now: Date = new Date()): ManualRoomResult {
+  const ip = input.ip.trim();
+  const portText = input.port.trim();
+  const name = input.name.trim();
+  const topic = input.topic.trim();
+  if (!isRoomAddress(ip)) return { ok: false, error: MANUAL_ROOM_ERRORS.address };
+  const port = parsePort(portText);
+  if (port === null) return { ok: false, error: MANUAL_ROOM_ERRORS.port };
+  if (name === '') return { ok: false, error: MANUAL_ROOM_ERRORS.name };
+  if (Array.from(name).length > NAME_LIMIT) return { ok: false, error: MANUAL_ROOM_ERRORS.nameLength };
+  if (Array.from(topic).length > TOPIC_LIMIT) return { ok: false, error: MANUAL_ROOM_ERRORS.topicLength };
+  const record: DirectoryRecord = {
+    id: `${ip}:${port}`,
+    name,
+    ip,
+    port,
+    users: 0,
+    lastUpdate: now.toISOString(),
+    server: 'Velmora',
+    manual: true,
+  };
+  if (topic !== '') record.topic = topic;
+  return { ok: true, record };
+}
+
+/** `Sala "Mi sala" añadida.` */
+export function roomAddedText(name: string): string {
+  return `Sala "${name}" añadida.`;
+}
