@@ -2,6 +2,8 @@
 // by automation (navigator.webdriver, set by WebDriver and by Playwright's
 // Chromium; never in a user's session). Pages get no extra power from it: any
 // script of the page's own origin can already call these actions.
+import { setRoomListUrlOverride } from '../browser/discovery';
+import { chatroomsStore } from '../state/chatroomsStore';
 import { modalStore } from '../state/modalStore';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { preferences } from '../state/preferences';
@@ -13,6 +15,8 @@ import { usersStore } from '../state/usersStore';
 export interface AutomationHooks {
   joinChatroom: typeof joinChatroom;
   leaveChatroom: typeof leaveChatroom;
+  /** Points discovery at a room-list service of the test's own (null: the built-in address). */
+  setRoomListUrl: typeof setRoomListUrlOverride;
   stores: {
     preferences: typeof preferences;
     openChatroomsStore: typeof openChatroomsStore;
@@ -20,6 +24,7 @@ export interface AutomationHooks {
     privateChatStore: typeof privateChatStore;
     usersStore: typeof usersStore;
     modalStore: typeof modalStore;
+    chatroomsStore: typeof chatroomsStore;
   };
 }
 
@@ -34,6 +39,7 @@ export function installAutomationHooks(): void {
   window.__velmoraAutomation = Object.freeze({
     joinChatroom,
     leaveChatroom,
-    stores: Object.freeze({ preferences, openChatroomsStore, publicChatStore, privateChatStore, usersStore, modalStore }),
+    setRoomListUrl: setRoomListUrlOverride,
+    stores: Object.freeze({ preferences, openChatroomsStore, publicChatStore, privateChatStore, usersStore, modalStore, chatroomsStore }),
   });
 }

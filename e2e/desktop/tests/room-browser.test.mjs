@@ -1,0 +1,117 @@
+// The first road of the program in the real window: from the welcome page to
+// the room browser, "Descubrir salas via UDP" finds a room of the local room
+// server through its UDP announcer (named by a room-list service on loopback,
+// fetched by the page from the program's own scheme), the desktop is told
+// how many rooms were found, and the room is joined and opened.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { By } from 'selenium-webdriver';
+import { startRoomServer } from '../../../tools/room-server/index.mjs';
+import { ARTIFACTS, Driver, settle, waitFor } from '../lib/harness.mjs';
+import { startNotificationRecorder } from '../lib/servers.mjs';
+
+const LOG = path.join(ARTIFACTS, 'room-browser-notifications.log');
+const notifyLines = () => (existsSync(LOG) ? readFileSync(LOG, 'utf8').split('\n').filter((l) => /\bNotify\b/.test(l)) : []);
+
+/** A room-list service on 127.0.0.1 naming the given seeds; it allows any origin, as the page's is velmora://. */
+async function startRoomList(entries) {
+  const requests = [];
+  const server = http.createServer((req, res) => {
+    requests.push({ url: req.url, origin: req.headers.origin, accept: req.headers.accept });
+    const headers = { 'access-control-allow-origin': '*', 'content-type': 'application/json' };
+    if (req.url === '/api/v1/rooms') res.writeHead(200, headers).end(JSON.stringify({ items: entries }));
+    else res.writeHead(404, headers).end('[]');
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/api/v1/rooms`,
+    requests,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+describe('finding and joining a room in the real window', () => {
+  let driver;
+  let page;
+  let daemon;
+  let room;
+  let roomList;
+
+  before(async () => {
+    daemon = await startNotificationRecorder(LOG);
+    room = await startRoomServer({ name: 'Sala Descubierta', topic: 'Hola desde UDP', version: 'II', udpPort: 0, serverText: 'sb0t 5.43.5' });
+    roomList = await startRoomList([{ host: '127.0.0.1', port: room.udpPort }, { host: 'rooms.example.org', port: 1 }]);
+    driver = await Driver.start();
+    page = await driver.session();
+    await waitFor(() => page.executeScript('return !!window.__velmoraAutomation'), { what: 'the automation hooks' });
+    await page.executeScript('window.__velmoraAutomation.setRoomListUrl(arguments[0])', roomList.url);
+  });
+
+  after(async () => {
+    await page?.quit().catch(() => {});
+    await driver?.stop();
+    await room?.stop();
+    await roomList?.close();
+    daemon?.stop();
+  });
+
+  const button = (name) => page.findElement(By.css(`button[aria-label="${name}"]`));
+  const cardOf = (id) => page.findElement(By.css(`[data-testid="room-card"][data-room-id="${id}"]`));
+  const buttonIn = async (element, text) => {
+    for (const b of await element.findElements(By.css('button'))) if ((await b.getText()).trim() === text) return b;
+    return null;
+  };
+
+  test('Comenzar a Explorar, Descubrir, Unirse, Ir a la sala', async () => {
+    const id = `127.0.0.1:${room.port}`;
+    const start = await waitFor(() => buttonIn(page.findElement(By.css('[data-testid="home-page"]')), 'Comenzar a Explorar'), { what: 'the welcome page' });
+    await start.click();
+    await waitFor(() => page.executeScript('return location.pathname === "/chatrooms"'), { what: 'the room browser' });
+    await page.findElement(By.xpath('//h1[text()="Explorar Salas"]'));
+
+    await (await button('Descubrir salas via UDP')).click();
+    // The room shows as soon as it is announced, while the run goes on.
+    const card = await waitFor(async () => (await page.findElements(By.css(`[data-testid="room-card"][data-room-id="${id}"]`)))[0], {
+      what: 'the discovered room as a card',
+      timeout: 20_000,
+    });
+    assert.equal(await card.findElement(By.css('[data-testid="room-name"]')).getText(), 'Sala Descubierta');
+    assert.equal(await card.findElement(By.css('[data-testid="server-badge"]')).getAttribute('data-velmora'), 'true');
+    assert.equal(await (await button('Descubrir salas via UDP')).getAttribute('aria-busy'), 'true');
+
+    // The page asked the room-list service from its own scheme.
+    assert.equal(roomList.requests.length, 1);
+    assert.equal(roomList.requests[0].accept, 'application/json');
+    assert.match(roomList.requests[0].origin ?? '', /^velmora:|^null$/);
+
+    // After 15 s without news the run ends: the desktop is told, the button is free again.
+    await waitFor(() => notifyLines().some((l) => /"Velmora" "1 sala encontrada"/.test(l)), {
+      what: 'the "1 sala encontrada" notification',
+      timeout: 60_000,
+      interval: 250,
+    });
+    await waitFor(async () => (await (await button('Descubrir salas via UDP')).getAttribute('aria-busy')) === 'false', { what: 'the busy mark to clear' });
+    const cached = await page.executeScript('return JSON.parse(localStorage.getItem("ares:cached_servers"))');
+    assert.deepEqual(cached, [id]);
+
+    await (await buttonIn(await cardOf(id), 'Unirse')).click();
+    await waitFor(async () => (await (await cardOf(id)).getText()).includes('ABIERTA'), { what: 'the card marked open' });
+    assert.equal(await page.executeScript('return location.pathname'), '/chatrooms');
+
+    await (await waitFor(async () => buttonIn(await cardOf(id), 'Ir a la sala'), { what: '"Ir a la sala"' })).click();
+    await waitFor(() => page.executeScript('return location.pathname === "/chats/chatroom"'), { what: 'the room view' });
+    await waitFor(
+      () =>
+        page.executeScript(
+          `return [...document.querySelectorAll('[data-testid="message-list"] [data-message-type]')].some((row) => row.textContent.trim() === 'Ready');`,
+        ),
+      { what: 'the room\'s "Ready" line', timeout: 20_000 },
+    );
+    assert.ok([...room.room.sessions].some((s) => s.loggedIn), 'the room saw our login');
+    await settle(page);
+    writeFileSync(path.join(ARTIFACTS, 'room-browser-road.png'), await page.takeScreenshot(), 'base64');
+  });
+});
