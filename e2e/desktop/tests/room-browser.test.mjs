@@ -60,8 +60,10 @@ describe('finding and joining a room in the real window', () => {
 
   const button = (name) => page.findElement(By.css(`button[aria-label="${name}"]`));
   const cardOf = (id) => page.findElement(By.css(`[data-testid="room-card"][data-room-id="${id}"]`));
-  const buttonIn = async (element, text) => {
-    for (const b of await element.findElements(By.css('button'))) if ((await b.getText()).trim() === text) return b;
+  // Text as the document holds it (WebDriver's rendered text may be empty for a card still fading in).
+  const text = (element) => page.executeScript('return arguments[0].textContent.trim()', element);
+  const buttonIn = async (element, label) => {
+    for (const b of await element.findElements(By.css('button'))) if ((await text(b)) === label) return b;
     return null;
   };
 
@@ -78,7 +80,7 @@ describe('finding and joining a room in the real window', () => {
       what: 'the discovered room as a card',
       timeout: 20_000,
     });
-    assert.equal(await card.findElement(By.css('[data-testid="room-name"]')).getText(), 'Sala Descubierta');
+    assert.equal(await text(await card.findElement(By.css('[data-testid="room-name"]'))), 'Sala Descubierta');
     assert.equal(await card.findElement(By.css('[data-testid="server-badge"]')).getAttribute('data-velmora'), 'true');
     assert.equal(await (await button('Descubrir salas via UDP')).getAttribute('aria-busy'), 'true');
 
@@ -98,8 +100,10 @@ describe('finding and joining a room in the real window', () => {
     assert.deepEqual(cached, [id]);
 
     await (await buttonIn(await cardOf(id), 'Unirse')).click();
-    await waitFor(async () => (await (await cardOf(id)).getText()).includes('ABIERTA'), { what: 'the card marked open' });
+    await waitFor(async () => (await text(await cardOf(id))).includes('Abierta'), { what: 'the card marked open' });
     assert.equal(await page.executeScript('return location.pathname'), '/chatrooms');
+    await settle(page);
+    writeFileSync(path.join(ARTIFACTS, 'room-browser-discovered.png'), await page.takeScreenshot(), 'base64');
 
     await (await waitFor(async () => buttonIn(await cardOf(id), 'Ir a la sala'), { what: '"Ir a la sala"' })).click();
     await waitFor(() => page.executeScript('return location.pathname === "/chats/chatroom"'), { what: 'the room view' });
