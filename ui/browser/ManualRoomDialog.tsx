@@ -5,7 +5,7 @@ import { notify } from '../notify/notify';
 import { chatroomsStore } from '../state/chatroomsStore';
 import { useTheme } from '../theme/useTheme';
 import { manualRoomRecord, NAME_LIMIT, roomAddedText, TOPIC_LIMIT, type ManualRoomInput } from './manualRoom';
-import { useModalFocus } from './useModalFocus';
+import { useDialogFocus } from '../chat/useDialogFocus';
 
 const EMPTY: ManualRoomInput = { ip: '', port: '', name: '', topic: '' };
 /** The address field takes the focus this long after the dialog opens. */
@@ -21,7 +21,7 @@ export function ManualRoomDialog() {
   const address = useRef<HTMLInputElement>(null);
   const titleId = useId();
   const close = () => toggleForm(false);
-  useModalFocus(card, close);
+  useDialogFocus(card, close);
 
   useEffect(() => {
     const timer = setTimeout(() => address.current?.focus(), FOCUS_DELAY_MS);
