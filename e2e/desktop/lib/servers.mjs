@@ -49,6 +49,23 @@ export async function startPages(pages) {
   return { origin: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((r) => server.close(r)) };
 }
 
+/** A room-list service on 127.0.0.1 naming the given seeds; it allows any origin, as the page's is velmora://. */
+export async function startRoomList(entries) {
+  const requests = [];
+  const server = http.createServer((req, res) => {
+    requests.push({ url: req.url, origin: req.headers.origin, accept: req.headers.accept });
+    const headers = { 'access-control-allow-origin': '*', 'content-type': 'application/json' };
+    if (req.url === '/api/v1/rooms') res.writeHead(200, headers).end(JSON.stringify({ items: entries }));
+    else res.writeHead(404, headers).end('[]');
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/api/v1/rooms`,
+    requests,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
 /** The notification daemon of the private session bus, recording every call. */
 export async function startNotificationRecorder(logFile) {
   const child = spawn('/usr/bin/python3', ['-m', 'dbusmock', '--session', '-t', 'notification_daemon', '-l', logFile], {

@@ -5,33 +5,15 @@
 // how many rooms were found, and the room is joined and opened.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
 import { ARTIFACTS, Driver, settle, waitFor } from '../lib/harness.mjs';
-import { startNotificationRecorder } from '../lib/servers.mjs';
+import { startNotificationRecorder, startRoomList } from '../lib/servers.mjs';
 
 const LOG = path.join(ARTIFACTS, 'room-browser-notifications.log');
 const notifyLines = () => (existsSync(LOG) ? readFileSync(LOG, 'utf8').split('\n').filter((l) => /\bNotify\b/.test(l)) : []);
-
-/** A room-list service on 127.0.0.1 naming the given seeds; it allows any origin, as the page's is velmora://. */
-async function startRoomList(entries) {
-  const requests = [];
-  const server = http.createServer((req, res) => {
-    requests.push({ url: req.url, origin: req.headers.origin, accept: req.headers.accept });
-    const headers = { 'access-control-allow-origin': '*', 'content-type': 'application/json' };
-    if (req.url === '/api/v1/rooms') res.writeHead(200, headers).end(JSON.stringify({ items: entries }));
-    else res.writeHead(404, headers).end('[]');
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {
-    url: `http://127.0.0.1:${server.address().port}/api/v1/rooms`,
-    requests,
-    close: () => new Promise((resolve) => server.close(resolve)),
-  };
-}
 
 describe('finding and joining a room in the real window', () => {
   let driver;

@@ -8,7 +8,9 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { startDemo } from '../../../tools/room-server/index.mjs';
+import { By } from 'selenium-webdriver';
 import { ARTIFACTS, Driver, freePort, settle, waitFor } from '../lib/harness.mjs';
+import { startRoomList } from '../lib/servers.mjs';
 
 const OUT = path.resolve(process.env.VELMORA_SCREENSHOTS ?? path.join(ARTIFACTS, 'screenshots'));
 const WIDTH = 1024;
@@ -31,7 +33,14 @@ describe('README screenshots from the demo rooms', () => {
   let page;
   let demo;
   let main;
+  let roomList;
 
+  const button = (name) => page.findElement(By.css(`button[aria-label="${name}"]`));
+  const cardOf = (room) => page.findElement(By.css(`[data-testid="room-card"][data-room-id="127.0.0.1:${room.port}"]`));
+  const buttonIn = async (element, label) => {
+    for (const b of await element.findElements(By.css('button'))) if ((await page.executeScript('return arguments[0].textContent.trim()', b)) === label) return b;
+    return null;
+  };
   const exists = (selector) => page.executeScript('return !!document.querySelector(arguments[0])', selector);
   const go = (route) =>
     page.executeScript(`history.pushState(null, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));`, route);
@@ -44,6 +53,8 @@ describe('README screenshots from the demo rooms', () => {
     mkdirSync(OUT, { recursive: true });
     demo = await startDemoRooms();
     [main] = demo.rooms;
+    // Discovery starts from the main room's announcer, named by a room list on loopback; it finds the second room through it.
+    roomList = await startRoomList([{ host: '127.0.0.1', port: main.udpPort }]);
     driver = await Driver.start();
     page = await driver.session();
     await page.manage().window().setRect({ width: WIDTH, height: HEIGHT });
@@ -63,12 +74,14 @@ describe('README screenshots from the demo rooms', () => {
        });`,
       NICKNAME,
     );
+    await page.executeScript('window.__velmoraAutomation.setRoomListUrl(arguments[0])', roomList.url);
   });
 
   after(async () => {
     await page?.quit().catch(() => {});
     await driver?.stop();
     await demo?.stop();
+    await roomList?.close();
   });
 
   test('home', async () => {
@@ -79,20 +92,29 @@ describe('README screenshots from the demo rooms', () => {
   });
 
   test('room browser with the demo rooms', async () => {
-    await go('/chatrooms');
+    const home = await page.findElement(By.css('[data-testid="home-page"]'));
+    await (await buttonIn(home, 'Comenzar a Explorar')).click();
     await waitFor(() => exists('[data-testid="chatrooms-page"]'), { what: 'the room browser' });
+    await (await button('Descubrir salas via UDP')).click();
+    for (const room of demo.rooms) {
+      await waitFor(async () => (await page.findElements(By.css(`[data-testid="room-card"][data-room-id="127.0.0.1:${room.port}"]`))).length > 0, {
+        what: `the card of ${room.name}`,
+        timeout: 20_000,
+      });
+    }
+    // The picture shows the browser at rest, after the run has ended.
+    await waitFor(async () => (await (await button('Descubrir salas via UDP')).getAttribute('aria-busy')) === 'false', {
+      what: 'the discovery run to end',
+      timeout: 60_000,
+      interval: 250,
+    });
     await shoot('room-browser');
   });
 
   test('a room with its user list', async () => {
-    const id = `127.0.0.1:${main.port}`;
-    await page.executeScript(
-      `const [id, name, port] = arguments;
-       window.__velmoraAutomation.joinChatroom({ id, name, ip: '127.0.0.1', port });
-       window.__velmoraAutomation.stores.openChatroomsStore.getState().setCurrentChatroomId(id);`,
-      id, main.name, main.port,
-    );
-    await go('/chats/chatroom');
+    await (await buttonIn(await cardOf(main), 'Unirse')).click();
+    await (await waitFor(async () => buttonIn(await cardOf(main), 'Ir a la sala'), { what: '"Ir a la sala"' })).click();
+    await waitFor(() => page.executeScript('return location.pathname === "/chats/chatroom"'), { what: 'the room view' });
     // Our users in the list, Lucía's greeting and a few lines of the demo's talk.
     await waitFor(
       () => page.executeScript(`const names = [...document.querySelectorAll('[data-testid="user-name"]')].map((e) => e.textContent);
