@@ -2,6 +2,7 @@
 // by automation (navigator.webdriver, set by WebDriver and by Playwright's
 // Chromium; never in a user's session). Pages get no extra power from it: any
 // script of the page's own origin can already call these actions.
+import { gifServiceStore } from '../chat/composer/gif/gifService';
 import { setRoomListUrlOverride } from '../browser/discovery';
 import { chatroomsStore } from '../state/chatroomsStore';
 import { modalStore } from '../state/modalStore';
@@ -9,6 +10,7 @@ import { openChatroomsStore } from '../state/openChatroomsStore';
 import { preferences } from '../state/preferences';
 import { privateChatStore } from '../state/privateChatStore';
 import { publicChatStore } from '../state/publicChatStore';
+import { roomStatusStore } from '../state/roomStatusStore';
 import { joinChatroom, leaveChatroom } from '../state/rooms';
 import { usersStore } from '../state/usersStore';
 
@@ -25,6 +27,9 @@ export interface AutomationHooks {
     usersStore: typeof usersStore;
     modalStore: typeof modalStore;
     chatroomsStore: typeof chatroomsStore;
+    roomStatusStore: typeof roomStatusStore;
+    /** Tests point the GIF picker at a fake service on loopback. */
+    gifServiceStore: typeof gifServiceStore;
   };
 }
 
@@ -40,6 +45,16 @@ export function installAutomationHooks(): void {
     joinChatroom,
     leaveChatroom,
     setRoomListUrl: setRoomListUrlOverride,
-    stores: Object.freeze({ preferences, openChatroomsStore, publicChatStore, privateChatStore, usersStore, modalStore, chatroomsStore }),
+    stores: Object.freeze({
+      preferences,
+      openChatroomsStore,
+      publicChatStore,
+      privateChatStore,
+      usersStore,
+      modalStore,
+      chatroomsStore,
+      roomStatusStore,
+      gifServiceStore,
+    }),
   });
 }

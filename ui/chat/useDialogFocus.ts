@@ -9,7 +9,12 @@ function focusables(container: HTMLElement): HTMLElement[] {
   return Array.from(container.querySelectorAll<HTMLElement>(FOCUSABLE)).filter((el) => !el.hasAttribute('inert'));
 }
 
-export function useDialogFocus(container: RefObject<HTMLElement | null>, onClose: () => void): void {
+/** `initial` names the element to focus first (default: the first focusable one, else the box). */
+export function useDialogFocus(
+  container: RefObject<HTMLElement | null>,
+  onClose: () => void,
+  initial?: RefObject<HTMLElement | null>,
+): void {
   const close = useRef(onClose);
   close.current = onClose;
 
@@ -17,7 +22,7 @@ export function useDialogFocus(container: RefObject<HTMLElement | null>, onClose
     const box = container.current;
     if (!box) return;
     const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    (focusables(box)[0] ?? box).focus();
+    (initial?.current ?? focusables(box)[0] ?? box).focus();
 
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.key === 'Escape') {
@@ -48,5 +53,5 @@ export function useDialogFocus(container: RefObject<HTMLElement | null>, onClose
       box.removeEventListener('keydown', onKeyDown);
       if (opener?.isConnected) opener.focus();
     };
-  }, [container]);
+  }, [container, initial]);
 }

@@ -72,6 +72,14 @@ function isCommand(text: string): boolean {
   return text.startsWith('/') || text.startsWith('#');
 }
 
+/**
+ * "/me" (or "#me") followed by a blank or nothing: the command word must be
+ * "me" itself, so "/mensaje hola" stays the room command "mensaje hola".
+ */
+function isEmote(text: string): boolean {
+  return text.slice(1, 3) === 'me' && (text.length === 3 || text[3] === ' ');
+}
+
 export function createPacketBuilder(source: PacketBuilderSource): PacketBuilderApi {
   const styled = (text: string): string => {
     const prefs = source.preferences();
@@ -94,8 +102,7 @@ export function createPacketBuilder(source: PacketBuilderSource): PacketBuilderA
 
     publicMsg(textmsg) {
       if (isCommand(textmsg)) {
-        if (textmsg.slice(1, 3) === 'me') {
-          // The fourth character (normally a blank) is dropped whatever it is.
+        if (isEmote(textmsg)) {
           const emote = textmsg.slice(4);
           return emote === '' ? '' : Packets.emoteText(emote);
         }

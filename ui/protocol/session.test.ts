@@ -6,6 +6,7 @@ import { connectionPoolStore } from '../state/connectionPoolStore';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { defaultPreferences, preferences } from '../state/preferences';
 import { publicChatStore } from '../state/publicChatStore';
+import { roomStatusStore } from '../state/roomStatusStore';
 import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms';
 import { usersStore } from '../state/usersStore';
 import { browserEnvironment, RoomSession, type SessionEnvironment } from './session';
@@ -123,6 +124,7 @@ describe('inside the host', () => {
     host.status(status, message);
     expect(texts().slice(1)).toEqual(notices);
     expect(session.status).toBe(value);
+    expect(roomStatusStore.getState().status[ROOM.id]).toBe(value);
   });
 
   it('events of another room leave this one unchanged', () => {
@@ -175,11 +177,15 @@ describe('inside the host', () => {
   });
 
   it('ending the session disconnects and unsubscribes', () => {
+    host.status('connected');
+    expect(roomStatusStore.getState().status[ROOM.id]).toBe(1);
     session.stop();
+    // A room without a session is not connected for the screens either.
+    expect(roomStatusStore.getState().status).toEqual({});
     expect(host.commands().at(-1)).toBe(`ws_disconnect ${ROOM.id}`);
     expect(host.unlistened).toBe(2);
     host.status('connected');
-    expect(host.sent()).toEqual([]);
+    expect(host.sent()).toHaveLength(1); // only the LOGIN from before
   });
 });
 

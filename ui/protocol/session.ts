@@ -12,6 +12,7 @@ import { connectionPoolStore } from '../state/connectionPoolStore';
 import { holdWritesUntilTaskEnd } from '../state/heldWrites';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { PacketBuilder } from '../state/packetBuilder';
+import { roomStatusStore } from '../state/roomStatusStore';
 import type { RoomRecord } from '../state/types';
 import { addNotice, dispatchPacket } from './sessionDispatch';
 
@@ -118,6 +119,7 @@ export class RoomSession {
   stop(): void {
     if (this.stopped) return;
     this.stopped = true;
+    roomStatusStore.getState().clearRoomStatus({ id: this.id });
     for (const cleanup of this.cleanups.splice(0)) cleanup();
     this.watchSocket(undefined);
     connectionPoolStore.getState().closeConnection({ id: this.id });
@@ -220,6 +222,7 @@ export class RoomSession {
   }
 
   private setStatus(next: ConnectionStatus): void {
+    if (!this.stopped) roomStatusStore.getState().setRoomStatus({ id: this.id, status: next });
     if (this.hosted) {
       this.statusValue = next;
       return;

@@ -9,7 +9,13 @@ export interface ConnectionPoolState {
   /** Browser sockets by room identifier; empty inside the host. */
   pool: Record<string, WebSocket>;
   newConnection(args: { url: string; id: string }): void;
-  sendMessage(args: { id: string; packet: string }): void;
+  /**
+   * Hands a packet to the room's connection. `onRefused` hears why a packet
+   * could not be handed over (the host's refusal text, or the same wording
+   * for a browser socket that is missing or not open); without it a refusal
+   * is only logged.
+   */
+  sendMessage(args: { id: string; packet: string; onRefused?: (reason: string) => void }): void;
   closeConnection(args: { id: string }): void;
 }
 
@@ -23,6 +29,11 @@ function closeSocket(socket: WebSocket): void {
   } catch {
     // closing a socket that is already going away is fine
   }
+}
+
+/** The host's wording for a room without a connection, used for browser sockets too. */
+export function noConnection(id: string): string {
+  return `No hay conexión activa con id '${id}'`;
 }
 
 function withoutKey(pool: Record<string, WebSocket>, id: string): Record<string, WebSocket> {
@@ -52,17 +63,27 @@ export const connectionPoolStore = create<ConnectionPoolState>()((set, get) => (
     }
     set((s) => ({ pool: { ...s.pool, [id]: socket } }));
   },
-  sendMessage: ({ id, packet }) => {
+  sendMessage: ({ id, packet, onRefused }) => {
+    const refused = (reason: string) => {
+      if (onRefused) onRefused(reason);
+      else console.debug('[connectionPool] not sent:', reason);
+    };
     if (isHost()) {
-      invoke('ws_send', { connectionId: id, message: packet }).catch(() => {});
+      invoke('ws_send', { connectionId: id, message: packet }).catch((error: unknown) => {
+        refused(error instanceof Error ? error.message : String(error));
+      });
       return;
     }
     const socket = get().pool[id];
-    if (!socket || socket.readyState !== OPEN) return;
+    if (!socket || socket.readyState !== OPEN) {
+      refused(noConnection(id));
+      return;
+    }
     try {
       socket.send(packet);
-    } catch {
-      // a socket that fails while writing reports it through its own events
+    } catch (error) {
+      // the socket also reports the failure through its own events
+      refused(`Error enviando mensaje: ${error instanceof Error ? error.message : String(error)}`);
     }
   },
   closeConnection: ({ id }) => {

@@ -6,6 +6,7 @@ import { modalStore } from './modalStore';
 import { openChatroomsStore } from './openChatroomsStore';
 import { privateChatStore } from './privateChatStore';
 import { publicChatStore } from './publicChatStore';
+import { roomStatusStore } from './roomStatusStore';
 import type { RoomRecord } from './types';
 import { usersStore } from './usersStore';
 
@@ -62,4 +63,5 @@ export function resetRoomStores(): void {
   privateChatStore.setState(privateChatStore.getInitialState(), true);
   usersStore.setState(usersStore.getInitialState(), true);
   modalStore.setState(modalStore.getInitialState(), true);
+  roomStatusStore.setState(roomStatusStore.getInitialState(), true);
 }

@@ -1,0 +1,217 @@
+// The composer as a person uses it: typing, Enter, the arrows, the panel and
+// its buttons, drawn over the real stores.
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import type { ReactNode } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { connectionPoolStore } from '../../state/connectionPoolStore';
+import { openChatroomsStore } from '../../state/openChatroomsStore';
+import { defaultPreferences, preferences } from '../../state/preferences';
+import { joinChatroom, resetRoomStores } from '../../state/rooms';
+import { roomStatusStore } from '../../state/roomStatusStore';
+import { usersStore } from '../../state/usersStore';
+import { ChatProvider, useChat, useChatText } from './ChatProvider';
+import { ComposerBar } from './Composer';
+import { gifServiceStore, GIPHY_API_BASE } from './gif/gifService';
+import { inputHistoryStore } from './historyStore';
+import type { RecorderPlatform } from './recorder';
+
+const ROOM = '127.0.0.1:5000';
+const sent: string[] = [];
+
+const idlePlatform: RecorderPlatform = {
+  canRecord: () => true,
+  permission: async () => 'granted',
+  openMicrophone: async () => ({ getTracks: () => [] }),
+  createRecorder: () => ({
+    state: 'recording',
+    start() {},
+    stop() {},
+    pause() {},
+    resume() {},
+    ondataavailable: null,
+    onstop: null,
+  }),
+  readDataUrl: async () => '',
+};
+
+function renderComposer(extra?: ReactNode) {
+  return render(
+    <ChatProvider recorderPlatform={idlePlatform}>
+      <ComposerBar />
+      {extra}
+    </ChatProvider>,
+  );
+}
+
+const input = () => screen.getByPlaceholderText('Escribe algo') as HTMLInputElement;
+const type = (text: string) => fireEvent.change(input(), { target: { value: text } });
+const press = (key: string, init: Partial<KeyboardEventInit> = {}) => fireEvent.keyDown(input(), { key, ...init });
+const openPanel = () => fireEvent.click(screen.getByRole('button', { name: 'Más opciones' }));
+const button = (name: string) => screen.queryByRole('button', { name });
+
+beforeEach(() => {
+  localStorage.clear();
+  preferences.setState({ ...defaultPreferences(), username: 'yo', enableChatHistory: true });
+  resetRoomStores();
+  inputHistoryStore.getState().clearHistory();
+  gifServiceStore.setState({ apiKey: '', apiBase: GIPHY_API_BASE });
+  joinChatroom({ id: ROOM, name: 'Sala', ip: '127.0.0.1', port: 5000 });
+  openChatroomsStore.getState().setCurrentChatroomId(ROOM);
+  sent.length = 0;
+  const socket = { readyState: 1, send: (p: string) => sent.push(p), close() {} } as unknown as WebSocket;
+  connectionPoolStore.setState({ pool: { [ROOM]: socket } });
+  roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 1 });
+});
+
+afterEach(() => cleanup());
+
+describe('the two contexts', () => {
+  it('say where they belong when used outside the provider', () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const UsesChat = () => (useChat(), null);
+    const UsesText = () => (useChatText(), null);
+    expect(() => render(<UsesChat />)).toThrow('useChat debe ser usado dentro de un ChatProvider');
+    expect(() => render(<UsesText />)).toThrow('useChatText debe ser usado dentro de un ChatProvider');
+    vi.restoreAllMocks();
+  });
+
+  it('a keystroke redraws the input only, not what reads the rest of the state', () => {
+    let panelRenders = 0;
+    const Probe = () => {
+      useChat();
+      panelRenders++;
+      return null;
+    };
+    renderComposer(<Probe />);
+    openPanel();
+    const before = panelRenders;
+    type('h');
+    type('ho');
+    type('hol');
+    expect(panelRenders).toBe(before);
+    expect(input().value).toBe('hol');
+  });
+});
+
+describe('typing and sending', () => {
+  it('Enter sends exactly what was typed and empties the input; blanks do nothing', () => {
+    renderComposer();
+    type('   ');
+    press('Enter');
+    expect(sent).toEqual([]);
+    expect(input().value).toBe('   ');
+    type(' w ');
+    press('Enter');
+    expect(sent).toEqual(['PUBLIC: w ']);
+    expect(input().value).toBe('');
+    type('otra');
+    fireEvent.click(screen.getByRole('button', { name: 'Enviar' }));
+    expect(sent).toEqual(['PUBLIC: w ', 'PUBLIC:otra']);
+  });
+
+  it('Enter while an input method is composing does not send', () => {
+    renderComposer();
+    type('にほ');
+    press('Enter', { isComposing: true });
+    press('Enter', { keyCode: 229 });
+    expect(sent).toEqual([]);
+    expect(input().value).toBe('にほ');
+  });
+
+  it('not connected: the text stays in the input', () => {
+    roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 3 });
+    renderComposer();
+    type('hola');
+    press('Enter');
+    expect(sent).toEqual([]);
+    expect(input().value).toBe('hola');
+  });
+
+  it('the arrows recall sent texts into the input, editable and sent as edited', () => {
+    renderComposer();
+    for (const t of ['a', 'b', 'c']) {
+      type(t);
+      press('Enter');
+    }
+    const seen: string[] = [];
+    for (const key of ['ArrowUp', 'ArrowUp', 'ArrowDown', 'ArrowDown']) {
+      press(key);
+      seen.push(input().value);
+    }
+    expect(seen).toEqual(['c', 'b', 'c', 'a']);
+    type('a!');
+    press('Enter');
+    expect(sent.at(-1)).toBe('PUBLIC:a!');
+    // Sending starts browsing again from the newest.
+    press('ArrowUp');
+    expect(input().value).toBe('a!');
+  });
+
+  it('with the history switched off there are no arrows and Up does nothing', () => {
+    preferences.setState({ enableChatHistory: false });
+    inputHistoryStore.getState().setHistory({ id: ROOM, message: 'viejo' });
+    renderComposer();
+    expect(button('Mensaje anterior')).toBeNull();
+    press('ArrowUp');
+    expect(input().value).toBe('');
+  });
+});
+
+describe('the extras panel', () => {
+  it('appends colour and style codes at the end of the text and stays open', () => {
+    renderComposer();
+    type('hola');
+    openPanel();
+    fireEvent.click(screen.getByRole('button', { name: 'Color de texto' }));
+    expect(screen.getAllByRole('button', { name: /^#[0-9A-F]{6}$/ })).toHaveLength(46);
+    fireEvent.click(screen.getAllByRole('button', { name: '#FFA500' })[0]);
+    fireEvent.click(screen.getByRole('button', { name: 'Color de fondo' }));
+    fireEvent.click(screen.getByRole('button', { name: '#0000FF' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Negrita' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Negrita' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Cursiva' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Subrayado' }));
+    expect(input().value).toBe('hola\u000307\u000512\u0006\u0006\u0009\u0007');
+    expect(sent).toEqual([]);
+    expect(screen.getByTestId('color-swatches').dataset.menu).toBe('bgColors');
+  });
+
+  it.each([
+    ['plain room', { media: false, audios: true, pictures: true, key: 'k', private: false }, ['Enviar GIF']],
+    ['media room', { media: true, audios: true, pictures: true, key: 'k', private: false }, ['Enviar GIF', 'Grabar Audio', 'Enviar imagen']],
+    ['no GIF key', { media: true, audios: true, pictures: true, key: '', private: false }, ['Grabar Audio', 'Enviar imagen']],
+    ['switches off', { media: true, audios: false, pictures: false, key: 'k', private: false }, ['Enviar GIF']],
+    ['private conversation', { media: true, audios: true, pictures: true, key: 'k', private: true }, ['Grabar Audio', 'Enviar imagen']],
+  ])('%s offers %j', (_name, c, offered) => {
+    if (c.media) openChatroomsStore.getState().setSupportsVelmora({ id: ROOM, version: 'II' });
+    preferences.setState({ enableAudios: c.audios, enableImagesScribbles: c.pictures });
+    gifServiceStore.setState({ apiKey: c.key });
+    if (c.private) usersStore.getState().setPrivateChatActive({ id: ROOM, userId: 'b'.repeat(40), username: 'bob' });
+    renderComposer();
+    openPanel();
+    const names = ['Enviar GIF', 'Grabar Audio', 'Enviar imagen'].filter((n) => button(n));
+    expect(names).toEqual(offered);
+  });
+
+  it('the microphone opens the recorder, which starts and counts', async () => {
+    vi.useFakeTimers();
+    openChatroomsStore.getState().setSupportsVelmora({ id: ROOM, version: 'II' });
+    renderComposer();
+    openPanel();
+    fireEvent.click(screen.getByRole('button', { name: 'Grabar Audio' }));
+    expect(screen.getByTestId('recorder-status').textContent).toBe('Listo para grabar');
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Reanudar grabación' }));
+      await vi.advanceTimersByTimeAsync(0);
+    });
+    expect(screen.getByTestId('recorder-status').textContent).toBe('Grabando audio...');
+    await act(() => vi.advanceTimersByTimeAsync(51_000));
+    expect(screen.getByTestId('recorder-time').textContent).toBe('00:51 / 01:00');
+    expect(screen.getByTestId('recorder-time').className).toContain('text-red-500');
+    fireEvent.click(screen.getByRole('button', { name: 'Pausar grabación' }));
+    expect(screen.getByTestId('recorder-status').textContent).toBe('Grabación en pausa...');
+    fireEvent.click(screen.getByRole('button', { name: 'Cancelar grabación' }));
+    expect(screen.queryByTestId('voice-recorder')).toBeNull();
+    vi.useRealTimers();
+  });
+});

@@ -1,0 +1,75 @@
+// The message composer at the bottom of the room view.
+import { SendHorizontal, SlidersHorizontal } from 'lucide-react';
+import { memo } from 'react';
+import { useWide } from '../../app/useWide';
+import { useTheme } from '../../theme/useTheme';
+import { ChatProvider, useChat, type ChatProviderProps } from './ChatProvider';
+import { ExtrasPanel } from './ExtrasPanel';
+import { MessageInput } from './MessageInput';
+
+const ExtrasButton = memo(function ExtrasButton() {
+  const { showExtrasMenu, setShowExtrasMenu } = useChat();
+  const { theme, primary } = useTheme();
+  return (
+    <button
+      type="button"
+      title="Más opciones"
+      aria-label="Más opciones"
+      aria-expanded={showExtrasMenu}
+      aria-controls="composer-extras"
+      onClick={() => setShowExtrasMenu((v) => !v)}
+      className={`flex size-10 shrink-0 items-center justify-center rounded-full hover:bg-black/5 dark:hover:bg-white/10 ${showExtrasMenu ? primary.text : theme.textSec}`}
+    >
+      <SlidersHorizontal size={20} aria-hidden="true" />
+    </button>
+  );
+});
+
+const SendButton = memo(function SendButton() {
+  const { submit } = useChat();
+  const { primary } = useTheme();
+  return (
+    <button
+      type="button"
+      title="Enviar"
+      aria-label="Enviar"
+      onClick={submit}
+      className={`flex size-10 shrink-0 items-center justify-center rounded-full text-white ${primary.bg} ${primary.bgHover}`}
+    >
+      <SendHorizontal size={18} aria-hidden="true" />
+    </button>
+  );
+});
+
+function Extras() {
+  const { showExtrasMenu } = useChat();
+  return showExtrasMenu ? (
+    <div id="composer-extras">
+      <ExtrasPanel />
+    </div>
+  ) : null;
+}
+
+export const ComposerBar = memo(function ComposerBar() {
+  const wide = useWide();
+  const { theme } = useTheme();
+  return (
+    <div data-testid="composer" className={`shrink-0 border-t bg-white dark:bg-slate-950 ${theme.border} ${wide ? 'p-4' : 'p-3'}`}>
+      <Extras />
+      <div className="flex items-center gap-2">
+        <MessageInput />
+        <ExtrasButton />
+        <SendButton />
+      </div>
+    </div>
+  );
+});
+
+/** The composer with its own state; lives as long as the room view. */
+export function Composer(props: Omit<ChatProviderProps, 'children'>) {
+  return (
+    <ChatProvider {...props}>
+      <ComposerBar />
+    </ChatProvider>
+  );
+}

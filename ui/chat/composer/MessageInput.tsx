@@ -1,0 +1,52 @@
+// The one-line input: the only part of the composer that a keystroke redraws.
+import { ArrowDown, ArrowUp } from 'lucide-react';
+import type { KeyboardEvent } from 'react';
+import { useTheme } from '../../theme/useTheme';
+import { useChat, useChatText, useHistoryEnabled } from './ChatProvider';
+
+export function MessageInput() {
+  const { text, setText } = useChatText();
+  const { browseHistory, submit } = useChat();
+  const historyOn = useHistoryEnabled();
+  const { theme, primary } = useTheme();
+
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    // An input method still composing owns Enter and the arrows.
+    if (event.nativeEvent.isComposing || event.keyCode === 229) return;
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      submit();
+    } else if (event.key === 'ArrowUp' || event.key === 'ArrowDown') {
+      event.preventDefault();
+      if (historyOn) browseHistory(event.key === 'ArrowUp' ? 'back' : 'forward');
+    }
+  };
+
+  const arrow = `flex size-6 items-center justify-center rounded-full ${theme.textSec} hover:bg-gray-100 dark:hover:bg-slate-800`;
+  return (
+    <div className="relative min-w-0 flex-1">
+      <input
+        id="messageInput"
+        data-testid="message-input"
+        type="text"
+        autoComplete="off"
+        placeholder="Escribe algo"
+        aria-label="Escribe algo"
+        value={text}
+        onChange={(e) => setText(e.target.value)}
+        onKeyDown={onKeyDown}
+        className={`h-10 w-full rounded-full border px-4 text-sm outline-none focus:ring-2 ${primary.ring} ${theme.inputBg} ${historyOn ? 'pr-16' : ''}`}
+      />
+      {historyOn ? (
+        <div className="absolute inset-y-0 right-2 flex items-center gap-0.5">
+          <button type="button" title="Mensaje anterior" aria-label="Mensaje anterior" className={arrow} onClick={() => browseHistory('back')}>
+            <ArrowUp size={14} aria-hidden="true" />
+          </button>
+          <button type="button" title="Mensaje siguiente" aria-label="Mensaje siguiente" className={arrow} onClick={() => browseHistory('forward')}>
+            <ArrowDown size={14} aria-hidden="true" />
+          </button>
+        </div>
+      ) : null}
+    </div>
+  );
+}

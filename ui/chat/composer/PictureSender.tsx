@@ -1,0 +1,112 @@
+// The picture button's hidden file chooser and the "Enviar Imagen" dialog.
+import { Image as ImageIcon, Loader2, Send, X } from 'lucide-react';
+import { useRef, useState, type FormEvent, type ReactNode } from 'react';
+import { useTheme } from '../../theme/useTheme';
+import { useImagePicker } from '../useImagePicker';
+import { useDialogFocus } from '../useDialogFocus';
+import { sendPicture } from './pictureSend';
+
+export function PictureSender({ children }: { children: (open: () => void) => ReactNode }) {
+  const chooser = useRef<HTMLInputElement>(null);
+  const picker = useImagePicker();
+  return (
+    <>
+      <input
+        ref={chooser}
+        type="file"
+        accept="image/png, image/jpeg"
+        hidden
+        tabIndex={-1}
+        aria-hidden="true"
+        data-testid="picture-input"
+        onChange={(event) => picker.handleFileChange(event)}
+      />
+      {children(() => chooser.current?.click())}
+      {picker.previewUrl && picker.file ? (
+        <PictureDialog file={picker.file} previewUrl={picker.previewUrl} busy={picker.isProcessing} onClose={picker.clearImage} />
+      ) : null}
+    </>
+  );
+}
+
+interface PictureDialogProps {
+  file: File;
+  previewUrl: string;
+  busy: boolean;
+  onClose(): void;
+}
+
+export function PictureDialog({ file, previewUrl, busy, onClose }: PictureDialogProps) {
+  const { theme, primary } = useTheme();
+  const [comment, setComment] = useState('');
+  const [sending, setSending] = useState(false);
+  const card = useRef<HTMLDivElement>(null);
+  const commentField = useRef<HTMLInputElement>(null);
+  useDialogFocus(card, onClose, commentField);
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    // One transfer per dialog: the button stays disabled until it is done.
+    if (sending || busy) return;
+    setSending(true);
+    const outcome = await sendPicture(file, comment);
+    if (outcome === 'notConnected') {
+      // Nothing left: the picture and comment stay for another try.
+      setSending(false);
+      return;
+    }
+    onClose();
+  };
+
+  return (
+    <div
+      data-testid="picture-dialog-overlay"
+      className={`fixed inset-0 z-50 flex items-center justify-center p-4 ${theme.modalOverlay}`}
+      onMouseDown={(e) => {
+        if (e.target === e.currentTarget) onClose();
+      }}
+    >
+      <div
+        ref={card}
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="picture-dialog-title"
+        data-testid="picture-dialog"
+        className={`w-full max-w-md rounded-2xl border p-4 shadow-2xl ${theme.modalBg}`}
+      >
+        <div className="mb-3 flex items-center gap-2">
+          <ImageIcon size={18} aria-hidden="true" className={primary.text} />
+          <h2 id="picture-dialog-title" className={`flex-1 text-base font-semibold ${theme.textMain}`}>
+            Enviar Imagen
+          </h2>
+          <button type="button" title="Cerrar" aria-label="Cerrar" onClick={onClose} className={`flex size-8 items-center justify-center rounded-full hover:bg-black/5 dark:hover:bg-white/10 ${theme.textSec}`}>
+            <X size={18} aria-hidden="true" />
+          </button>
+        </div>
+        <img src={previewUrl} alt="Vista previa" className="mx-auto mb-3 max-h-[40vh] rounded-lg object-contain" />
+        <form onSubmit={(e) => void submit(e)} className="flex items-center gap-2">
+          <input
+            ref={commentField}
+            id="imageComment"
+            type="text"
+            autoComplete="off"
+            placeholder="Añade un comentario..."
+            aria-label="Añade un comentario..."
+            value={comment}
+            onChange={(e) => setComment(e.target.value)}
+            className={`h-10 min-w-0 flex-1 rounded-full border px-4 text-sm outline-none focus:ring-2 ${primary.ring} ${theme.inputBg}`}
+          />
+          <button
+            type="submit"
+            title="Enviar"
+            aria-label="Enviar"
+            disabled={sending || busy}
+            className={`flex size-10 shrink-0 items-center justify-center rounded-full text-white disabled:opacity-50 ${primary.bg} ${primary.bgHover}`}
+          >
+            {sending ? <Loader2 size={18} aria-hidden="true" className="animate-spin" /> : <Send size={18} aria-hidden="true" />}
+          </button>
+        </form>
+      </div>
+    </div>
+  );
+}

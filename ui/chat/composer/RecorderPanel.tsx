@@ -1,0 +1,96 @@
+// The voice recorder's box: status, time, progress and its buttons.
+import { Pause, Play, Send, Trash2 } from 'lucide-react';
+import { useSyncExternalStore } from 'react';
+import { useTheme } from '../../theme/useTheme';
+import { useChat } from './ChatProvider';
+import { RECORDING_LIMIT_S, WARNING_FROM_S, type RecorderView } from './recorder';
+import { currentTarget } from './target';
+
+export type RecorderDisplay = 'idle' | 'recording' | 'paused';
+
+export function recorderDisplay(view: RecorderView): RecorderDisplay {
+  if (!view.active) return 'idle';
+  return view.notRecording ? 'paused' : 'recording';
+}
+
+const STATUS: Record<RecorderDisplay, string> = {
+  idle: 'Listo para grabar',
+  recording: 'Grabando audio...',
+  paused: 'Grabación en pausa...',
+};
+
+/** "00:ss / 01:00" */
+export function recorderTime(seconds: number): string {
+  return `00:${String(seconds).padStart(2, '0')} / 01:00`;
+}
+
+export function RecorderPanel() {
+  const { recorder } = useChat();
+  const view = useSyncExternalStore(recorder.subscribe, recorder.getView);
+  const { primary } = useTheme();
+  const display = recorderDisplay(view);
+  const warning = view.seconds >= WARNING_FROM_S;
+  const bar = warning ? 'bg-red-500' : view.notRecording ? 'bg-yellow-500' : primary.bg;
+  const icon = 'flex size-8 items-center justify-center rounded-full hover:bg-black/5 dark:hover:bg-white/10';
+
+  const start = () => {
+    const target = currentTarget();
+    if (target) void recorder.start(target);
+  };
+
+  return (
+    <div data-testid="voice-recorder" data-state={display} className="mb-2 flex items-center gap-2">
+      <div className={`flex min-w-0 flex-1 items-center gap-3 rounded-xl px-3 py-2 ${primary.lightBg}`}>
+        <span
+          aria-hidden="true"
+          className={`size-3 shrink-0 rounded-full ${view.notRecording ? 'bg-yellow-500' : 'animate-pulse bg-red-500'}`}
+        />
+        <div className="min-w-0 flex-1">
+          <div className="flex items-baseline justify-between gap-2 text-xs">
+            <span role="status" data-testid="recorder-status" className="truncate font-medium">
+              {STATUS[display]}
+            </span>
+            <span data-testid="recorder-time" className={`tabular-nums ${warning ? 'text-red-500' : ''}`}>
+              {recorderTime(view.seconds)}
+            </span>
+          </div>
+          <div className="mt-1 h-1.5 w-full overflow-hidden rounded-full bg-black/10 dark:bg-white/10">
+            <div
+              data-testid="recorder-progress"
+              className={`h-full rounded-full ${bar}`}
+              style={{ width: `${(view.seconds / RECORDING_LIMIT_S) * 100}%` }}
+            />
+          </div>
+        </div>
+        {display === 'recording' ? (
+          <button type="button" title="Pausar grabación" aria-label="Pausar grabación" className={icon} onClick={() => recorder.pause()}>
+            <Pause size={18} aria-hidden="true" />
+          </button>
+        ) : (
+          <button
+            type="button"
+            title="Reanudar grabación"
+            aria-label="Reanudar grabación"
+            className={icon}
+            onClick={() => (display === 'paused' ? recorder.resume() : start())}
+          >
+            <Play size={18} aria-hidden="true" />
+          </button>
+        )}
+        <button type="button" title="Cancelar grabación" aria-label="Cancelar grabación" className={`${icon} text-red-500`} onClick={() => recorder.cancel()}>
+          <Trash2 size={18} aria-hidden="true" />
+        </button>
+      </div>
+      <button
+        type="button"
+        title="Enviar audio"
+        aria-label="Enviar audio"
+        disabled={!view.active}
+        onClick={() => recorder.send()}
+        className="flex size-10 shrink-0 items-center justify-center rounded-full bg-green-500 text-white hover:brightness-110 disabled:opacity-50"
+      >
+        <Send size={18} aria-hidden="true" />
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,235 @@
+// The GIF picker: search bar, suggested terms and a grid of results that
+// loads more as it scrolls (trending while no term is typed). Choosing a
+// result sends its full rendition's address as a public line.
+import { Search, X } from 'lucide-react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useTheme } from '../../../theme/useTheme';
+import { HorizontalScroller } from '../../HorizontalScroller';
+import { isPictureAddress } from '../../pictures';
+import { useDialogFocus } from '../../useDialogFocus';
+import { submitText } from '../submit';
+import { currentTarget } from '../target';
+import { createGiphyClient, gridColumns, gridWidth, type GifResult, type GiphyClient } from './giphy';
+import type { GifServiceConfig } from './gifService';
+
+const PAGE_SIZE = 24;
+const SEARCH_DELAY_MS = 300;
+const GAP = 6;
+
+/** Sends a chosen GIF when its address is a secure picture address; true when it left. */
+export function sendGif(gif: GifResult): boolean {
+  if (!isPictureAddress(gif.originalUrl)) return false;
+  const target = currentTarget();
+  if (!target) return false;
+  return submitText(gif.originalUrl, { history: false, target: { roomId: target.roomId, peer: null } });
+}
+
+function useWindowWidth(): number {
+  const [width, setWidth] = useState(() => window.innerWidth);
+  useEffect(() => {
+    const onResize = () => setWidth(window.innerWidth);
+    window.addEventListener('resize', onResize);
+    return () => window.removeEventListener('resize', onResize);
+  }, []);
+  return width;
+}
+
+function useDebounced<T>(value: T, delay: number): T {
+  const [settled, setSettled] = useState(value);
+  useEffect(() => {
+    const timer = setTimeout(() => setSettled(value), delay);
+    return () => clearTimeout(timer);
+  }, [value, delay]);
+  return settled;
+}
+
+interface Results {
+  query: string;
+  items: GifResult[];
+  next: number | null;
+  loading: boolean;
+  failed: boolean;
+}
+
+function useGifResults(client: GiphyClient, query: string) {
+  const [state, setState] = useState<Results>({ query, items: [], next: 0, loading: false, failed: false });
+  const controller = useRef<AbortController | null>(null);
+
+  const load = useCallback(
+    (from: number, replace: boolean) => {
+      controller.current?.abort();
+      const abort = new AbortController();
+      controller.current = abort;
+      setState((s) => ({ ...(replace ? { query, items: [], next: 0 } : s), loading: true, failed: false }));
+      const request = query ? client.search(query, from, PAGE_SIZE, abort.signal) : client.trending(from, PAGE_SIZE, abort.signal);
+      request.then(
+        (page) => {
+          if (abort.signal.aborted) return;
+          setState((s) => {
+            const seen = new Set(s.items.map((g) => g.id));
+            return { query, items: [...s.items, ...page.results.filter((g) => !seen.has(g.id))], next: page.next, loading: false, failed: false };
+          });
+        },
+        () => {
+          if (abort.signal.aborted) return;
+          setState((s) => ({ ...s, loading: false, failed: true }));
+        },
+      );
+    },
+    [client, query],
+  );
+
+  useEffect(() => {
+    load(0, true);
+    return () => controller.current?.abort();
+  }, [load]);
+
+  const more = useCallback(() => {
+    if (state.loading || state.failed || state.next === null || state.next === 0) return;
+    load(state.next, false);
+  }, [load, state.loading, state.failed, state.next]);
+
+  return { ...state, more };
+}
+
+function useSuggestions(client: GiphyClient, query: string): string[] {
+  const [terms, setTerms] = useState<string[]>([]);
+  useEffect(() => {
+    const abort = new AbortController();
+    client.suggestions(query, abort.signal).then(
+      (list) => {
+        if (!abort.signal.aborted) setTerms(list);
+      },
+      () => {
+        if (!abort.signal.aborted) setTerms([]);
+      },
+    );
+    return () => abort.abort();
+  }, [client, query]);
+  return terms;
+}
+
+/** Places results in columns, each into the shortest one so far. */
+function masonry(items: GifResult[], columns: number, columnWidth: number): GifResult[][] {
+  const lists: GifResult[][] = Array.from({ length: columns }, () => []);
+  const heights = new Array<number>(columns).fill(0);
+  for (const gif of items) {
+    let shortest = 0;
+    for (let c = 1; c < columns; c++) if (heights[c] < heights[shortest]) shortest = c;
+    lists[shortest].push(gif);
+    heights[shortest] += gif.width > 0 && gif.height > 0 ? (gif.height / gif.width) * columnWidth + GAP : columnWidth + GAP;
+  }
+  return lists;
+}
+
+export interface GifPickerProps {
+  service: GifServiceConfig;
+  onClose(): void;
+}
+
+export default function GifPicker({ service, onClose }: GifPickerProps) {
+  const { theme, primary, isDark } = useTheme();
+  const client = useMemo(() => createGiphyClient(service), [service]);
+  const [term, setTerm] = useState('');
+  const query = useDebounced(term.trim(), SEARCH_DELAY_MS);
+  const results = useGifResults(client, query);
+  const suggestions = useSuggestions(client, query);
+  const width = gridWidth(useWindowWidth());
+  const columns = gridColumns(width);
+  const columnWidth = (width - GAP * (columns - 1)) / columns;
+  const lists = useMemo(() => masonry(results.items, columns, columnWidth), [results.items, columns, columnWidth]);
+
+  const dialog = useRef<HTMLDivElement>(null);
+  const search = useRef<HTMLInputElement>(null);
+  useDialogFocus(dialog, onClose, search);
+
+  const choose = (gif: GifResult) => {
+    if (sendGif(gif)) onClose();
+  };
+
+  const onScroll = (event: React.UIEvent<HTMLDivElement>) => {
+    const el = event.currentTarget;
+    if (el.scrollTop + el.clientHeight >= el.scrollHeight - 300) results.more();
+  };
+
+  return (
+    <div
+      data-testid="gif-picker-overlay"
+      className={`fixed inset-0 z-50 flex items-center justify-center p-4 ${theme.modalOverlay}`}
+      onMouseDown={(e) => {
+        if (e.target === e.currentTarget) onClose();
+      }}
+    >
+      <div
+        ref={dialog}
+        role="dialog"
+        aria-modal="true"
+        aria-label="Buscar GIFs"
+        data-testid="gif-picker"
+        data-scheme={isDark ? 'dark' : 'light'}
+        className={`flex max-h-[65vh] w-full max-w-[520px] flex-col overflow-hidden rounded-2xl border shadow-2xl ${theme.modalBg}`}
+      >
+        <div className="flex items-center gap-2 p-3">
+          <label className={`flex h-10 min-w-0 flex-1 items-center gap-2 rounded-full border px-3 ${theme.inputBg}`}>
+            <Search size={16} aria-hidden="true" className={theme.textSec} />
+            <input
+              ref={search}
+              type="search"
+              autoComplete="off"
+              placeholder="Buscar GIFs"
+              aria-label="Buscar GIFs"
+              data-testid="gif-search"
+              value={term}
+              onChange={(e) => setTerm(e.target.value)}
+              className="min-w-0 flex-1 bg-transparent text-sm outline-none"
+            />
+          </label>
+          <button type="button" title="Cerrar" aria-label="Cerrar" onClick={onClose} className={`flex size-9 items-center justify-center rounded-full hover:bg-black/5 dark:hover:bg-white/10 ${theme.textSec}`}>
+            <X size={18} aria-hidden="true" />
+          </button>
+        </div>
+        {suggestions.length > 0 ? (
+          <HorizontalScroller className="px-3 pb-2">
+            <div role="group" aria-label="Sugerencias" data-testid="gif-suggestions" className="flex gap-1.5">
+              {suggestions.map((s) => (
+                <button
+                  key={s}
+                  type="button"
+                  onClick={() => setTerm(s)}
+                  className={`shrink-0 rounded-full px-3 py-1 text-xs font-medium ${primary.badge} border`}
+                >
+                  {s}
+                </button>
+              ))}
+            </div>
+          </HorizontalScroller>
+        ) : null}
+        <div className="scrollbar-thin min-h-0 flex-1 overflow-y-auto px-3 pb-3" onScroll={onScroll}>
+          <div data-testid="gif-grid" data-columns={columns} className="mx-auto flex items-start" style={{ width, gap: GAP }}>
+            {lists.map((list, c) => (
+              <div key={c} className="flex flex-col" style={{ width: columnWidth, gap: GAP }}>
+                {list.map((gif) => (
+                  <button
+                    key={gif.id}
+                    type="button"
+                    title={gif.title || 'GIF'}
+                    aria-label={gif.title || 'GIF'}
+                    data-testid="gif-result"
+                    onClick={() => choose(gif)}
+                    className={`block overflow-hidden rounded-lg bg-gray-200 focus:outline-none focus-visible:ring-2 dark:bg-slate-800 ${primary.ring}`}
+                    style={{ aspectRatio: gif.width > 0 && gif.height > 0 ? `${gif.width} / ${gif.height}` : '1 / 1' }}
+                  >
+                    <img src={gif.previewUrl} alt="" loading="lazy" referrerPolicy="no-referrer" className="h-full w-full object-cover" />
+                  </button>
+                ))}
+              </div>
+            ))}
+          </div>
+          <p role="status" className={`py-3 text-center text-xs ${theme.textSec}`}>
+            {results.loading ? 'Cargando…' : results.failed ? 'No se pudieron cargar los GIFs.' : results.items.length === 0 ? 'Sin resultados' : ''}
+          </p>
+        </div>
+      </div>
+    </div>
+  );
+}

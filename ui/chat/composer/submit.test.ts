@@ -1,0 +1,134 @@
+// What a submit sends, keeps and shows, decided on its own and then carried
+// out on the real stores.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createPacketBuilder } from '../../protocol/packetBuilder';
+import { connectionPoolStore } from '../../state/connectionPoolStore';
+import { openChatroomsStore } from '../../state/openChatroomsStore';
+import { defaultPreferences, preferences } from '../../state/preferences';
+import { privateChatStore } from '../../state/privateChatStore';
+import { publicChatStore } from '../../state/publicChatStore';
+import { joinChatroom, resetRoomStores } from '../../state/rooms';
+import { roomStatusStore } from '../../state/roomStatusStore';
+import { usersStore } from '../../state/usersStore';
+import { inputHistoryStore } from './historyStore';
+import { NOT_CONNECTED_NOTICE } from './outgoing';
+import { planSubmit, submitText, type SubmitInput } from './submit';
+
+const ROOM = '127.0.0.1:5000';
+const BOB_ID = 'b'.repeat(40);
+const builder = createPacketBuilder({
+  preferences: () => ({ ...defaultPreferences(), username: 'yo' }),
+  fingerprintHash: () => null,
+  clientName: () => 'velmora web v0',
+  userAgent: () => 'test',
+});
+
+describe('planSubmit', () => {
+  const base: SubmitInput = {
+    text: '',
+    target: { roomId: ROOM, peer: null },
+    connected: true,
+    ownName: 'yo',
+    keepHistory: true,
+    builder,
+  };
+  const bob = { roomId: ROOM, peer: { userId: BOB_ID, username: 'bob' } };
+
+  it.each<[string, Partial<SubmitInput>, ReturnType<typeof planSubmit>]>([
+    ['empty text does nothing', { text: '' }, { action: 'none' }],
+    ['three blanks do nothing', { text: '   ' }, { action: 'none' }],
+    ['no room on screen does nothing', { text: 'hola', target: null }, { action: 'none' }],
+    ['a blank word is sent whole', { text: ' w ' }, { action: 'send', roomId: ROOM, packet: 'PUBLIC: w ', localCopy: null, history: { id: ROOM, message: ' w ' } }],
+    ['history off keeps none', { text: 'hola', keepHistory: false }, { action: 'send', roomId: ROOM, packet: 'PUBLIC:hola', localCopy: null, history: null }],
+    ['an empty emote sends nothing but still counts', { text: '/me' }, { action: 'send', roomId: ROOM, packet: '', localCopy: null, history: { id: ROOM, message: '/me' } }],
+    ['a command in the room', { text: '/mensaje hola' }, { action: 'send', roomId: ROOM, packet: 'COMMAND:mensaje hola', localCopy: null, history: { id: ROOM, message: '/mensaje hola' } }],
+    [
+      'private: PM to the partner, own copy, private history',
+      { text: 'hola', target: bob },
+      {
+        action: 'send',
+        roomId: ROOM,
+        packet: 'PM:3,4:bobhola',
+        localCopy: { userId: BOB_ID, type: 'PRIVATEMESSAGE', user: 'yo', text: 'hola' },
+        history: { id: ROOM + BOB_ID, message: 'hola' },
+      },
+    ],
+    [
+      'private: a command goes to the room and is shown as the own line',
+      { text: '/me saluda', target: bob },
+      {
+        action: 'send',
+        roomId: ROOM,
+        packet: 'COMMAND:me saluda',
+        localCopy: { userId: BOB_ID, type: 'PRIVATEMESSAGE', user: 'yo', text: '/me saluda' },
+        history: { id: ROOM + BOB_ID, message: '/me saluda' },
+      },
+    ],
+    ['not connected keeps the text', { text: 'hola', connected: false }, { action: 'notConnected', roomId: ROOM }],
+  ])('%s', (_name, change, expected) => {
+    expect(planSubmit({ ...base, ...change })).toEqual(expected);
+  });
+});
+
+describe('submitText on the stores', () => {
+  const sent: string[] = [];
+  const lines = () => (publicChatStore.getState().messages[ROOM] ?? []).map((m) => `${m.type}|${m.text}`);
+
+  beforeEach(() => {
+    localStorage.clear();
+    preferences.setState({ ...defaultPreferences(), username: 'yo', enableChatHistory: true });
+    resetRoomStores();
+    inputHistoryStore.getState().clearHistory();
+    joinChatroom({ id: ROOM, name: 'Sala', ip: '127.0.0.1', port: 5000 });
+    openChatroomsStore.getState().setCurrentChatroomId(ROOM);
+    sent.length = 0;
+    const socket = { readyState: 1, send: (p: string) => sent.push(p), close() {} } as unknown as WebSocket;
+    connectionPoolStore.setState({ pool: { [ROOM]: socket } });
+    roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 1 });
+  });
+
+  afterEach(() => {
+    delete window.velmora;
+  });
+
+  it('sends a public line, keeps it in the room history and adds nothing to the list', () => {
+    expect(submitText(' w ')).toBe(true);
+    expect(sent).toEqual(['PUBLIC: w ']);
+    expect(inputHistoryStore.getState().history[ROOM]).toEqual([' w ']);
+    expect(lines()).toEqual([]);
+  });
+
+  it('in a private conversation sends PM and keeps the own copy there', () => {
+    usersStore.getState().setPrivateChatActive({ userId: BOB_ID, id: ROOM, username: 'bob' });
+    privateChatStore.getState().createUserChatSpace({ id: ROOM, userId: BOB_ID, username: 'bob' });
+    expect(submitText('/kick x')).toBe(true);
+    expect(sent).toEqual(['COMMAND:kick x']);
+    expect(privateChatStore.getState().messages[ROOM][BOB_ID].map((m) => [m.type, m.user, m.text])).toEqual([
+      ['PRIVATEMESSAGE', 'yo', '/kick x'],
+    ]);
+    expect(inputHistoryStore.getState().history[ROOM + BOB_ID]).toEqual(['/kick x']);
+    expect(inputHistoryStore.getState().history[ROOM]).toBeUndefined();
+  });
+
+  it('while the room is not connected nothing leaves and the room says so', () => {
+    roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 4 });
+    expect(submitText('hola')).toBe(false);
+    expect(sent).toEqual([]);
+    expect(lines()).toEqual([`SERVERMESSAGE|${NOT_CONNECTED_NOTICE}`]);
+    expect(inputHistoryStore.getState().history[ROOM]).toBeUndefined();
+  });
+
+  it("a send the host refuses becomes a notice in the room", async () => {
+    const invoke = vi.fn(() => Promise.reject(new Error(`No hay conexión activa con id '${ROOM}'`)));
+    window.velmora = { invoke, listen: vi.fn(() => Promise.resolve(() => {})) } as unknown as typeof window.velmora;
+    expect(submitText('hola')).toBe(true);
+    await vi.waitFor(() => expect(lines()).toEqual([`SERVERMESSAGE|Not sent: No hay conexión activa con id '${ROOM}'`]));
+    expect(invoke).toHaveBeenCalledWith('ws_send', { connectionId: ROOM, message: 'PUBLIC:hola' });
+  });
+
+  it('a browser socket that closed under us is reported the same way', () => {
+    connectionPoolStore.setState({ pool: {} });
+    expect(submitText('hola')).toBe(true);
+    expect(lines()).toEqual([`SERVERMESSAGE|Not sent: No hay conexión activa con id '${ROOM}'`]);
+  });
+});

@@ -1,0 +1,32 @@
+// Where the composer writes: the room on screen and, while one of its private
+// conversations is open, that conversation's partner.
+import { openChatroomsStore } from '../../state/openChatroomsStore';
+import { usersStore } from '../../state/usersStore';
+
+export interface PrivatePeer {
+  userId: string;
+  username: string;
+}
+
+export interface ComposerTarget {
+  roomId: string;
+  peer: PrivatePeer | null;
+}
+
+/** History key: the room id, or the room id immediately followed by the partner's user id. */
+export function conversationKey(target: ComposerTarget): string {
+  return target.peer ? target.roomId + target.peer.userId : target.roomId;
+}
+
+/** The target of this moment, or null when no room is on screen. */
+export function currentTarget(): ComposerTarget | null {
+  const roomId = openChatroomsStore.getState().currentChatroomId;
+  if (!roomId) return null;
+  const active = usersStore.getState().privateChatActive;
+  return { roomId, peer: active.userId ? { userId: active.userId, username: active.username } : null };
+}
+
+/** Whether a private conversation is on screen (the GIF button is public only). */
+export function usePrivateActive(): boolean {
+  return usersStore((s) => s.privateChatActive.userId !== '');
+}
