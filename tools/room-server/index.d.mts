@@ -49,6 +49,8 @@ export interface RoomOptions {
   maxPayload?: number;
   maxNameLength?: number;
   log?: ((...args: unknown[]) => void) | null;
+  /** Hears every text frame a client sends, exactly as received, with the sender's name ("" before login). */
+  onFrame?: ((name: string, frame: string) => void) | null;
 }
 
 export interface RoomServerOptions extends RoomOptions {
@@ -165,6 +167,6 @@ export declare function parseFrame(frame: string): FrameParts | null;
 export declare function parseIncoming(frame: string): FrameParts | null;
 export declare function romanValue(text: string | null | undefined): number;
 
-export declare function gradientPng(width?: number, height?: number, hue?: number): Buffer;
+export declare function gradientPng(width?: number, height?: number, hue?: number, options?: { noise?: number }): Buffer;
 export declare function chimeWav(seconds?: number, rate?: number): Buffer;
 export declare function clipDataUrl(bytes?: Buffer): string;

@@ -11,6 +11,7 @@ import { openChatroomsStore } from '../state/openChatroomsStore';
 import { publicChatStore } from '../state/publicChatStore';
 import type { Message } from '../state/types';
 import { useTheme } from '../theme/useTheme';
+import { Composer } from './composer/Composer';
 import { MessageList } from './MessageList';
 import { ConversationTabs } from './private/ConversationTabs';
 import { ConversationView } from './private/ConversationView';
@@ -57,10 +58,9 @@ export function RoomView() {
           <PublicYoutubePlayer />
           <PrivateYoutubePlayer />
         </div>
-        {/* The composer slot: the message composer (ui/chat/composer) is mounted
-            here, below the content, and writes to the current room or to its
-            active private conversation (state/activeConversation.ts). */}
-        <div data-testid="composer-slot" className="shrink-0"></div>
+        <div data-testid="composer-slot" className="shrink-0">
+          <Composer />
+        </div>
         {!wide && <UserPanel roomId={currentId} />}
       </div>
       {wide && <UserSidebar roomId={currentId} />}

@@ -25,6 +25,7 @@ export const DEFAULTS = Object.freeze({
   maxPayload: 8 * 1024 * 1024, // bytes per WebSocket message
   maxNameLength: 30,
   log: null,
+  onFrame: null, // (name, frame) for every text frame a client sends, as received (tests)
 });
 
 /** Only loopback may be bound: this server must never be reachable from elsewhere. */
@@ -125,7 +126,9 @@ export class Room {
     socket.on('message', (data, isBinary) => {
       if (isBinary) return;
       try {
-        session.handle(data.toString('utf8'));
+        const frame = data.toString('utf8');
+        this.options.onFrame?.(session.name ?? '', frame);
+        session.handle(frame);
       } catch (error) {
         // A bad frame must never take the room down.
         this.log('handler failed', error?.message ?? error);

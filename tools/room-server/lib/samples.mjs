@@ -29,16 +29,27 @@ function chunk(type, data) {
   return out;
 }
 
-/** A width×height RGB PNG with a diagonal colour gradient starting from `hue` (0–359). */
-export function gradientPng(width = 96, height = 96, hue = 20) {
+/**
+ * A width×height RGB PNG with a diagonal colour gradient starting from `hue`
+ * (0–359). `noise` (0–255) adds a fixed speckle to every pixel, for pictures
+ * that must stay large after lossy compression.
+ */
+export function gradientPng(width = 96, height = 96, hue = 20, { noise = 0 } = {}) {
   const raw = Buffer.alloc((width * 3 + 1) * height);
+  // One speckle per 8×8 block and channel: large after JPEG, yet small as PNG.
+  const speckle = (x, y, channel) => {
+    let h = Math.imul((x >> 3) * 73856093 ^ (y >> 3) * 19349663 ^ channel * 83492791, 2654435761) >>> 0;
+    h ^= h >>> 15;
+    return (h % (2 * noise + 1)) - noise;
+  };
+  const clamp = (v) => Math.max(0, Math.min(255, v));
   for (let y = 0; y < height; y++) {
     const row = y * (width * 3 + 1);
     raw[row] = 0; // filter: none
     for (let x = 0; x < width; x++) {
       const h = (hue + ((x + y) * 180) / (width + height)) % 360;
       const [r, g, b] = hslToRgb(h, 0.7, 0.55);
-      raw.set([r, g, b], row + 1 + x * 3);
+      raw.set(noise ? [clamp(r + speckle(x, y, 0)), clamp(g + speckle(x, y, 1)), clamp(b + speckle(x, y, 2))] : [r, g, b], row + 1 + x * 3);
     }
   }
   const header = Buffer.alloc(13);
