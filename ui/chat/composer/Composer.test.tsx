@@ -3,10 +3,8 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { connectionPoolStore } from '../../state/connectionPoolStore';
 import { openChatroomsStore } from '../../state/openChatroomsStore';
-import { defaultPreferences, preferences } from '../../state/preferences';
-import { joinChatroom, resetRoomStores } from '../../state/rooms';
+import { preferences } from '../../state/preferences';
 import { roomStatusStore } from '../../state/roomStatusStore';
 import { usersStore } from '../../state/usersStore';
 import { ChatProvider, useChat, useChatText } from './ChatProvider';
@@ -14,9 +12,10 @@ import { ComposerBar } from './Composer';
 import { gifServiceStore, GIPHY_API_BASE } from './gif/gifService';
 import { inputHistoryStore } from './historyStore';
 import type { RecorderPlatform } from './recorder';
+import { openTestRoom, TEST_ROOM } from './testRoom';
 
-const ROOM = '127.0.0.1:5000';
-const sent: string[] = [];
+const ROOM = TEST_ROOM;
+let sent: string[] = [];
 
 const idlePlatform: RecorderPlatform = {
   canRecord: () => true,
@@ -50,17 +49,8 @@ const openPanel = () => fireEvent.click(screen.getByRole('button', { name: 'Más
 const button = (name: string) => screen.queryByRole('button', { name });
 
 beforeEach(() => {
-  localStorage.clear();
-  preferences.setState({ ...defaultPreferences(), username: 'yo', enableChatHistory: true });
-  resetRoomStores();
-  inputHistoryStore.getState().clearHistory();
+  sent = openTestRoom({ enableChatHistory: true });
   gifServiceStore.setState({ apiKey: '', apiBase: GIPHY_API_BASE });
-  joinChatroom({ id: ROOM, name: 'Sala', ip: '127.0.0.1', port: 5000 });
-  openChatroomsStore.getState().setCurrentChatroomId(ROOM);
-  sent.length = 0;
-  const socket = { readyState: 1, send: (p: string) => sent.push(p), close() {} } as unknown as WebSocket;
-  connectionPoolStore.setState({ pool: { [ROOM]: socket } });
-  roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 1 });
 });
 
 afterEach(() => cleanup());

@@ -2,27 +2,16 @@
 // when the button is pressed again while the first is being prepared.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { connectionPoolStore } from '../../state/connectionPoolStore';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
-import { defaultPreferences, preferences } from '../../state/preferences';
-import { joinChatroom, resetRoomStores } from '../../state/rooms';
 import { roomStatusStore } from '../../state/roomStatusStore';
 import { PictureDialog } from './PictureSender';
+import { openTestRoom, TEST_ROOM } from './testRoom';
 
-const ROOM = '127.0.0.1:5000';
-const sent: string[] = [];
+const ROOM = TEST_ROOM;
+let sent: string[] = [];
 const picture = new File([new Uint8Array([0xff, 0xd8, 0xff, 0xe0, 9, 9, 9])], 'foto.jpg', { type: 'image/jpeg' });
 
 beforeEach(() => {
-  preferences.setState({ ...defaultPreferences(), username: 'yo' });
-  resetRoomStores();
-  joinChatroom({ id: ROOM, name: 'Sala', ip: '127.0.0.1', port: 5000 });
-  openChatroomsStore.getState().setCurrentChatroomId(ROOM);
-  openChatroomsStore.getState().setSupportsVelmora({ id: ROOM, version: 'II' });
-  sent.length = 0;
-  const socket = { readyState: 1, send: (p: string) => sent.push(p), close() {} } as unknown as WebSocket;
-  connectionPoolStore.setState({ pool: { [ROOM]: socket } });
-  roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 1 });
+  sent = openTestRoom({}, 'II');
 });
 
 afterEach(() => cleanup());

@@ -4,6 +4,7 @@ import { useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { useTheme } from '../../theme/useTheme';
 import { useImagePicker } from '../useImagePicker';
 import { useDialogFocus } from '../useDialogFocus';
+import { ModalOverlay } from './ModalOverlay';
 import { sendPicture } from './pictureSend';
 
 export function PictureSender({ children }: { children: (open: () => void) => ReactNode }) {
@@ -59,13 +60,7 @@ export function PictureDialog({ file, previewUrl, busy, onClose }: PictureDialog
   };
 
   return (
-    <div
-      data-testid="picture-dialog-overlay"
-      className={`fixed inset-0 z-50 flex items-center justify-center p-4 ${theme.modalOverlay}`}
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget) onClose();
-      }}
-    >
+    <ModalOverlay testId="picture-dialog-overlay" onClose={onClose}>
       <div
         ref={card}
         role="dialog"
@@ -107,6 +102,6 @@ export function PictureDialog({ file, previewUrl, busy, onClose }: PictureDialog
           </button>
         </form>
       </div>
-    </div>
+    </ModalOverlay>
   );
 }

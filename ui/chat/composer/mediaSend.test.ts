@@ -2,16 +2,14 @@
 // room's server allows, local copies in private, and what is said when a
 // transfer cannot go.
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { connectionPoolStore } from '../../state/connectionPoolStore';
 import { openChatroomsStore } from '../../state/openChatroomsStore';
-import { defaultPreferences, preferences } from '../../state/preferences';
 import { privateChatStore } from '../../state/privateChatStore';
 import { publicChatStore } from '../../state/publicChatStore';
-import { joinChatroom, resetRoomStores } from '../../state/rooms';
 import { roomStatusStore } from '../../state/roomStatusStore';
 import { usersStore } from '../../state/usersStore';
 import { MEDIA_NOT_DELIVERABLE, mediaNotConnectedNotice, sendMedia } from './mediaSend';
 import { sendPicture } from './pictureSend';
+import { openTestRoom, TEST_ROOM } from './testRoom';
 
 const notified = vi.hoisted(() => [] as [string, unknown][]);
 vi.mock('../../notify/notify', () => ({
@@ -20,9 +18,9 @@ vi.mock('../../notify/notify', () => ({
   },
 }));
 
-const ROOM = '127.0.0.1:5000';
+const ROOM = TEST_ROOM;
 const BOB = { userId: 'b'.repeat(40), username: 'bob' };
-const sent: string[] = [];
+let sent: string[] = [];
 const clip = 'data:audio/mp3;base64,' + 'A'.repeat(64_978); // 65,000 characters in all
 
 function room(version: string | null) {
@@ -46,16 +44,9 @@ function split(packet: string): (string | number)[] {
 }
 
 beforeEach(() => {
-  preferences.setState({ ...defaultPreferences(), username: 'yo' });
-  resetRoomStores();
-  joinChatroom({ id: ROOM, name: 'Sala', ip: '127.0.0.1', port: 5000 });
-  openChatroomsStore.getState().setCurrentChatroomId(ROOM);
+  sent = openTestRoom();
   privateChatStore.getState().createUserChatSpace({ id: ROOM, ...BOB });
-  sent.length = 0;
   notified.length = 0;
-  const socket = { readyState: 1, send: (p: string) => sent.push(p), close() {} } as unknown as WebSocket;
-  connectionPoolStore.setState({ pool: { [ROOM]: socket } });
-  roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 1 });
   vi.spyOn(Date, 'now').mockReturnValue(1_700_000_000_123);
 });
 

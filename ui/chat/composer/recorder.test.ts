@@ -126,7 +126,7 @@ describe('voice recorder', () => {
     r.recorder.send();
     await flush();
     expect(r.delivered).toEqual([['clip-two', 'room-b']]);
-    expect(r.tracksStopped.sort()).toEqual([0, 1]);
+    expect([...new Set(r.tracksStopped)].sort()).toEqual([0, 1]);
   });
 
   it.each([

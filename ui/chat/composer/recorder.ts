@@ -169,14 +169,7 @@ export class VoiceRecorder<Target> {
   }
 
   cancel(): void {
-    this.attempt++;
-    const recording = this.current;
-    this.current = null;
-    this.stopTick();
-    if (recording) {
-      recording.cancelled = true;
-      stopRecorder(recording);
-    }
+    this.discard();
     this.set(IDLE);
     this.deps.closePanel();
   }
@@ -184,16 +177,21 @@ export class VoiceRecorder<Target> {
   /** The room view is gone: the microphone and the tick stop, the recording is discarded. */
   dispose(): void {
     this.disposed = true;
+    this.discard();
+    this.listeners.clear();
+  }
+
+  /** Ends the current recording (or a start still opening the microphone) without sending it. */
+  private discard(): void {
     this.attempt++;
     const recording = this.current;
     this.current = null;
     this.stopTick();
-    if (recording) {
-      recording.cancelled = true;
-      stopRecorder(recording);
-      stopTracks(recording.stream);
-    }
-    this.listeners.clear();
+    if (!recording) return;
+    recording.cancelled = true;
+    stopRecorder(recording);
+    // The microphone goes at once, not when the recorder gets round to stopping.
+    stopTracks(recording.stream);
   }
 
   private async finish(recording: Recording<Target>): Promise<void> {

@@ -3,18 +3,17 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createPacketBuilder } from '../../protocol/packetBuilder';
 import { connectionPoolStore } from '../../state/connectionPoolStore';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
-import { defaultPreferences, preferences } from '../../state/preferences';
+import { defaultPreferences } from '../../state/preferences';
 import { privateChatStore } from '../../state/privateChatStore';
 import { publicChatStore } from '../../state/publicChatStore';
-import { joinChatroom, resetRoomStores } from '../../state/rooms';
 import { roomStatusStore } from '../../state/roomStatusStore';
 import { usersStore } from '../../state/usersStore';
 import { inputHistoryStore } from './historyStore';
 import { NOT_CONNECTED_NOTICE } from './outgoing';
 import { planSubmit, submitText, type SubmitInput } from './submit';
+import { openTestRoom, TEST_ROOM } from './testRoom';
 
-const ROOM = '127.0.0.1:5000';
+const ROOM = TEST_ROOM;
 const BOB_ID = 'b'.repeat(40);
 const builder = createPacketBuilder({
   preferences: () => ({ ...defaultPreferences(), username: 'yo' }),
@@ -71,20 +70,11 @@ describe('planSubmit', () => {
 });
 
 describe('submitText on the stores', () => {
-  const sent: string[] = [];
+  let sent: string[] = [];
   const lines = () => (publicChatStore.getState().messages[ROOM] ?? []).map((m) => `${m.type}|${m.text}`);
 
   beforeEach(() => {
-    localStorage.clear();
-    preferences.setState({ ...defaultPreferences(), username: 'yo', enableChatHistory: true });
-    resetRoomStores();
-    inputHistoryStore.getState().clearHistory();
-    joinChatroom({ id: ROOM, name: 'Sala', ip: '127.0.0.1', port: 5000 });
-    openChatroomsStore.getState().setCurrentChatroomId(ROOM);
-    sent.length = 0;
-    const socket = { readyState: 1, send: (p: string) => sent.push(p), close() {} } as unknown as WebSocket;
-    connectionPoolStore.setState({ pool: { [ROOM]: socket } });
-    roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 1 });
+    sent = openTestRoom({ enableChatHistory: true });
   });
 
   afterEach(() => {

@@ -7,6 +7,7 @@ import { useTheme } from '../../../theme/useTheme';
 import { HorizontalScroller } from '../../HorizontalScroller';
 import { isPictureAddress } from '../../pictures';
 import { useDialogFocus } from '../../useDialogFocus';
+import { ModalOverlay } from '../ModalOverlay';
 import { submitText } from '../submit';
 import { currentTarget } from '../target';
 import { createGiphyClient, gridColumns, gridWidth, type GifResult, type GiphyClient } from './giphy';
@@ -153,13 +154,7 @@ export default function GifPicker({ service, onClose }: GifPickerProps) {
   };
 
   return (
-    <div
-      data-testid="gif-picker-overlay"
-      className={`fixed inset-0 z-50 flex items-center justify-center p-4 ${theme.modalOverlay}`}
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget) onClose();
-      }}
-    >
+    <ModalOverlay testId="gif-picker-overlay" onClose={onClose}>
       <div
         ref={dialog}
         role="dialog"
@@ -230,6 +225,6 @@ export default function GifPicker({ service, onClose }: GifPickerProps) {
           </p>
         </div>
       </div>
-    </div>
+    </ModalOverlay>
   );
 }
