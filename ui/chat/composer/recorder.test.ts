@@ -161,6 +161,13 @@ describe('voice recorder', () => {
     expect(r.delivered).toEqual([]);
     expect(r.tracksStopped.length).toBeGreaterThan(0);
     expect(vi.getTimerCount()).toBe(0);
+    expect(r.recorder.getView().started).toBe(false);
+    // A view mounted again (strict mode in development does this) records as before.
+    await r.recorder.start('room-b');
+    await vi.advanceTimersByTimeAsync(2_000);
+    r.recorder.send();
+    await flush();
+    expect(r.delivered).toEqual([['clip-two', 'room-b']]);
   });
 
   it('a cancel while the microphone is still opening leaves it closed', async () => {

@@ -79,7 +79,6 @@ export class VoiceRecorder<Target> {
   private tick: ReturnType<typeof setInterval> | undefined;
   /** Bumped by every start, cancel and dispose: a start still opening the microphone checks it. */
   private attempt = 0;
-  private disposed = false;
 
   constructor(private readonly deps: VoiceRecorderDeps<Target>) {}
 
@@ -91,7 +90,7 @@ export class VoiceRecorder<Target> {
   };
 
   async start(target: Target): Promise<void> {
-    if (this.disposed || this.view.started) return;
+    if (this.view.started) return;
     const attempt = ++this.attempt;
     this.update({ started: true });
     const { platform } = this.deps;
@@ -117,7 +116,7 @@ export class VoiceRecorder<Target> {
       }
       return;
     }
-    if (attempt !== this.attempt || this.disposed) {
+    if (attempt !== this.attempt) {
       // Cancelled or left while the microphone was opening.
       stopTracks(stream);
       return;
@@ -174,11 +173,14 @@ export class VoiceRecorder<Target> {
     this.deps.closePanel();
   }
 
-  /** The room view is gone: the microphone and the tick stop, the recording is discarded. */
+  /**
+   * The room view is gone: the microphone and the tick stop, the recording is
+   * discarded. The recorder itself stays usable (a view mounted again, as
+   * React's strict mode does in development, can record anew).
+   */
   dispose(): void {
-    this.disposed = true;
     this.discard();
-    this.listeners.clear();
+    this.set(IDLE);
   }
 
   /** Ends the current recording (or a start still opening the microphone) without sending it. */
