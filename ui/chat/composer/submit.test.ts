@@ -6,6 +6,7 @@ import { connectionPoolStore } from '../../state/connectionPoolStore';
 import { defaultPreferences } from '../../state/preferences';
 import { privateChatStore } from '../../state/privateChatStore';
 import { publicChatStore } from '../../state/publicChatStore';
+import { joinChatroom } from '../../state/rooms';
 import { roomStatusStore } from '../../state/roomStatusStore';
 import { usersStore } from '../../state/usersStore';
 import { inputHistoryStore } from './historyStore';
@@ -14,6 +15,7 @@ import { planSubmit, submitText, type SubmitInput } from './submit';
 import { openTestRoom, TEST_ROOM } from './testRoom';
 
 const ROOM = TEST_ROOM;
+const OTHER = '127.0.0.1:5001';
 const BOB_ID = 'b'.repeat(40);
 const builder = createPacketBuilder({
   preferences: () => ({ ...defaultPreferences(), username: 'yo' }),
@@ -98,6 +100,16 @@ describe('submitText on the stores', () => {
     ]);
     expect(inputHistoryStore.getState().history[ROOM + BOB_ID]).toEqual(['/kick x']);
     expect(inputHistoryStore.getState().history[ROOM]).toBeUndefined();
+  });
+
+  it("a conversation opened in another room is not written to from this one", () => {
+    joinChatroom({ id: OTHER, name: 'Otra', ip: '127.0.0.1', port: 5001 });
+    privateChatStore.getState().createUserChatSpace({ id: OTHER, userId: BOB_ID, username: 'bob' });
+    usersStore.getState().setPrivateChatActive({ userId: BOB_ID, id: OTHER, username: 'bob' });
+    expect(submitText('hola')).toBe(true);
+    expect(sent).toEqual(['PUBLIC:hola']);
+    expect(privateChatStore.getState().messages[OTHER][BOB_ID]).toEqual([]);
+    expect(inputHistoryStore.getState().history[ROOM]).toEqual(['hola']);
   });
 
   it('while the room is not connected nothing leaves and the room says so', () => {

@@ -1,7 +1,7 @@
 // Where the composer writes: the room on screen and, while one of its private
 // conversations is open, that conversation's partner.
+import { currentActiveConversation, useActiveConversation } from '../../state/activeConversation';
 import { openChatroomsStore } from '../../state/openChatroomsStore';
-import { usersStore } from '../../state/usersStore';
 
 export interface PrivatePeer {
   userId: string;
@@ -22,11 +22,12 @@ export function conversationKey(target: ComposerTarget): string {
 export function currentTarget(): ComposerTarget | null {
   const roomId = openChatroomsStore.getState().currentChatroomId;
   if (!roomId) return null;
-  const active = usersStore.getState().privateChatActive;
-  return { roomId, peer: active.userId ? { userId: active.userId, username: active.username } : null };
+  // Only a conversation of this room: one opened in another room is not written to here.
+  const active = currentActiveConversation();
+  return { roomId, peer: active ? { userId: active.userId, username: active.username } : null };
 }
 
-/** Whether a private conversation is on screen (the GIF button is public only). */
+/** Whether a private conversation of the current room is on screen (the GIF button is public only). */
 export function usePrivateActive(): boolean {
-  return usersStore((s) => s.privateChatActive.userId !== '');
+  return useActiveConversation() !== null;
 }
