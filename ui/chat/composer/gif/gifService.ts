@@ -4,6 +4,7 @@
 // automation hooks; nothing else changes it.
 import { create } from 'zustand';
 import { useShallow } from 'zustand/react/shallow';
+import { giphyKey } from '../../../app/buildSettings';
 
 export const GIPHY_API_BASE = 'https://api.giphy.com/v1';
 
@@ -12,7 +13,7 @@ export interface GifServiceConfig {
   apiBase: string;
 }
 
-export const gifServiceStore = create<GifServiceConfig>()(() => ({ apiKey: '', apiBase: GIPHY_API_BASE }));
+export const gifServiceStore = create<GifServiceConfig>()(() => ({ apiKey: giphyKey, apiBase: GIPHY_API_BASE }));
 
 export function useGifService(): GifServiceConfig {
   return gifServiceStore(useShallow((s) => ({ apiKey: s.apiKey, apiBase: s.apiBase })));
