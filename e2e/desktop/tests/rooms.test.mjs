@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
 import { TestClient } from '../../../tools/room-server/test/client.mjs';
-import { ARTIFACTS, Driver, invoke, settle, waitFor } from '../lib/harness.mjs';
+import { ARTIFACTS, Driver, settle, waitFor } from '../lib/harness.mjs';
 import { startNotificationRecorder } from '../lib/servers.mjs';
 
 const LOG = path.join(ARTIFACTS, 'rooms-notifications.log');
@@ -36,10 +36,10 @@ describe('two clients in one room: the program and ana', () => {
     await writeFile(path.join(ARTIFACTS, `${name}.png`), await page.takeScreenshot(), 'base64');
   };
   const anaRow = () => `[data-testid="user-row"][data-user-id="${ana.userId}"]`;
-  // What the program writes goes through the host's socket as the composer's packets do.
-  const programSends = async (packet) => {
-    const result = await invoke(page, 'ws_send', { connectionId: roomId, message: packet });
-    assert.equal(result.ok, true, JSON.stringify(result));
+  // What the program writes is typed into the composer at the bottom of the room view.
+  const type = async (text) => {
+    const input = await css('[data-testid="composer-slot"] [data-testid="message-input"]');
+    await input.sendKeys(text, Key.ENTER);
   };
 
   before(async () => {
@@ -91,7 +91,7 @@ describe('two clients in one room: the program and ana', () => {
     ana.send(`PUBLIC:hola desde ana ✓`);
     await waitFor(async () => (await text('[data-testid="message-list"]'))?.includes('ana> hola desde ana ✓'), { what: "ana's line drawn" });
     const from = ana.frames.length;
-    await programSends('PUBLIC:hola ana, soy yo');
+    await type('hola ana, soy yo');
     const heard = await ana.waitFor((p) => p.keyword === 'PUBLIC' && p.fields[1] === 'hola ana, soy yo', { from });
     assert.equal(heard.fields[0], me);
     await waitFor(async () => (await text('[data-testid="message-list"]'))?.includes(`${me}> hola ana, soy yo`), { what: 'our own line drawn' });
@@ -109,10 +109,13 @@ describe('two clients in one room: the program and ana', () => {
     assert.equal(await css(`[data-testid="conversation-tab"][data-user-id="${ana.userId}"]`).getAttribute('data-unread'), 'false');
     assert.ok((await text('[data-testid="private-message-list"]')).includes('ana> psst, en privado'));
 
+    // The composer writes to the conversation on screen; our copy joins it.
     const from = ana.frames.length;
-    await programSends(`PM:${lengths('ana', 'te leo')}:anate leo`);
+    await type('te leo');
     const heard = await ana.waitFor((p) => p.keyword === 'PM' && p.fields[1] === 'te leo', { from });
     assert.equal(heard.fields[0], me);
+    await waitFor(async () => (await text('[data-testid="private-message-list"]')).includes('te leo'), { what: 'our private line drawn' });
+    assert.equal(await text('[data-testid="message-list"]'), null, 'nothing went to the public list');
 
     // Still announced: a second line raises nothing.
     ana.send(pm('¿sigues?'));
