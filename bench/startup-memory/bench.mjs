@@ -5,63 +5,20 @@
 // its startTime). Memory: RSS and PSS summed over each program's whole process
 // tree (host or browser process plus its web, network and GPU processes),
 // after every route has been opened once inside the loaded interface.
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { BINARY, Driver } from '../../e2e/desktop/lib/harness.mjs';
 import { startStaticServer } from '../../ui/e2e/lib/static-server.mjs';
+import { findRoot, median, memoryKiB, programRoot, subtree } from '../lib/measure.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const { chromium } = createRequire(path.join(ROOT, 'ui/package.json'))('playwright-core');
 const { Builder } = createRequire(path.join(ROOT, 'e2e/desktop/package.json'))('selenium-webdriver');
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
 const ROUTES = ['/chatrooms', '/chats', '/chats/chatroom', '/settings', '/no-such-page', '/'];
-
-// --- process trees -------------------------------------------------------
-function processes() {
-  const out = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      const cmdline = readFileSync(`/proc/${name}/cmdline`, 'utf8').replace(/\0/g, ' ');
-      out.set(Number(name), { ppid, cmdline });
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return out;
-}
-
-function subtree(root) {
-  const all = processes();
-  const pids = [root];
-  for (let i = 0; i < pids.length; i++) for (const [pid, p] of all) if (p.ppid === pids[i]) pids.push(pid);
-  return pids;
-}
-
-function memoryKiB(pids) {
-  let rss = 0;
-  let pss = 0;
-  for (const pid of pids) {
-    try {
-      const text = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      rss += Number(text.match(/^Rss:\s+(\d+)/m)?.[1] ?? 0);
-      pss += Number(text.match(/^Pss:\s+(\d+)/m)?.[1] ?? 0);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return { rss, pss, processes: pids.length };
-}
-
-function findRoot(match) {
-  for (const [pid, p] of processes()) if (match(p)) return pid;
-  return null;
-}
 
 // --- the same steps in both programs -------------------------------------
 const FCP_SCRIPT = `
@@ -100,7 +57,7 @@ async function desktopRound(driver) {
     await page.manage().setTimeouts({ script: 60_000 });
     const navigations = await page.executeAsyncScript(OPEN_EVERY_PAGE, ROUTES);
     await settle(2000);
-    const root = findRoot((p) => p.cmdline.startsWith(`${BINARY} `) || p.cmdline.trim() === BINARY);
+    const root = programRoot(BINARY);
     if (!root) throw new Error('program process not found');
     return { startMs: fcp - t0, navigations, ...memoryKiB(subtree(root)) };
   } finally {
@@ -139,7 +96,6 @@ async function chromiumRound(origin) {
   }
 }
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const mib = (kib) => (kib / 1024).toFixed(0);
 
 const site = await startStaticServer(path.join(ROOT, 'ui/dist'));
@@ -166,6 +122,6 @@ try {
 const d = { start: median(desktop.map((r) => r.startMs)), rss: median(desktop.map((r) => r.rss)), pss: median(desktop.map((r) => r.pss)) };
 const c = { start: median(browser.map((r) => r.startMs)), rss: median(browser.map((r) => r.rss)), pss: median(browser.map((r) => r.pss)) };
 console.log(`medians over ${ROUNDS} rounds`);
-console.log(`start-up to first paint: desktop ${d.start.toFixed(0)} ms, Chromium ${c.start.toFixed(0)} ms, ratio desktop/Chromium ${(d.start / c.start).toFixed(2)} (goal <= 1.00)`);
-console.log(`resident memory (RSS):   desktop ${mib(d.rss)} MiB, Chromium ${mib(c.rss)} MiB, ratio ${(d.rss / c.rss).toFixed(2)} (goal <= 0.60)`);
-console.log(`proportional memory (PSS): desktop ${mib(d.pss)} MiB, Chromium ${mib(c.pss)} MiB, ratio ${(d.pss / c.pss).toFixed(2)}`);
+console.log(`start-up to first paint: desktop ${d.start.toFixed(0)} ms, Chromium ${c.start.toFixed(0)} ms, ratio desktop/Chromium ${(d.start / c.start).toFixed(2)} (goal <= 0.85)`);
+console.log(`resident memory (RSS):   desktop ${mib(d.rss)} MiB, Chromium ${mib(c.rss)} MiB, ratio ${(d.rss / c.rss).toFixed(2)}`);
+console.log(`proportional memory (PSS): desktop ${mib(d.pss)} MiB, Chromium ${mib(c.pss)} MiB, ratio ${(d.pss / c.pss).toFixed(2)} (goal <= 0.70)`);

@@ -3,9 +3,11 @@
 // WebSocket, side by side in the same web view. Prints both rates and the ratio.
 import { WebSocketServer } from '../../e2e/desktop/lib/servers.mjs';
 import { Driver } from '../../e2e/desktop/lib/harness.mjs';
+import { median } from '../lib/measure.mjs';
+import { writeFileSync } from 'node:fs';
 
 const FRAMES = Number(process.env.FRAMES ?? 100_000);
-const ROUNDS = Number(process.env.ROUNDS ?? 3);
+const ROUNDS = Number(process.env.ROUNDS ?? 6);
 
 function frame(i) {
   return `PUBLIC:usuario${i % 50}:mensaje número ${i} con algo de texto para pesar`;
@@ -32,19 +34,23 @@ const hostRun = (id) =>
     `const [url, id, n, done] = arguments;
      let count = 0, inOrder = true, start = 0;
      const expect = (i) => 'PUBLIC:usuario' + (i % 50) + ':mensaje número ' + i + ' con algo de texto para pesar';
+     const unlisten = [];
+     // Each round listens afresh and stops listening at its end, so later
+     // rounds do not pay for earlier rounds' listeners.
      window.velmora.listen('ws-status', async (e) => {
        if (e.connection_id !== id || e.status !== 'connected') return;
        start = performance.now();
        await window.velmora.invoke('ws_send', { connectionId: id, message: 'GO:' + n });
-     });
+     }).then((u) => unlisten.push(u));
      window.velmora.listen('ws-message', (e) => {
        if (e.connection_id !== id) return;
        if (e.data !== expect(count)) inOrder = false;
        if (++count === n) {
          const ms = performance.now() - start;
+         unlisten.forEach((u) => u());
          window.velmora.invoke('ws_disconnect', { connectionId: id }).then(() => done({ ms, inOrder }));
        }
-     });
+     }).then((u) => unlisten.push(u));
      window.velmora.invoke('ws_connect', { connectionId: id, url });`,
     url, id, FRAMES,
   );
@@ -65,21 +71,34 @@ const pageRun = () =>
   );
 
 const rate = (r) => (FRAMES / r.ms) * 1000;
-let hostBest = 0;
-let pageBest = 0;
+const rounds = [];
 try {
+  // Paired rounds in alternating order, so neither path always runs first
+  // (warmer caches, a quieter machine); the ratio is taken within each pair.
   for (let round = 0; round < ROUNDS; round++) {
-    const h = await hostRun(`bench-${round}`);
-    const p = await pageRun();
+    const hostFirst = round % 2 === 0;
+    const first = hostFirst ? await hostRun(`bench-${round}`) : await pageRun();
+    const second = hostFirst ? await pageRun() : await hostRun(`bench-${round}`);
+    const [h, p] = hostFirst ? [first, second] : [second, first];
     if (!h.inOrder) throw new Error('host events arrived out of order');
-    hostBest = Math.max(hostBest, rate(h));
-    pageBest = Math.max(pageBest, rate(p));
-    console.log(`round ${round + 1}: host ${rate(h).toFixed(0)} frames/s, page WebSocket ${rate(p).toFixed(0)} frames/s`);
+    if (!p.inOrder) throw new Error('page WebSocket frames arrived out of order');
+    const r = { host: rate(h), page: rate(p), ratio: rate(h) / rate(p), hostFirst };
+    rounds.push(r);
+    console.log(
+      `round ${round + 1} (${hostFirst ? 'host first' : 'page first'}): host ${r.host.toFixed(0)} frames/s,` +
+        ` page WebSocket ${r.page.toFixed(0)} frames/s, ratio ${r.ratio.toFixed(2)}`,
+    );
   }
-  console.log(`frames per round: ${FRAMES}`);
-  console.log(`host path (best):           ${hostBest.toFixed(0)} frames/s`);
-  console.log(`page WebSocket (best):      ${pageBest.toFixed(0)} frames/s`);
-  console.log(`ratio host / page:          ${(hostBest / pageBest).toFixed(2)}  (goal: >= 1.00)`);
+  const stats = (xs) => `median ${median(xs).toFixed(0)}, min ${Math.min(...xs).toFixed(0)}, max ${Math.max(...xs).toFixed(0)}`;
+  const ratios = rounds.map((r) => r.ratio);
+  console.log(`frames per round: ${FRAMES}, rounds: ${ROUNDS}`);
+  console.log(`host path:       ${stats(rounds.map((r) => r.host))} frames/s`);
+  console.log(`page WebSocket:  ${stats(rounds.map((r) => r.page))} frames/s`);
+  console.log(
+    `ratio host / page: median ${median(ratios).toFixed(2)}, min ${Math.min(...ratios).toFixed(2)},` +
+      ` max ${Math.max(...ratios).toFixed(2)}  (goal: median >= 1.00)`,
+  );
+  if (process.env.OUT) writeFileSync(process.env.OUT, JSON.stringify({ frames: FRAMES, rounds }, null, 1));
 } finally {
   await page.quit().catch(() => {});
   await driver.stop();

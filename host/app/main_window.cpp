@@ -138,35 +138,39 @@ void MainWindow::show() {
     webkit_web_view_load_uri(web_view_, start_url_.c_str());
 }
 
+namespace {
+
+using Done = MainLoopEventSink::Done;
+
+void batch_delivered_cb(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Done> finished(static_cast<Done*>(data));
+    // A failed delivery (page reloading, script error) is ignored like any failed emit.
+    if (auto* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr))
+        g_object_unref(value);
+    (*finished)();
+}
+
+}  // namespace
+
 void MainWindow::deliver_events(const std::string& batch, MainLoopEventSink::Done done) {
     if (!web_view_) return done();
-    // The batch travels as one string literal read with JSON.parse, which is
-    // much cheaper for the page than parsing the events as script source.
-    // Compact JSON holds no raw line breaks, and string literals accept
-    // U+2028/U+2029, so only backslashes and quotes need escaping.
-    std::string script;
-    script.reserve(batch.size() + batch.size() / 8 + 80);
-    script += "window.__velmoraEmit&&window.__velmoraEmit(JSON.parse(\"";
-    for (char c : batch) {
-        switch (c) {
-        case '\\': script += "\\\\"; break;
-        case '"': script += "\\\""; break;
-        default: script += c;
-        }
-    }
-    script += "\"));";
-    using Done = MainLoopEventSink::Done;
+    // The same function text every time, with the batch as its argument: the
+    // page compiles it once. Script text made from each batch cost the page a
+    // parse of the whole batch as source, fell behind a busy room and left
+    // the web process larger after every flood.
+    static constexpr std::string_view kBody = "window.__velmoraEmit && window.__velmoraEmit(JSON.parse(batch));";
+    // Our JSON is UTF-8 (frames are checked by the client, the rest is ours);
+    // a GVariant string must be, so never hand over anything else.
+    GVariant* text = g_utf8_validate_len(batch.data(), static_cast<gssize>(batch.size()), nullptr)
+                         ? g_variant_new_string(batch.c_str())
+                         : g_variant_new_take_string(g_utf8_make_valid(batch.data(), static_cast<gssize>(batch.size())));
+    GVariantBuilder args;
+    g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&args, "{sv}", "batch", text);
     auto pending = std::make_unique<Done>(std::move(done));
-    webkit_web_view_evaluate_javascript(
-        web_view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Done> finished(static_cast<Done*>(data));
-            // A failed delivery (page reloading, script error) is ignored like any failed emit.
-            if (auto* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr))
-                g_object_unref(value);
-            (*finished)();
-        },
-        pending.release());
+    webkit_web_view_call_async_javascript_function(web_view_, kBody.data(), static_cast<gssize>(kBody.size()),
+                                                   g_variant_builder_end(&args), nullptr, nullptr, nullptr,
+                                                   batch_delivered_cb, pending.release());
 }
 
 void MainWindow::set_icon(const AssetStore& assets) {

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/backlog.h"
+
 namespace velmora {
 
 // Where the host's events go. The window shell implements it with an ordered
@@ -17,10 +19,13 @@ public:
     virtual void emit(std::string_view event, nlohmann::ordered_json payload) = 0;
 
     // The same with the payload already written as JSON text (the hot path of
-    // received frames). Sinks that pass JSON on as text override it.
-    virtual void emit_json(std::string_view event, std::string json) {
+    // received frames). `share` is given back once the reader has taken the
+    // event; sinks that pass JSON on as text override this, and must give the
+    // share back in every case (also when the event is dropped).
+    virtual void emit_json(std::string_view event, std::string json, BacklogShare share = {}) {
         auto payload = nlohmann::ordered_json::parse(json, nullptr, /*allow_exceptions=*/false);
         if (!payload.is_discarded()) emit(event, std::move(payload));
+        share.release();
     }
 };
 

@@ -13,6 +13,9 @@ struct Timings {
     // Room connections.
     ms keep_alive_period{30'000};
     std::array<ms, 5> backoff{ms{10'000}, ms{15'000}, ms{20'000}, ms{25'000}, ms{30'000}};
+    // An open socket that receives nothing (no frame, no answer to the
+    // WebSocket ping sent halfway) for this long has failed; then it reconnects.
+    ms silence_limit{90'000};
 
     // Room discovery.
     ms discovery_idle_limit{15'000};

@@ -24,23 +24,24 @@ using Strand = TaskControl::Strand;
 namespace {
 
 constexpr std::string_view kKeepAliveText = "PING:";
+static_assert(kPageBacklogBytes >= kMaxMessageBytes, "one frame of any accepted size must fit the backlog");
 
 std::shared_ptr<spdlog::logger> log() {
     static const auto logger = named_logger("app_lib::websocket");
     return logger;
 }
 
-void emit_message(EventSink& sink, const std::string& id, std::string data) {
+void emit_message(EventSink& sink, const std::string& id, std::string data, BacklogShare share) {
     try {
-        sink.emit_json(kEventWsMessage, to_json_text(WsEvent{id, std::move(data)}));
+        sink.emit_json(kEventWsMessage, to_json_text(WsEvent{id, std::move(data)}), share);
     } catch (...) {
-        // Emission failures are ignored.
+        share.release();  // emission failures are ignored
     }
 }
 
 // One open socket: the read loop, the keep-alive and the writer task share
 // it; everything here runs on the task's strand.
-struct SocketRun {
+struct SocketRun : std::enable_shared_from_this<SocketRun> {
     SocketRun(Strand strand, std::shared_ptr<WsSocket> s)
         : strand(strand), socket(std::move(s)), loop_done(strand), keep_alive(strand) {}
 
@@ -48,6 +49,7 @@ struct SocketRun {
     std::shared_ptr<WsSocket> socket;
     asio::steady_timer loop_done;   // cancelled when the read loop ends
     asio::steady_timer keep_alive;  // the periodic "PING:" timer
+    asio::steady_timer backlog_wait{strand};  // the read loop waiting for the page
     QueueProducer own_producer;     // the task's producer, for the keep-alive
 
     bool ended = false;        // the read loop has ended ("disconnected" follows)
@@ -61,6 +63,7 @@ struct SocketRun {
         ended = true;
         loop_done.cancel();
         keep_alive.cancel();
+        backlog_wait.cancel();
         teardown_if_done();
     }
 
@@ -88,20 +91,47 @@ void SocketRun::teardown_if_done() {
         asio::co_spawn(strand, close_socket(socket), asio::detached);
 }
 
+// Waits until the page has taken enough of this connection's events for
+// `bytes` more to fit, or the loop has ended. No read is pending meanwhile,
+// so the frames wait in the kernel's buffers and TCP slows the server down.
+asio::awaitable<void> wait_for_room(SocketRun& run, Backlog& backlog, std::size_t bytes) {
+    if (backlog.has_room(bytes)) co_return;
+    run.socket->suspend_silence_limit();
+    while (!run.ended) {
+        backlog.arm([weak = std::weak_ptr<SocketRun>(run.shared_from_this()), strand = run.strand] {
+            asio::post(strand, [weak] {
+                if (auto r = weak.lock()) r->backlog_wait.cancel();
+            });
+        });
+        if (backlog.has_room(bytes)) break;
+        run.backlog_wait.expires_at(asio::steady_timer::time_point::max());
+        co_await run.backlog_wait.async_wait(asio::as_tuple(asio::use_awaitable));
+    }
+    backlog.disarm();
+    run.socket->resume_silence_limit();
+}
+
 // The receiving side: one long-lived read per socket, never cancelled. After
 // the loop has ended (shutdown) it keeps reading without emitting, so the
 // close handshake can complete.
-asio::awaitable<void> read_loop(std::string id, std::shared_ptr<SocketRun> run, EventSinkPtr sink) {
+asio::awaitable<void> read_loop(std::string id, std::shared_ptr<SocketRun> run, EventSinkPtr sink,
+                                std::shared_ptr<Backlog> backlog) {
     for (;;) {
         ReadOutcome outcome = co_await run->socket->read();
         if (outcome.kind == ReadOutcome::Kind::text) {
-            if (!run->ended) emit_message(*sink, id, std::move(outcome.text));
+            const std::size_t bytes = outcome.text.size();
+            co_await wait_for_room(*run, *backlog, bytes);
+            if (!run->ended) {
+                backlog->add(bytes);
+                emit_message(*sink, id, std::move(outcome.text), BacklogShare{backlog, bytes});
+            }
             continue;
         }
         if (outcome.kind == ReadOutcome::Kind::ignored) continue;
 
-        // Close frame or read error: this socket is finished.
+        // Close frame, end of stream or read error: this socket is finished.
         run->reader_done = true;
+        if (outcome.kind == ReadOutcome::Kind::ended) log()->info("La conexión {} terminó sin cierre", id);
         if (!run->ended && outcome.kind == ReadOutcome::Kind::error) {
             log()->info("Error leyendo de la conexión {}: {}", id, outcome.text);
             emit_status(*sink, id, "error", outcome.text);
@@ -152,7 +182,8 @@ asio::awaitable<void> writer_task(std::string id, std::shared_ptr<SocketRun> run
 // From a successful handshake to the end of the read loop. False when the
 // task was stopped before its socket could be registered (the socket is then
 // closed and nothing is emitted).
-asio::awaitable<bool> run_open_socket(const ConnectionTaskParams& p, std::unique_ptr<WsSocket> opened) {
+asio::awaitable<bool> run_open_socket(const ConnectionTaskParams& p, std::unique_ptr<WsSocket> opened,
+                                      std::shared_ptr<Backlog> backlog) {
     TaskControl& control = *p.control;
     auto run = std::make_shared<SocketRun>(control.strand(), std::shared_ptr<WsSocket>(std::move(opened)));
     auto [queue, producer] = OutgoingQueue::create(control.strand());
@@ -175,7 +206,7 @@ asio::awaitable<bool> run_open_socket(const ConnectionTaskParams& p, std::unique
         });
     });
     asio::co_spawn(control.strand(), writer_task(p.id, run, queue, p.table, registration), asio::detached);
-    asio::co_spawn(control.strand(), read_loop(p.id, run, p.sink), asio::detached);
+    asio::co_spawn(control.strand(), read_loop(p.id, run, p.sink, std::move(backlog)), asio::detached);
     asio::co_spawn(control.strand(), keep_alive_loop(run, p.timings.keep_alive_period), asio::detached);
 
     while (!run->ended) {
@@ -193,6 +224,9 @@ asio::awaitable<void> connection_task(ConnectionTaskParams p) {
     TaskControl& control = *p.control;
     ConnectionTable& table = *p.table;
     std::size_t attempt = 0;
+    // One backlog for the task's whole life: events of an ended socket that
+    // the page has not taken yet still count against the next one.
+    auto backlog = std::make_shared<Backlog>(kPageBacklogBytes);
     try {
         for (;;) {
             // A task stopped while pausing or connecting ends without another
@@ -200,13 +234,13 @@ asio::awaitable<void> connection_task(ConnectionTaskParams p) {
             // table lock, the same lock under which a stop request sets it.
             if (!table.emit_unless_stopped(control, [&] { emit_status(*p.sink, p.id, "connecting"); })) break;
 
-            OpenOutcome opened = co_await open_ws_socket(p.url, control.canceller());
+            OpenOutcome opened = co_await open_ws_socket(p.url, SocketLimits{p.timings.silence_limit}, control.canceller());
             if (!opened.socket) {
                 log()->info("Conexión {} fallida: {}", p.id, opened.error);
                 if (!table.emit_unless_stopped(control, [&] { emit_status(*p.sink, p.id, "error", opened.error); }))
                     break;
             } else {
-                if (!co_await run_open_socket(p, std::move(opened.socket))) break;
+                if (!co_await run_open_socket(p, std::move(opened.socket), backlog)) break;
                 attempt = 0;
             }
 

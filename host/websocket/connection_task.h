@@ -14,6 +14,11 @@
 
 namespace velmora {
 
+// How much of one connection's received text may wait for the page before
+// its read loop stops reading. At least kMaxMessageBytes, so one frame of any
+// accepted size fits.
+inline constexpr std::size_t kPageBacklogBytes = 2u << 20;
+
 // Emits "ws-status" for id; an emit failure is ignored.
 void emit_status(EventSink& sink, const std::string& id, std::string_view status,
                  std::optional<std::string> message = std::nullopt);

@@ -10,7 +10,7 @@ namespace velmora {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
-asio::awaitable<OpenOutcome> open_ws_socket(const std::string& url, AttemptCanceller& canceller) {
+asio::awaitable<OpenOutcome> open_ws_socket(const std::string& url, SocketLimits limits, AttemptCanceller& canceller) {
     auto parsed = parse_ws_url(url);
     if (auto* error = std::get_if<std::string>(&parsed)) co_return OpenOutcome{nullptr, *error};
     const WsUrl& target = std::get<WsUrl>(parsed);
@@ -31,8 +31,8 @@ asio::awaitable<OpenOutcome> open_ws_socket(const std::string& url, AttemptCance
                                                        target.port)};
         endpoints = std::move(results);
     }
-    if (target.tls) co_return co_await open_tls_socket(target, endpoints, canceller);
-    co_return co_await open_plain_socket(target, endpoints, canceller);
+    if (target.tls) co_return co_await open_tls_socket(target, endpoints, limits, canceller);
+    co_return co_await open_plain_socket(target, endpoints, limits, canceller);
 }
 
 }  // namespace velmora

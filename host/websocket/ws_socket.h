@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,12 +14,19 @@
 
 namespace velmora {
 
+// The largest message we read. The biggest the rooms send in one frame is a
+// whole picture or voice clip (up to a minute) as Base64 in rooms that take
+// media in one packet; media pieces are 30,000 UTF-16 units, avatars one
+// small picture. A larger frame is a read error.
+inline constexpr std::size_t kMaxMessageBytes = 2u << 20;
+
 // One item from the receiving side of an open WebSocket.
 struct ReadOutcome {
     enum class Kind {
         text,     // a text message; `text` holds it
         ignored,  // binary message (ping, pong and close control frames are handled by the client)
         closed,   // the close handshake ended the stream
+        ended,    // the stream ended without a close frame (the peer went away)
         error,    // reading failed; `text` holds the error's text
     };
     Kind kind = Kind::error;
@@ -35,6 +44,10 @@ public:
     virtual boost::asio::awaitable<ReadOutcome> read() = 0;
     // Sends one text frame; the error's text on failure.
     virtual boost::asio::awaitable<std::optional<std::string>> write_text(const std::string& text) = 0;
+    // While no read is pending on purpose (the page is behind), silence is
+    // ours, not the server's: the silence limit is suspended until resumed.
+    virtual void suspend_silence_limit() = 0;
+    virtual void resume_silence_limit() = 0;
     // Normal close handshake (bounded by the client's close timeout).
     virtual boost::asio::awaitable<void> close() = 0;
     // Closes the transport at once; pending operations fail.
@@ -47,18 +60,26 @@ struct OpenOutcome {
     std::string error;                 // the failure's text
 };
 
+// How an open socket watches its peer.
+struct SocketLimits {
+    // No frame (and no answer to the ping sent halfway) for this long fails
+    // the read with a timeout.
+    std::chrono::milliseconds silence_limit;
+};
+
 // One connection attempt: parse the URL, resolve, connect over TCP (and TLS
 // for wss), WebSocket handshake. Cancelling `canceller` aborts it.
-boost::asio::awaitable<OpenOutcome> open_ws_socket(const std::string& url, AttemptCanceller& canceller);
+boost::asio::awaitable<OpenOutcome> open_ws_socket(const std::string& url, SocketLimits limits,
+                                                   AttemptCanceller& canceller);
 
 // The stream-specific steps, each in its own translation unit (Beast's
 // stream instantiations are expensive to compile).
 boost::asio::awaitable<OpenOutcome> open_plain_socket(const WsUrl& url,
                                                       const boost::asio::ip::tcp::resolver::results_type& endpoints,
-                                                      AttemptCanceller& canceller);
+                                                      SocketLimits limits, AttemptCanceller& canceller);
 boost::asio::awaitable<OpenOutcome> open_tls_socket(const WsUrl& url,
                                                     const boost::asio::ip::tcp::resolver::results_type& endpoints,
-                                                    AttemptCanceller& canceller);
+                                                    SocketLimits limits, AttemptCanceller& canceller);
 
 // The text of an attempt aborted by a stop request (never emitted).
 inline constexpr const char* kAttemptCancelled = "connection attempt cancelled";

@@ -10,6 +10,8 @@
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>
+#include <boost/asio/error.hpp>
+#include <boost/asio/ssl/error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/field.hpp>
@@ -31,6 +33,18 @@ public:
 
     Stream& stream() { return ws_; }
 
+    // After the handshake: the largest message we accept, and the silence
+    // limit (Beast pings once halfway through it, and fails the pending read
+    // with a timeout when nothing at all has arrived by its end).
+    void watch(SocketLimits limits) {
+        ws_.read_message_max(kMaxMessageBytes);
+        limits_ = limits;
+        resume_silence_limit();
+    }
+
+    void suspend_silence_limit() override { ws_.set_option(silence_option(std::nullopt)); }
+    void resume_silence_limit() override { ws_.set_option(silence_option(limits_.silence_limit)); }
+
     boost::asio::awaitable<ReadOutcome> read() override {
         namespace asio = boost::asio;
         namespace websocket = boost::beast::websocket;
@@ -44,6 +58,10 @@ public:
             co_return ReadOutcome{ReadOutcome::Kind::ignored, {}};
         }
         if (ec == websocket::error::closed) co_return ReadOutcome{ReadOutcome::Kind::closed, {}};
+        // The peer went away without a close frame: the stream ended, which
+        // is no failure of ours to report.
+        if (ec == asio::error::eof || ec == asio::ssl::error::stream_truncated || ec == asio::error::connection_reset)
+            co_return ReadOutcome{ReadOutcome::Kind::ended, {}};
         co_return ReadOutcome{ReadOutcome::Kind::error, ec.message()};
     }
 
@@ -71,8 +89,20 @@ public:
     bool is_open() const override { return ws_.is_open(); }
 
 private:
+    static boost::beast::websocket::stream_base::timeout silence_option(
+        std::optional<std::chrono::milliseconds> limit) {
+        namespace websocket = boost::beast::websocket;
+        auto option = websocket::stream_base::timeout::suggested(boost::beast::role_type::client);
+        if (limit) {
+            option.idle_timeout = *limit;
+            option.keep_alive_pings = true;
+        }
+        return option;
+    }
+
     std::shared_ptr<void> keep_;
     Stream ws_;
+    SocketLimits limits_{};
 };
 
 // The WebSocket client handshake with the client's default limits: the

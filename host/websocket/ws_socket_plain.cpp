@@ -11,7 +11,7 @@ namespace beast = boost::beast;
 using PlainSocket = BeastWsSocket<beast::tcp_stream>;
 
 asio::awaitable<OpenOutcome> open_plain_socket(const WsUrl& url, const asio::ip::tcp::resolver::results_type& endpoints,
-                                               AttemptCanceller& canceller) {
+                                               SocketLimits limits, AttemptCanceller& canceller) {
     auto socket = std::make_unique<PlainSocket>(nullptr, co_await asio::this_coro::executor);
     auto& ws = socket->stream();
     auto armed = canceller.arm([&ws] { beast::get_lowest_layer(ws).cancel(); });
@@ -26,6 +26,7 @@ asio::awaitable<OpenOutcome> open_plain_socket(const WsUrl& url, const asio::ip:
     auto handshake_ec = co_await client_handshake(ws, url);
     if (canceller.cancelled()) co_return OpenOutcome{nullptr, kAttemptCancelled};
     if (handshake_ec) co_return OpenOutcome{nullptr, handshake_ec.message()};
+    socket->watch(limits);
     co_return OpenOutcome{std::move(socket), {}};
 }
 

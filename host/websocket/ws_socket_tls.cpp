@@ -15,7 +15,7 @@ namespace ssl = asio::ssl;
 using TlsSocket = BeastWsSocket<ssl::stream<beast::tcp_stream>>;
 
 asio::awaitable<OpenOutcome> open_tls_socket(const WsUrl& url, const asio::ip::tcp::resolver::results_type& endpoints,
-                                             AttemptCanceller& canceller) {
+                                             SocketLimits limits, AttemptCanceller& canceller) {
     auto made = make_client_tls_context();
     if (auto* error = std::get_if<std::string>(&made)) co_return OpenOutcome{nullptr, *error};
     auto ctx = std::get<std::shared_ptr<ssl::context>>(std::move(made));
@@ -45,6 +45,7 @@ asio::awaitable<OpenOutcome> open_tls_socket(const WsUrl& url, const asio::ip::t
     auto handshake_ec = co_await client_handshake(ws, url);
     if (canceller.cancelled()) co_return OpenOutcome{nullptr, kAttemptCancelled};
     if (handshake_ec) co_return OpenOutcome{nullptr, handshake_ec.message()};
+    socket->watch(limits);
     co_return OpenOutcome{std::move(socket), {}};
 }
 

@@ -109,5 +109,62 @@ TEST(MainLoopEventSink, OneBatchInFlightAtATimeAndNothingLostMeanwhile) {
     ASSERT_TRUE(spin_until([&] { return batches.size() == 3; }));
 }
 
+TEST(MainLoopEventSink, ABatchStopsGrowingAtItsSizeAndTheRestFollowsInOrder) {
+    std::vector<std::string> batches;
+    auto sink = std::make_shared<MainLoopEventSink>(
+        [&](const std::string& b, MainLoopEventSink::Done done) {
+            batches.push_back(b);
+            done();
+        },
+        /*batch_bytes=*/100);
+    for (int i = 0; i < 20; ++i) {
+        nlohmann::ordered_json payload;
+        payload["producer"] = "p";
+        payload["n"] = i;  // {"producer":"p","n":N}: 22 or 23 bytes
+        sink->emit("ws-message", std::move(payload));
+    }
+    nlohmann::ordered_json big;
+    big["producer"] = "p";
+    big["n"] = 20;
+    big["pad"] = std::string(500, 'x');  // larger than a batch: goes alone
+    sink->emit("ws-message", std::move(big));
+    ASSERT_TRUE(spin_until([&] { return sequence_in(batches, "p").size() == 21; }));
+    std::vector<int> expected(21);
+    for (int i = 0; i < 21; ++i) expected[i] = i;
+    EXPECT_EQ(sequence_in(batches, "p"), expected);
+    for (const auto& b : batches) EXPECT_LE(sequence_in({b}, "p").size(), 5u) << b;
+    EXPECT_EQ(sequence_in({batches.back()}, "p"), (std::vector<int>{20}));
+}
+
+TEST(MainLoopEventSink, ABacklogIsGivenBackOnlyOnceThePageHasTakenTheBatch) {
+    std::vector<std::string> batches;
+    MainLoopEventSink::Done pending;
+    auto sink = std::make_shared<MainLoopEventSink>([&](const std::string& b, MainLoopEventSink::Done done) {
+        batches.push_back(b);
+        pending = std::move(done);
+    });
+    auto a = std::make_shared<Backlog>(1000);
+    auto b = std::make_shared<Backlog>(1000);
+    auto emit = [&](const std::shared_ptr<Backlog>& backlog, std::size_t bytes) {
+        backlog->add(bytes);
+        sink->emit_json("ws-message", R"({"data":"x"})", BacklogShare{backlog, bytes});
+    };
+    emit(a, 10);
+    emit(b, 20);
+    emit(a, 30);
+    ASSERT_TRUE(spin_until([&] { return batches.size() == 1; }));
+    emit(a, 5);  // gathers for the next batch
+    EXPECT_EQ(a->pending(), 45u);
+    EXPECT_EQ(b->pending(), 20u);
+    auto first_done = std::move(pending);
+    first_done();
+    EXPECT_EQ(a->pending(), 5u) << "only the batch the page took is given back";
+    EXPECT_EQ(b->pending(), 0u);
+    ASSERT_EQ(batches.size(), 2u);
+    auto second_done = std::move(pending);
+    second_done();
+    EXPECT_EQ(a->pending(), 0u);
+}
+
 }  // namespace
 }  // namespace velmora

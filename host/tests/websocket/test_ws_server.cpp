@@ -107,6 +107,17 @@ void TestWsServer::send_text(std::size_t index, std::string text) {
     run_on_server([&] { return s->send_text(std::move(text)); });
 }
 
+namespace {
+asio::awaitable<void> send_all(std::shared_ptr<ServerSession> s, std::vector<std::string> texts) {
+    for (auto& text : texts) co_await s->send_text(std::move(text));
+}
+}  // namespace
+
+void TestWsServer::send_texts(std::size_t index, std::vector<std::string> texts) {
+    auto s = session(index);
+    run_on_server([&] { return send_all(s, std::move(texts)); });
+}
+
 void TestWsServer::send_binary(std::size_t index, std::string bytes) {
     auto s = session(index);
     run_on_server([&] { return s->send_binary(std::move(bytes)); });

@@ -24,6 +24,7 @@ using Clock = std::chrono::steady_clock;
 enum class ServerMode {
     accept,               // WebSocket handshake, then record what the client sends
     accept_then_close,    // handshake, then a close frame at once
+    accept_then_silent,   // handshake, then read bytes and answer nothing (not even pings)
     hold_handshake,       // read the upgrade request and never answer it
     close_mid_handshake,  // read the upgrade request, then drop the TCP connection
     refuse_upgrade,       // answer the upgrade request with 403
@@ -84,6 +85,8 @@ public:
 
     // Actions on connection `index`; each returns once done on the server thread.
     void send_text(std::size_t index, std::string text);
+    // Many text frames, written in order by one server coroutine.
+    void send_texts(std::size_t index, std::vector<std::string> texts);
     void send_binary(std::size_t index, std::string bytes);
     void send_raw(std::size_t index, std::string bytes);
     void send_large_text(std::size_t index, std::size_t size);

@@ -52,15 +52,10 @@ public:
             case ServerMode::close_mid_handshake:
                 drop();
                 co_return finish(false);
-            case ServerMode::hold_handshake: {
+            case ServerMode::hold_handshake:
                 // Never answer; notice when the client gives up.
-                char sink[256];
-                for (;;) {
-                    auto [ec, got] = co_await ws_.next_layer().async_read_some(asio::buffer(sink), tuple);
-                    (void)got;
-                    if (ec) co_return finish(false);
-                }
-            }
+                co_await swallow_until_closed();
+                co_return finish(false);
             case ServerMode::refuse_upgrade: {
                 http::response<http::string_body> response{http::status::forbidden, request.version()};
                 response.body() = "not here";
@@ -79,6 +74,11 @@ public:
         auto [accept_ec] = co_await ws_.async_accept(request, tuple);
         if (accept_ec) co_return finish(false);
         log_->update(index_, [](SessionRecord& r) { r.handshake_done = true; });
+        if (mode == ServerMode::accept_then_silent) {
+            // Take whatever arrives (pings included) and never answer.
+            co_await swallow_until_closed();
+            co_return finish(false);
+        }
         if (mode == ServerMode::accept_then_close) {
             closing_ = true;
             auto [ec] = co_await ws_.async_close(websocket::close_code::normal, tuple);
@@ -138,6 +138,17 @@ public:
     }
 
 private:
+    // Reads raw bytes and ignores them until the client goes.
+    boost::asio::awaitable<void> swallow_until_closed() {
+        namespace asio = boost::asio;
+        char sink[256];
+        for (;;) {
+            auto [ec, got] = co_await ws_.next_layer().async_read_some(asio::buffer(sink), asio::as_tuple(asio::use_awaitable));
+            (void)got;
+            if (ec) co_return;
+        }
+    }
+
     boost::asio::awaitable<void> write(boost::asio::const_buffer data) {
         namespace asio = boost::asio;
         auto [ec, n] = co_await ws_.async_write(data, asio::as_tuple(asio::use_awaitable));

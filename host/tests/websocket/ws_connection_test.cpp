@@ -9,6 +9,7 @@
 
 #include "test_ws_server.h"
 #include "websocket/connection_task.h"
+#include "websocket/ws_socket.h"
 #include "ws_fixture.h"
 
 namespace velmora::test {
@@ -135,8 +136,7 @@ TEST_F(ConnectionTaskTest, ReadFailuresGiveErrorThenDisconnected) {
     const Case cases[] = {
         // Text frame (FIN, opcode 1, unmasked), two bytes that are not UTF-8.
         {"invalid-utf8", [](TestWsServer& s) { s.send_raw(0, std::string("\x81\x02\xc3\x28", 4)); }, "utf8"},
-        {"32MB-frame", [](TestWsServer& s) { s.send_large_text(0, 32u << 20); }, "limit"},
-        {"tcp-dropped", [](TestWsServer& s) { s.drop(0); }, ""},
+        {"frame-above-maximum", [](TestWsServer& s) { s.send_large_text(0, kMaxMessageBytes + 1); }, "limit"},
     };
     start();
     for (const auto& c : cases) {
@@ -158,6 +158,65 @@ TEST_F(ConnectionTaskTest, ReadFailuresGiveErrorThenDisconnected) {
         EXPECT_EQ(sink->count(c.id, "ws-message"), 0u);
         manager->disconnect(c.id);
     }
+}
+
+TEST_F(ConnectionTaskTest, AFrameOfTheMaximumSizeArrivesWhole) {
+    TestWsServer server;
+    start();
+    manager->connect("r", server.url());
+    ASSERT_TRUE(sink->wait_for_count("r", "connected", 1));
+    ASSERT_TRUE(eventually([&] { return server.session_count() == 1 && server.record(0).handshake_done; }));
+    server.send_large_text(0, kMaxMessageBytes);
+    ASSERT_TRUE(sink->wait_for_count("r", "ws-message", 1));
+    EXPECT_EQ(sink->for_id("r")[2].payload["data"].get<std::string>(), std::string(kMaxMessageBytes, 'x'));
+    EXPECT_EQ(sink->count("r", "error"), 0u);
+}
+
+// The server goes away without a close frame: the stream ends, which is a
+// disconnection, not a failure ("error" would read as "Unable to connect").
+TEST_F(ConnectionTaskTest, StreamEndingWithoutCloseFrameIsDisconnectedOnly) {
+    TestWsServer server;
+    start();
+    manager->connect("r", server.url());
+    ASSERT_TRUE(sink->wait_for_count("r", "connected", 1));
+    ASSERT_TRUE(eventually([&] { return server.session_count() == 1 && server.record(0).handshake_done; }));
+    server.send_text(0, "PUBLIC:antes");
+    ASSERT_TRUE(sink->wait_for_count("r", "ws-message", 1));
+    server.set_mode(ServerMode::hold_handshake);  // keep the retry from reconnecting meanwhile
+    server.drop(0);
+    ASSERT_TRUE(sink->wait_for_count("r", "reconnecting", 1));
+    auto briefs = sink->briefs("r");
+    briefs.resize(5);
+    EXPECT_EQ(briefs, (Briefs{"connecting", "connected", "message PUBLIC:antes", "disconnected",
+                              "reconnecting Reintentando en 0.05s"}));
+    EXPECT_EQ(sink->count("r", "error"), 0u);
+}
+
+// Silence is measured on everything that arrives, answers to our WebSocket
+// pings included: a server that answers them stays, one that does not is
+// failed once the limit has passed and reconnected.
+TEST_F(ConnectionTaskTest, ASilentConnectionFailsAndReconnectsOneThatAnswersPingsStays) {
+    auto t = fast_timings();
+    t.silence_limit = 300ms;
+    TestWsServer answering;
+    TestWsServer silent(ServerMode::accept_then_silent);
+    start(t);
+    manager->connect("answering", answering.url());
+    manager->connect("silent", silent.url());
+    ASSERT_TRUE(sink->wait_for_count("silent", "reconnecting", 1));
+    const auto events = sink->for_id("silent");
+    ASSERT_GE(events.size(), 5u);
+    EXPECT_EQ(statuses_of({events.begin(), events.begin() + 5}),
+              (Briefs{"connecting", "connected", "error", "disconnected", "reconnecting"}));
+    EXPECT_NE(events[2].payload["message"].get<std::string>().find("timeout"), std::string::npos)
+        << events[2].payload.dump();
+    EXPECT_GE(events[2].at - events[1].at, 300ms);
+    ASSERT_TRUE(sink->wait_for_count("silent", "connected", 2)) << "the silent room is tried again";
+
+    // Several limits later the answering room, which sent no frame at all, is still open.
+    ASSERT_TRUE(sink->wait_for_count("silent", "reconnecting", 3));
+    EXPECT_EQ(sink->briefs("answering"), (Briefs{"connecting", "connected"}));
+    EXPECT_EQ(answering.session_count(), 1u);
 }
 
 TEST_F(ConnectionTaskTest, KeepAliveSendsPingEveryPeriodStartingOnePeriodAfterConnected) {

@@ -1,0 +1,193 @@
+// The real program joined to a loopback room that floods public lines at a
+// given rate for a given time. For each flood length, on a fresh program:
+// PSS of each process (UI, web, network) before the flood, at its peak and
+// after a settle time; the latency of a bridge call answered and painted
+// during the flood (median, p90, max); and the time from the flood's end to
+// the newest line on screen. Prints each figure beside its goal.
+//
+//   FLOODS=20,60   flood lengths in seconds, one fresh program each
+//   RATE=12000     frames per second
+//   SETTLE=25      seconds between catching up (the newest line on screen) and the "after" figure
+//   VIEW=shown     shown: the room view on screen; hidden: joined, another page;
+//                  listener: no room, a page listener that only counts
+//   OUT=file.json  also write every sample (for the report's plots)
+import { writeFileSync } from 'node:fs';
+import { packet, startRoomServer } from '../../tools/room-server/index.mjs';
+import { BINARY, Driver, waitFor } from '../../e2e/desktop/lib/harness.mjs';
+import { memoryByRole, programRoot, quantile } from '../lib/measure.mjs';
+
+const FLOODS = (process.env.FLOODS ?? '20,60').split(',').map(Number).filter((n) => n > 0);
+const RATE = Number(process.env.RATE ?? 12_000);
+const SETTLE = Number(process.env.SETTLE ?? 25);
+const VIEW = process.env.VIEW ?? 'shown';
+const OUT = process.env.OUT;
+const TICK_MS = 10;
+const SAMPLE_MS = 500;
+
+const mib = (kib) => kib / 1024;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A 40-character line, different every time, from one of 20 senders.
+const line = (i) => `línea ${String(i).padStart(9, '0')} de la inundación abc`.padEnd(40, '.').slice(0, 40);
+
+async function floodOnce(driver, seconds) {
+  const server = await startRoomServer({ name: 'Inundación', topic: 'carga', scripted: [] });
+  const roomId = `127.0.0.1:${server.port}`;
+  const page = await driver.session();
+  await page.manage().setTimeouts({ script: 120_000 });
+  const root = programRoot(BINARY);
+  if (!root) throw new Error('program process not found');
+  const samples = [];
+  let phase = 'before';
+  const t0 = Date.now();
+  const sampler = setInterval(() => {
+    const m = memoryByRole(root);
+    samples.push({ t: (Date.now() - t0) / 1000, phase, ...m });
+  }, SAMPLE_MS);
+  try {
+    let nickname = null;
+    if (VIEW === 'listener') {
+      await page.executeAsyncScript(
+        `const [url, done] = arguments;
+         window.__count = 0;
+         window.velmora.listen('ws-message', () => { window.__count++; });
+         window.velmora.listen('ws-status', (e) => { if (e.status === 'connected') window.velmora.invoke('ws_send', { connectionId: 'flood', message: 'LOGIN:5:oyente' }); });
+         window.velmora.invoke('ws_connect', { connectionId: 'flood', url }).then(() => done(true));`,
+        server.url,
+      );
+      nickname = await waitFor(() => [...server.room.users.keys()][0], { what: 'the login', timeout: 20_000 });
+    } else {
+      await waitFor(() => page.executeScript('return !!window.__velmoraAutomation'), { what: 'the automation hooks' });
+      await page.executeScript(
+        `window.__velmoraAutomation.joinChatroom({ id: arguments[0], name: 'Inundación', ip: '127.0.0.1', port: arguments[1] })`,
+        roomId, server.port,
+      );
+      nickname = await waitFor(() => [...server.room.users.keys()][0], { what: 'the login', timeout: 20_000 });
+      const path = VIEW === 'shown' ? '/chats/chatroom' : '/settings';
+      await page.executeScript(
+        `window.__velmoraAutomation.stores.openChatroomsStore.getState().setCurrentChatroomId(arguments[0]);
+         history.pushState(null, '', arguments[1]);
+         dispatchEvent(new PopStateEvent('popstate'));`,
+        roomId, path,
+      );
+    }
+    await sleep(5000);
+    const before = memoryByRole(root);
+
+    // In the page: a bridge call answered and painted every 100 ms, and the
+    // moment the flood's last line is in the store and on screen.
+    const marker = 'último-' + Math.random().toString(36).slice(2, 10);
+    await page.executeScript(
+      `const [marker, roomId, view] = arguments;
+       const probe = (window.__probe = { lat: [], running: true, storeAt: 0, drawnAt: 0 });
+       (async () => {
+         while (probe.running) {
+           const t = performance.now();
+           await window.velmora.invoke('ws_active_connections', {});
+           await new Promise((r) => requestAnimationFrame(() => r()));
+           probe.lat.push(performance.now() - t);
+           await new Promise((r) => setTimeout(r, 100));
+         }
+       })();
+       const drawn = () => {
+         const rows = document.querySelectorAll('[data-testid="message-list"] [data-message-type="PUBLICMESSAGE"]');
+         const last = rows[rows.length - 1];
+         return !!last && last.textContent.includes(marker);
+       };
+       const watchDrawn = () => {
+         if (view !== 'shown' || drawn()) { probe.drawnAt = Date.now(); return; }
+         requestAnimationFrame(watchDrawn);
+       };
+       if (view === 'listener') {
+         window.velmora.listen('ws-message', (e) => { if (!probe.storeAt && e.data.includes(marker)) { probe.storeAt = Date.now(); probe.drawnAt = probe.storeAt; } });
+       } else {
+         const store = window.__velmoraAutomation.stores.publicChatStore;
+         const stop = store.subscribe((s) => {
+           const list = s.messages[roomId] || [];
+           const m = list[list.length - 1];
+           if (m && m.text.includes(marker)) { probe.storeAt = Date.now(); stop(); requestAnimationFrame(watchDrawn); }
+         });
+       }`,
+      marker, roomId, VIEW,
+    );
+
+    phase = 'flood';
+    const perTick = RATE * (TICK_MS / 1000);
+    const total = Math.round(RATE * seconds);
+    let sent = 0;
+    const floodStart = Date.now();
+    await new Promise((resolve) => {
+      const tick = () => {
+        const due = Math.min(total, Math.round(((Date.now() - floodStart) / 1000) * RATE + perTick));
+        for (; sent < due; sent++) {
+          const text = sent === total - 1 ? marker : line(sent);
+          server.room.sendRaw(nickname, packet('PUBLIC', `usuario${sent % 20}`, text));
+        }
+        if (sent >= total) resolve();
+        else setTimeout(tick, TICK_MS);
+      };
+      tick();
+    });
+    const floodEnd = Date.now();
+    phase = 'settle';
+
+    const caught = await waitFor(
+      () => page.executeScript('return window.__probe.drawnAt || 0'),
+      { what: 'the newest line', timeout: 300_000, interval: 100 },
+    );
+    const probe = await page.executeScript('window.__probe.running = false; return { lat: window.__probe.lat, storeAt: window.__probe.storeAt };');
+    // Settled: SETTLE seconds after the page has caught up (on a loaded
+    // machine that can be well after the flood's end).
+    const settleUntil = Math.max(floodEnd, caught) + SETTLE * 1000;
+    await sleep(Math.max(0, settleUntil - Date.now()));
+    const after = memoryByRole(root);
+    phase = 'done';
+    const peak = samples.filter((s) => s.phase !== 'before').reduce((p, s) => (s.total.pss > p.total.pss ? s : p), before);
+    return {
+      seconds, frames: total, floodMs: floodEnd - floodStart, before, peak, after,
+      latency: probe.lat, catchUpMs: caught - floodEnd, storeCatchUpMs: probe.storeAt - floodEnd, samples,
+    };
+  } finally {
+    clearInterval(sampler);
+    await page.quit().catch(() => {});
+    await server.stop();
+  }
+}
+
+const fmt = (kib) => mib(kib).toFixed(0).padStart(5);
+const driver = await Driver.start();
+const results = [];
+try {
+  for (const seconds of FLOODS) {
+    const r = await floodOnce(driver, seconds);
+    results.push(r);
+    const lat = r.latency;
+    console.log(`flood ${seconds} s at ${RATE}/s (${r.frames} frames in ${(r.floodMs / 1000).toFixed(1)} s), view: ${VIEW}`);
+    // PSS shares library pages with every other WebKit process on the
+    // machine, so it moves with them; the private (unshared) memory beside
+    // it moves only with the program itself.
+    console.log('  MiB            PSS before   peak  after  change | private before  after  change');
+    for (const role of ['ui', 'web', 'network', 'total']) {
+      const b = r.before[role];
+      const a = r.after[role];
+      console.log(
+        `  ${role.padEnd(12)} ${fmt(b.pss)}      ${fmt(r.peak[role].pss)}  ${fmt(a.pss)}  ${((a.pss - b.pss) / 1024).toFixed(0).padStart(6)} |` +
+          `         ${fmt(b.private)}  ${fmt(a.private)}  ${((a.private - b.private) / 1024).toFixed(0).padStart(6)}`,
+      );
+    }
+    const grow = (r.after.total.pss - r.before.total.pss) / 1024;
+    const growPrivate = (r.after.total.private - r.before.total.private) / 1024;
+    console.log(
+      `  PSS after settling (${SETTLE} s after catching up) - before: ${grow.toFixed(0)} MiB (goal: <= 30);` +
+        ` private memory: ${growPrivate.toFixed(0)} MiB`,
+    );
+    console.log(
+      `  bridge answer+paint during the flood: median ${quantile(lat, 0.5).toFixed(0)} ms, p90 ${quantile(lat, 0.9).toFixed(0)} ms,` +
+        ` max ${Math.max(...lat).toFixed(0)} ms over ${lat.length} calls (goal: p90 < 100, max <= 500)`,
+    );
+    console.log(`  newest line in the store ${r.storeCatchUpMs} ms, on screen ${r.catchUpMs} ms after the flood's end (goal: <= 1000)`);
+  }
+} finally {
+  await driver.stop();
+}
+if (OUT) writeFileSync(OUT, JSON.stringify({ rate: RATE, settle: SETTLE, view: VIEW, results }, null, 1));

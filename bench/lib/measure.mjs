@@ -1,0 +1,85 @@
+// Shared by the benchmarks: process trees and their memory from /proc, and
+// order statistics.
+import { readdirSync, readFileSync } from 'node:fs';
+
+/** Every process: pid → { ppid, cmdline }. */
+export function processes() {
+  const out = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      const cmdline = readFileSync(`/proc/${name}/cmdline`, 'utf8').replace(/\0/g, ' ');
+      out.set(Number(name), { ppid, cmdline });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return out;
+}
+
+/** The pid and all its descendants. */
+export function subtree(root, all = processes()) {
+  const pids = [root];
+  for (let i = 0; i < pids.length; i++) for (const [pid, p] of all) if (p.ppid === pids[i]) pids.push(pid);
+  return pids;
+}
+
+/** RSS, PSS and private (unshared) memory in KiB of one process (zeros once it has gone). */
+export function processMemoryKiB(pid) {
+  try {
+    const text = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+    const field = (name) => Number(text.match(new RegExp(`^${name}:\\s+(\\d+)`, 'm'))?.[1] ?? 0);
+    return { rss: field('Rss'), pss: field('Pss'), private: field('Private_Clean') + field('Private_Dirty') };
+  } catch {
+    return { rss: 0, pss: 0, private: 0 };
+  }
+}
+
+/** RSS, PSS and private memory summed over a set of processes. */
+export function memoryKiB(pids) {
+  const sum = { rss: 0, pss: 0, private: 0, processes: pids.length };
+  for (const pid of pids) {
+    const m = processMemoryKiB(pid);
+    sum.rss += m.rss;
+    sum.pss += m.pss;
+    sum.private += m.private;
+  }
+  return sum;
+}
+
+export function findRoot(match) {
+  for (const [pid, p] of processes()) if (match(p)) return pid;
+  return null;
+}
+
+/** The running program started from `binary` (its UI process). */
+export function programRoot(binary) {
+  return findRoot((p) => p.cmdline.startsWith(`${binary} `) || p.cmdline.trim() === binary);
+}
+
+/** Memory of a WebKit program's tree by role: ui, web, network and total. */
+export function memoryByRole(root) {
+  const all = processes();
+  const roles = { ui: [], web: [], network: [] };
+  for (const pid of subtree(root, all)) {
+    const cmd = all.get(pid)?.cmdline ?? '';
+    if (cmd.includes('WebKitWebProcess')) roles.web.push(pid);
+    else if (cmd.includes('WebKitNetworkProcess')) roles.network.push(pid);
+    else roles.ui.push(pid);
+  }
+  const out = {};
+  for (const [role, pids] of Object.entries(roles)) out[role] = memoryKiB(pids);
+  out.total = memoryKiB([...roles.ui, ...roles.web, ...roles.network]);
+  return out;
+}
+
+/** The q-quantile (0..1) by nearest rank; NaN for no values. */
+export function quantile(values, q) {
+  if (values.length === 0) return NaN;
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.max(0, Math.ceil(q * sorted.length) - 1))];
+}
+
+export const median = (values) => quantile(values, 0.5);
