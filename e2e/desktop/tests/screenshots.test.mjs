@@ -3,7 +3,8 @@
 // In the test run they are artefacts; scripts/screenshots sets
 // VELMORA_SCREENSHOTS=docs/screenshots to renew the committed ones.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, mkdtempSync } from 'node:fs';
+import os from 'node:os';
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -51,6 +52,12 @@ describe('README screenshots from the demo rooms', () => {
 
   before(async () => {
     mkdirSync(OUT, { recursive: true });
+    // A first-run profile of its own: rooms and names other test files left behind stay out of the pictures.
+    const profile = mkdtempSync(path.join(process.env.VELMORA_PROFILE ?? os.tmpdir(), 'screenshots-'));
+    for (const dir of ['DATA', 'CACHE', 'CONFIG']) {
+      process.env[`XDG_${dir}_HOME`] = path.join(profile, dir.toLowerCase());
+      mkdirSync(process.env[`XDG_${dir}_HOME`]);
+    }
     demo = await startDemoRooms();
     [main] = demo.rooms;
     // Discovery starts from the main room's announcer, named by a room list on loopback; it finds the second room through it.
