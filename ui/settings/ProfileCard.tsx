@@ -1,0 +1,184 @@
+import { ImageIcon, MessageCircle, X } from 'lucide-react';
+import { useId, useRef, useState, type ChangeEvent } from 'react';
+import { useImagePicker } from '../chat/useImagePicker';
+import { notify } from '../notify/notify';
+import { preferences } from '../state/preferences';
+import { useTheme } from '../theme/useTheme';
+import { Card } from './Card';
+import { makeMagicAvatar } from './magicAvatar';
+import {
+  avatarInitials,
+  changeAvatar,
+  NICKNAME_MAX_LENGTH,
+  PERSONAL_MESSAGE_MAX_LENGTH,
+  removeAvatar,
+  setNickname,
+} from './profile';
+
+function readAsDataUrl(file: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(typeof reader.result === 'string' ? reader.result : '');
+    reader.onerror = () => reject(reader.error);
+    reader.readAsDataURL(file);
+  });
+}
+
+function AvatarCircle() {
+  const { isDark } = useTheme();
+  const avatar = preferences((s) => s.avatar);
+  const username = preferences((s) => s.username);
+  return (
+    <div
+      data-testid="profile-avatar"
+      className={`flex h-24 w-24 shrink-0 items-center justify-center overflow-hidden rounded-full border-4 sm:h-20 sm:w-20 ${
+        isDark ? 'border-slate-700 bg-slate-800 text-slate-200' : 'border-white bg-gray-100 text-gray-700'
+      } shadow-md`}
+    >
+      {avatar ? (
+        <img src={avatar} alt="Mi Avatar" className="h-full w-full object-cover" />
+      ) : (
+        <span className="text-2xl font-bold">{avatarInitials(username)}</span>
+      )}
+    </div>
+  );
+}
+
+function NicknameField() {
+  const { theme, primary } = useTheme();
+  const username = preferences((s) => s.username);
+  return (
+    <input
+      data-testid="nickname-input"
+      aria-label="Tu Nickname"
+      value={username}
+      placeholder="Tu Nickname"
+      maxLength={NICKNAME_MAX_LENGTH}
+      spellCheck={false}
+      autoComplete="off"
+      onChange={(e) => setNickname(e.target.value)}
+      className={`w-full border-b-2 border-transparent bg-transparent py-1 text-xl font-bold outline-none transition-colors hover:border-gray-400/50 ${primary.borderFocus} ${theme.textMain}`}
+    />
+  );
+}
+
+function PersonalMessageField() {
+  const { theme, primary } = useTheme();
+  const personalMessage = preferences((s) => s.personalMessage);
+  const setPreference = preferences((s) => s.setPreference);
+  return (
+    <label className={`mt-1 flex items-center gap-2 ${theme.textSec}`}>
+      <MessageCircle size={12} aria-hidden className="shrink-0" />
+      <input
+        data-testid="personal-message-input"
+        aria-label="Mensaje personal"
+        value={personalMessage}
+        placeholder="Escribe un mensaje personal..."
+        maxLength={PERSONAL_MESSAGE_MAX_LENGTH}
+        autoComplete="off"
+        onChange={(e) => setPreference({ key: 'personalMessage', value: e.target.value })}
+        className={`w-full border-b border-transparent bg-transparent py-0.5 text-sm outline-none transition-colors hover:border-gray-400/50 ${primary.borderFocus} ${theme.textSec}`}
+      />
+    </label>
+  );
+}
+
+function AvatarButtons() {
+  const { theme, isDark } = useTheme();
+  const avatar = preferences((s) => s.avatar);
+  const picker = useImagePicker();
+  const fileInput = useRef<HTMLInputElement>(null);
+  const [drawing, setDrawing] = useState(false);
+  const captionId = useId();
+
+  const magic = async () => {
+    setDrawing(true);
+    try {
+      const png = await makeMagicAvatar();
+      // A picture that could not be drawn is not sent: the rooms would show a broken one.
+      if (png) changeAvatar(png);
+      else void notify('No se pudo crear el avatar. Inténtalo de nuevo.', { type: 'error' });
+    } finally {
+      setDrawing(false);
+    }
+  };
+
+  const onFile = (event: ChangeEvent<HTMLInputElement>) =>
+    picker.handleFileChange(event, (file) => {
+      readAsDataUrl(file)
+        .then((dataUrl) => changeAvatar(dataUrl))
+        .catch((error: unknown) => console.error('[settings] could not read the photo', error))
+        // The prepared file lives on as the avatar; the preview address is not needed.
+        .finally(() => picker.clearImage());
+    });
+
+  const soft = isDark ? 'border border-slate-700 bg-slate-800 text-slate-300 hover:bg-slate-700' : 'bg-gray-100 text-gray-700 hover:bg-gray-200';
+  return (
+    <div className="mt-4 flex flex-col gap-3">
+      <button
+        type="button"
+        data-testid="magic-avatar"
+        onClick={magic}
+        disabled={drawing}
+        className={`w-fit rounded-xl px-4 py-2 text-sm font-semibold transition-colors disabled:opacity-60 ${
+          isDark ? 'bg-purple-500/15 text-purple-300 hover:bg-purple-500/25' : 'bg-purple-100 text-purple-700 hover:bg-purple-200'
+        }`}
+      >
+        🎲 Generar Avatar Mágico
+      </button>
+      <div>
+        <p id={captionId} className={`mb-2 text-[10px] font-bold uppercase tracking-wider ${theme.textSec}`}>
+          O usa tu propia foto
+        </p>
+        <div className="flex flex-wrap gap-2" role="group" aria-labelledby={captionId}>
+          <button
+            type="button"
+            data-testid="upload-photo"
+            onClick={() => fileInput.current?.click()}
+            disabled={picker.isProcessing}
+            className={`flex items-center gap-1.5 rounded-lg px-3 py-1.5 text-sm font-medium transition-colors disabled:opacity-60 ${soft}`}
+          >
+            <ImageIcon size={14} aria-hidden /> Subir Foto
+          </button>
+          {avatar && (
+            <button
+              type="button"
+              data-testid="remove-avatar"
+              onClick={removeAvatar}
+              className={`flex items-center gap-1.5 rounded-lg px-3 py-1.5 text-sm font-medium transition-colors ${
+                isDark ? 'bg-red-500/15 text-red-400 hover:bg-red-500/25' : 'bg-red-50 text-red-600 hover:bg-red-100'
+              }`}
+            >
+              <X size={14} aria-hidden /> Quitar
+            </button>
+          )}
+          <input
+            ref={fileInput}
+            data-testid="avatar-file"
+            type="file"
+            accept="image/jpeg,image/png"
+            tabIndex={-1}
+            aria-hidden
+            className="hidden"
+            onChange={onFile}
+          />
+        </div>
+      </div>
+    </div>
+  );
+}
+
+export function ProfileCard() {
+  return (
+    <Card testId="profile-card">
+      <div className="flex flex-col items-center gap-6 sm:flex-row sm:items-start">
+        <AvatarCircle />
+        <div className="w-full min-w-0 flex-1">
+          <NicknameField />
+          <PersonalMessageField />
+          <AvatarButtons />
+        </div>
+      </div>
+    </Card>
+  );
+}

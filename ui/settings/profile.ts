@@ -1,0 +1,66 @@
+// What the profile card shows and tells the rooms, as plain functions and
+// store actions (no React), so the rules are tested on their own.
+import { connectionPoolStore } from '../state/connectionPoolStore';
+import { encode } from '../state/identity';
+import { openChatroomsStore } from '../state/openChatroomsStore';
+import { PacketBuilder } from '../state/packetBuilder';
+import { preferences } from '../state/preferences';
+import { PRODUCT_NAME } from '../notify/notify';
+
+/** The AVATAR payload that tells a room we have no picture (the built-in one). */
+export const DEFAULT_AVATAR = '/default.png';
+
+export const NICKNAME_MAX_LENGTH = 25;
+export const PERSONAL_MESSAGE_MAX_LENGTH = 60;
+
+/**
+ * The letters in the avatar circle when there is no picture: the first two
+ * characters of the nickname in upper case, or the product's initial and "U".
+ */
+export function avatarInitials(username: string): string {
+  const letters = Array.from(username).slice(0, 2).join('');
+  return letters ? letters.toUpperCase() : `${PRODUCT_NAME[0]}U`;
+}
+
+/** The sender's name above the preview bubble. */
+export function previewSender(username: string): string {
+  return username === '' ? 'Tú' : username;
+}
+
+/** The text after the first comma of a data URL (its Base64 payload), or "" . */
+export function dataUrlPayload(dataUrl: string): string {
+  const comma = dataUrl.indexOf(',');
+  return comma < 0 ? '' : dataUrl.slice(comma + 1);
+}
+
+/** Hands one packet to every joined room whose server understands our extensions. */
+export function sendToProductAwareRooms(packet: string): void {
+  const { sendMessage } = connectionPoolStore.getState();
+  for (const room of openChatroomsStore.getState().openChatrooms) {
+    if (room.supportsvelmora) sendMessage({ id: room.id, packet });
+  }
+}
+
+/** The nickname changes `userId` with it; rooms learn it at the next login. */
+export function setNickname(text: string): void {
+  const { setPreference } = preferences.getState();
+  setPreference({ key: 'username', value: text });
+  setPreference({ key: 'userId', value: encode(text) });
+}
+
+/** Keeps a new picture (a data URL) and tells the product-aware rooms. */
+export function changeAvatar(dataUrl: string): void {
+  preferences.getState().setPreference({ key: 'avatar', value: dataUrl });
+  sendToProductAwareRooms(PacketBuilder.avatar(dataUrlPayload(dataUrl) || DEFAULT_AVATAR));
+}
+
+/** Back to no picture: the rooms show the built-in one. */
+export function removeAvatar(): void {
+  preferences.getState().setPreference({ key: 'avatar', value: '' });
+  sendToProductAwareRooms(PacketBuilder.avatar(DEFAULT_AVATAR));
+}
+
+/** The current personal message to the product-aware rooms. */
+export function sendPersonalMessage(): void {
+  sendToProductAwareRooms(PacketBuilder.personalMessage(preferences.getState().personalMessage));
+}
