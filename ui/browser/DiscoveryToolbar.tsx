@@ -1,6 +1,7 @@
 // The three buttons beside the title: add a room by hand, discover rooms,
 // empty the directory.
 import { CirclePlus, RefreshCw, Trash2 } from 'lucide-react';
+import { IconButton } from '../chat/IconButton';
 import { chatroomsStore } from '../state/chatroomsStore';
 import { useTheme } from '../theme/useTheme';
 import { discovery, useDiscoveryBusy } from './discovery';
@@ -12,18 +13,10 @@ export function DiscoveryToolbar() {
   const busy = useDiscoveryBusy();
   const toggleForm = chatroomsStore((s) => s.toggleForm);
   const updateChatrooms = chatroomsStore((s) => s.updateChatrooms);
-  const button = 'flex cursor-pointer items-center justify-center rounded-lg p-1.5 transition-colors';
+  const button = 'flex items-center justify-center rounded-lg p-1.5 transition-colors';
   return (
     <div className="flex items-center gap-2" role="toolbar" aria-label="Salas">
-      <button
-        type="button"
-        onClick={() => toggleForm(true)}
-        title="Añadir sala manualmente"
-        aria-label="Añadir sala manualmente"
-        className={`${button} bg-green-500/10 text-green-500 hover:bg-green-500/20`}
-      >
-        <CirclePlus size={16} aria-hidden="true" />
-      </button>
+      <IconButton label="Añadir sala manualmente" icon={CirclePlus} size={16} onClick={() => toggleForm(true)} className={`${button} bg-green-500/10 text-green-500 hover:bg-green-500/20`} />
       <button
         type="button"
         onClick={() => void discovery.press()}
@@ -32,19 +25,11 @@ export function DiscoveryToolbar() {
         title="Descubrir salas via UDP"
         aria-label="Descubrir salas via UDP"
         data-testid="discover-button"
-        className={`${button} ${primary.lightBg} ${primary.text} ${busy ? 'cursor-wait opacity-40' : ''}`}
+        className={`${button} cursor-pointer ${primary.lightBg} ${primary.text} ${busy ? 'cursor-wait opacity-40' : ''}`}
       >
         <RefreshCw size={16} aria-hidden="true" className={busy ? 'animate-spin' : ''} />
       </button>
-      <button
-        type="button"
-        onClick={() => updateChatrooms(NO_ROOMS)}
-        title="Eliminar todas las salas"
-        aria-label="Eliminar todas las salas"
-        className={`${button} bg-red-500/10 text-red-500 hover:bg-red-500/20`}
-      >
-        <Trash2 size={16} aria-hidden="true" />
-      </button>
+      <IconButton label="Eliminar todas las salas" icon={Trash2} size={16} onClick={() => updateChatrooms(NO_ROOMS)} className={`${button} bg-red-500/10 text-red-500 hover:bg-red-500/20`} />
     </div>
   );
 }

@@ -4,6 +4,7 @@ import { Check, Pin, Trash2, Users } from 'lucide-react';
 import { memo } from 'react';
 import { useLocation } from 'wouter';
 import { ROUTES } from '../app/paths';
+import { IconButton } from '../chat/IconButton';
 import { Topic } from '../chat/messageItems';
 import { HorizontalScroller } from '../chat/HorizontalScroller';
 import { stripAresUnicodes } from '../protocol/formatting';
@@ -79,9 +80,7 @@ export const RoomCard = memo(function RoomCard({ room, pinned }: { room: Directo
             <Users size={14} aria-hidden="true" />
             <span data-testid="room-users">{room.users}</span>
           </span>
-          <button type="button" onClick={remove} title="Eliminar sala" aria-label="Eliminar sala" className={`${iconButton} text-red-500 md:text-slate-400 md:hover:text-red-500`}>
-            <Trash2 size={18} aria-hidden="true" />
-          </button>
+          <IconButton label="Eliminar sala" icon={Trash2} size={18} onClick={remove} className={`${iconButton} text-red-500 md:text-slate-400 md:hover:text-red-500`} />
           <button
             type="button"
             onClick={() => togglePinnedChatroom(room.id)}
