@@ -164,13 +164,17 @@ void MainWindow::deliver_events(const std::string& batch, MainLoopEventSink::Don
     GVariant* text = g_utf8_validate_len(batch.data(), static_cast<gssize>(batch.size()), nullptr)
                          ? g_variant_new_string(batch.c_str())
                          : g_variant_new_take_string(g_utf8_make_valid(batch.data(), static_cast<gssize>(batch.size())));
-    GVariantBuilder args;
-    g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&args, "{sv}", "batch", text);
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&builder, "{sv}", "batch", text);
+    // The call borrows the arguments: we own them and drop them after it,
+    // so no floating reference (with a whole batch in it) is left behind.
+    std::unique_ptr<GVariant, decltype(&g_variant_unref)> args(g_variant_ref_sink(g_variant_builder_end(&builder)),
+                                                               &g_variant_unref);
     auto pending = std::make_unique<Done>(std::move(done));
     webkit_web_view_call_async_javascript_function(web_view_, kBody.data(), static_cast<gssize>(kBody.size()),
-                                                   g_variant_builder_end(&args), nullptr, nullptr, nullptr,
-                                                   batch_delivered_cb, pending.release());
+                                                   args.get(), nullptr, nullptr, nullptr, batch_delivered_cb,
+                                                   pending.release());
 }
 
 void MainWindow::set_icon(const AssetStore& assets) {
