@@ -15,7 +15,10 @@ inline constexpr const char* kAppOrigin = "velmora://localhost";
 
 std::string app_url(const std::string& path);
 
-// Registers the scheme on the context: secure and CORS-enabled, answered from `assets`.
-void register_app_scheme(WebKitWebContext* context, std::shared_ptr<const AssetStore> assets);
+// Registers the scheme on the context: secure and CORS-enabled, answered from
+// `assets`. Every response carries `content_policy` as its
+// Content-Security-Policy and may not be shown inside a frame.
+void register_app_scheme(WebKitWebContext* context, std::shared_ptr<const AssetStore> assets,
+                         std::string content_policy);
 
 }  // namespace velmora

@@ -9,24 +9,19 @@
 
 namespace velmora {
 
-namespace {
-bool same_token(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+bool bridge_token_matches(std::string_view prefix, std::string_view token) {
+    if (token.empty() || prefix.size() != token.size()) return false;
     unsigned char diff = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    for (std::size_t i = 0; i < token.size(); ++i) diff |= static_cast<unsigned char>(prefix[i] ^ token[i]);
     return diff == 0;
 }
-}  // namespace
 
 std::variant<BridgeCall, BridgeRefusal> read_bridge_call(std::string_view text, std::string_view token) {
+    if (!bridge_token_matches(text.substr(0, token.size()), token)) return BridgeRefusal{"Acceso denegado", true};
     if (text.size() > kMaxBridgeMessage)
         return BridgeRefusal{fmt::format("bridge message too large ({} bytes, limit {})", text.size(), kMaxBridgeMessage)};
-    auto message = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    auto message = nlohmann::json::parse(text.substr(token.size()), nullptr, /*allow_exceptions=*/false);
     if (message.is_discarded() || !message.is_object()) return BridgeRefusal{"bridge message is not a JSON object"};
-
-    auto tok = message.find("token");
-    if (tok == message.end() || !tok->is_string() || !same_token(tok->get_ref<const std::string&>(), token))
-        return BridgeRefusal{"Acceso denegado", true};
 
     auto cmd = message.find("command");
     if (cmd == message.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty())
@@ -38,7 +33,7 @@ std::variant<BridgeCall, BridgeRefusal> read_bridge_call(std::string_view text, 
 }
 
 std::string make_bridge_token() {
-    std::array<unsigned char, 32> bytes{};
+    std::array<unsigned char, kBridgeTokenLength / 2> bytes{};
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         auto n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
@@ -46,7 +41,7 @@ std::string make_bridge_token() {
         filled += static_cast<std::size_t>(n);
     }
     std::string hex;
-    hex.reserve(64);
+    hex.reserve(kBridgeTokenLength);
     for (auto b : bytes) hex += fmt::format("{:02x}", b);
     return hex;
 }

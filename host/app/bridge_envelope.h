@@ -8,7 +8,10 @@
 
 namespace velmora {
 
-// One bridge call as the page sends it: {"token", "command", "args"}.
+// One bridge call as the page sends it: the token, immediately followed by
+// the JSON text {"command", "args"}. The token comes first and has a fixed
+// length, so a caller without it is refused after reading that prefix alone,
+// however long its message is.
 struct BridgeCall {
     std::string command;
     nlohmann::json args;
@@ -22,7 +25,14 @@ struct BridgeRefusal {
 // Largest call the host reads; a 10 MB message is refused, not parsed.
 inline constexpr std::size_t kMaxBridgeMessage = 8u << 20;
 
-// Reads and checks one call. The token is compared in constant time.
+// Length of the tokens make_bridge_token gives.
+inline constexpr std::size_t kBridgeTokenLength = 64;
+
+// True when `prefix` is exactly `token`; compared in constant time.
+bool bridge_token_matches(std::string_view prefix, std::string_view token);
+
+// Reads and checks one call: the token prefix first, then the size, and only
+// then the JSON after the prefix.
 std::variant<BridgeCall, BridgeRefusal> read_bridge_call(std::string_view text, std::string_view token);
 
 // A fresh random token for this process (hex, 256 bits).

@@ -25,10 +25,67 @@ bool is_external_link(std::string_view url) {
     return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 
-bool LinkOpener::open(const std::string& url) const {
-    if (!is_external_link(url)) return false;
+namespace {
+
+constexpr std::array<std::string_view, 4> kMailFields{"subject", "body", "cc", "bcc"};
+
+std::optional<std::string> unescape(std::string_view text) {
+    if (text.empty()) return std::string();
+    GCharPtr plain(g_uri_unescape_segment(text.data(), text.data() + text.size(), nullptr));
+    if (!plain) return std::nullopt;  // a broken escape or an encoded NUL
+    return std::string(plain.get());
+}
+
+std::string escape(const std::string& plain, const char* reserved_allowed) {
+    GCharPtr escaped(g_uri_escape_string(plain.c_str(), reserved_allowed, FALSE));
+    return escaped.get();
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// mailto:recipients?field=value&… with only the fields a mail is written from.
+std::optional<std::string> clean_mailto(std::string_view url) {
+    auto rest = url.substr(url.find(':') + 1);
+    rest = rest.substr(0, rest.find('#'));
+    const auto question = rest.find('?');
+    auto recipients = unescape(rest.substr(0, question));
+    if (!recipients) return std::nullopt;
+    std::string clean = "mailto:" + escape(*recipients, "@,+");
+
+    char separator = '?';
+    auto query = question == std::string_view::npos ? std::string_view() : rest.substr(question + 1);
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        const auto pair = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+        const auto equals = pair.find('=');
+        const auto name = unescape(pair.substr(0, equals));
+        if (!name || std::find(kMailFields.begin(), kMailFields.end(), lower(*name)) == kMailFields.end()) continue;
+        const auto value = unescape(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1));
+        if (!value) continue;
+        const bool addresses = lower(*name) == "cc" || lower(*name) == "bcc";
+        clean += separator + lower(*name) + "=" + escape(*value, addresses ? "@,+" : "");
+        separator = '&';
+    }
+    return clean;
+}
+
+}  // namespace
+
+std::optional<std::string> outbound_link(std::string_view url) {
+    if (!is_external_link(url)) return std::nullopt;
+    if (lower(std::string(url.substr(0, url.find(':')))) == "mailto") return clean_mailto(url);
+    return std::string(url);
+}
+
+bool LinkOpener::open(const std::string& address) const {
+    const auto url = outbound_link(address);
+    if (!url) return false;
     GErrorOut error;
-    if (!gtk_show_uri_on_window(parent_, url.c_str(), GDK_CURRENT_TIME, error.out()))
+    if (!gtk_show_uri_on_window(parent_, url->c_str(), GDK_CURRENT_TIME, error.out()))
         named_logger("app_lib::opener")->warn("No se pudo abrir el enlace: {}", error.message());
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,12 @@ namespace velmora {
 
 // True for the only schemes that may leave the program: http, https, mailto, tel.
 bool is_external_link(std::string_view url);
+
+// The address as it may leave the program, or nothing when it may not. A
+// mailto: address keeps only its recipients and the subject, body, cc and bcc
+// fields (decoded and encoded again), so no attachment or other header a
+// stranger's link names reaches the mail program.
+std::optional<std::string> outbound_link(std::string_view url);
 
 // Opens addresses in the user's default application. Bridge operation:
 //   opener:open_url {url} → null, or an error for any other scheme.

@@ -3,9 +3,11 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "app/app_scheme.h"
-#include "app/bridge_envelope.h"
+#include "app/bridge_message.h"
+#include "app/content_policy.h"
 #include "app/main_loop.h"
 #include "app/page_scripts.h"
+#include "app/web_policy.h"
 #include "bridge/logging.h"
 
 namespace velmora {
@@ -17,19 +19,6 @@ std::string under(const char* base, const std::string& leaf) {
     return path.get();
 }
 
-bool is_app_uri(const char* uri) {
-    const std::string prefix = std::string(kAppOrigin) + "/";
-    return uri && std::string_view(uri).substr(0, prefix.size()) == prefix;
-}
-
-// The URI's scheme in lower case ("" when it has none).
-std::string scheme_of(const char* uri) {
-    GCharPtr parsed(uri ? g_uri_parse_scheme(uri) : nullptr);
-    if (!parsed) return {};
-    GCharPtr lower(g_ascii_strdown(parsed.get(), -1));
-    return lower.get();
-}
-
 // A bridge answer waiting for its command; answered once, on the main loop.
 class PendingReply {
 public:
@@ -39,7 +28,10 @@ public:
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
 
+    // Answers once; a later answer (a command that failed after answering) is dropped.
     void answer(const CommandReply& result) {
+        if (answered_) return;
+        answered_ = true;
         if (result.error) {
             webkit_script_message_reply_return_error_message(reply_, result.error->c_str());
             return;
@@ -52,6 +44,7 @@ public:
 private:
     WebKitScriptMessageReply* reply_;
     GObjectPtr<JSCContext> js_;
+    bool answered_ = false;
 };
 
 ReplyFn reply_on_main_loop(WebKitScriptMessageReply* reply, JSCContext* js) {
@@ -79,7 +72,7 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, std::sha
     data_manager_ = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
                                                           "base-cache-directory", cache_dir.c_str(), nullptr));
     web_context_ = adopt(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
-    register_app_scheme(web_context_.get(), context.assets);
+    register_app_scheme(web_context_.get(), context.assets, content_security_policy(options.automation));
     if (options.automation) {
         webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
         g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(automation_started_cb), this);
@@ -112,9 +105,6 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, std::sha
                                              settings.get(), "website-policies", policies.get(),
                                              "is-controlled-by-automation", options.automation ? TRUE : FALSE,
                                              nullptr));
-    g_signal_connect(web_view_, "decide-policy", G_CALLBACK(decide_policy_cb), this);
-    g_signal_connect(web_view_, "permission-request", G_CALLBACK(permission_request_cb), this);
-    g_signal_connect(web_view_, "create", G_CALLBACK(create_cb), this);
     g_signal_connect(web_view_, "close", G_CALLBACK(close_cb), this);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -127,6 +117,7 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, std::sha
     g_signal_connect(window_, "destroy", G_CALLBACK(destroy_cb), this);
 
     opener_ = std::make_unique<LinkOpener>(GTK_WINDOW(window_));
+    policy_ = std::make_unique<WebViewPolicy>(web_view_, *opener_);
 }
 
 MainWindow::~MainWindow() {
@@ -193,7 +184,8 @@ void MainWindow::set_icon(const AssetStore& assets) {
 }
 
 bool MainWindow::from_app_page() const {
-    return web_view_ && is_app_uri(webkit_web_view_get_uri(web_view_));
+    const char* uri = web_view_ ? webkit_web_view_get_uri(web_view_) : nullptr;
+    return uri && is_app_uri(uri);
 }
 
 void MainWindow::route(const std::string& command, const nlohmann::json& args, ReplyFn reply) {
@@ -206,94 +198,31 @@ void MainWindow::route(const std::string& command, const nlohmann::json& args, R
 gboolean MainWindow::script_message_cb(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                        gpointer data) {
     auto* self = static_cast<MainWindow*>(data);
-    // Only the app's own page in the top frame knows the token; anything else
-    // (an embedded player, a foreign page) is answered without running anything.
-    if (!self->from_app_page() || !jsc_value_is_string(value)) {
-        webkit_script_message_reply_return_error_message(reply, "Acceso denegado");
-        return TRUE;
-    }
-    GCharPtr text(jsc_value_to_string(value));
-    auto call = read_bridge_call(text.get(), self->token_);
-    if (auto* refusal = std::get_if<BridgeRefusal>(&call)) {
-        webkit_script_message_reply_return_error_message(reply, refusal->message.c_str());
-        return TRUE;
-    }
-    auto& bridge_call = std::get<BridgeCall>(call);
-    self->route(bridge_call.command, bridge_call.args, reply_on_main_loop(reply, jsc_value_get_context(value)));
-    return TRUE;
-}
-
-gboolean MainWindow::decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                      gpointer data) {
-    auto* self = static_cast<MainWindow*>(data);
-    switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-        auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        const auto scheme = scheme_of(uri);
-        // mailto and tel never load in any frame: hand them to the desktop.
-        if (scheme == "mailto" || scheme == "tel") {
-            if (webkit_navigation_action_is_user_gesture(action)) self->opener_->open(uri);
-            webkit_policy_decision_ignore(decision);
+    ReplyFn answer;
+    try {
+        // Only the app's own page in the top frame knows the token; anything else
+        // (an embedded player, a foreign page) is answered without running anything.
+        if (!self->from_app_page()) {
+            webkit_script_message_reply_return_error_message(reply, "Acceso denegado");
             return TRUE;
         }
-        // Embedded players load http(s) in their frames; the top frame is
-        // kept on the app's scheme by the response check below.
-        if (is_app_uri(uri) || scheme == "http" || scheme == "https" || scheme == "about" || scheme == "blob" ||
-            scheme == "data") {
-            webkit_policy_decision_use(decision);
-        } else {
-            webkit_policy_decision_ignore(decision);
+        auto call = read_bridge_message(value, self->token_);
+        if (auto* refusal = std::get_if<BridgeRefusal>(&call)) {
+            webkit_script_message_reply_return_error_message(reply, refusal->message.c_str());
+            return TRUE;
         }
-        return TRUE;
-    }
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
-        auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        if (uri && webkit_navigation_action_is_user_gesture(action)) self->opener_->open(uri);
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
-    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
-        auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) return FALSE;
-        const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response_decision));
-        if (is_app_uri(uri)) return FALSE;
-        // The top frame never leaves the app: a followed link opens outside instead.
-        self->opener_->open(uri ? uri : "");
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
-    default:
-        return FALSE;
-    }
-}
-
-gboolean MainWindow::permission_request_cb(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
-    if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
-        auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
-        // Voice clips need the microphone; nothing here needs a camera or the screen.
-        if (webkit_user_media_permission_is_for_audio_device(media) &&
-            !webkit_user_media_permission_is_for_video_device(media) &&
-            !webkit_user_media_permission_is_for_display_device(media))
-            webkit_permission_request_allow(request);
+        auto& bridge_call = std::get<BridgeCall>(call);
+        answer = reply_on_main_loop(reply, jsc_value_get_context(value));
+        self->route(bridge_call.command, bridge_call.args, answer);
+    } catch (const std::exception& e) {
+        // Nothing may unwind into WebKit, and every call is answered exactly once.
+        named_logger("app_lib::bridge")->error("Llamada al puente fallida: {}", e.what());
+        if (answer)
+            answer(CommandReply::fail(e.what()));
         else
-            webkit_permission_request_deny(request);
-        return TRUE;
+            webkit_script_message_reply_return_error_message(reply, e.what());
     }
-    if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
-        webkit_permission_request_allow(request);
-        return TRUE;
-    }
-    webkit_permission_request_deny(request);
     return TRUE;
-}
-
-GtkWidget* MainWindow::create_cb(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-    auto* self = static_cast<MainWindow*>(data);
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri && webkit_navigation_action_is_user_gesture(action)) self->opener_->open(uri);
-    return nullptr;  // no second window, ever
 }
 
 void MainWindow::automation_started_cb(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {

@@ -12,6 +12,7 @@
 #include "app/gobject_ptr.h"
 #include "app/link_opener.h"
 #include "app/notification_service.h"
+#include "app/web_view_policy.h"
 
 namespace velmora {
 
@@ -20,7 +21,7 @@ struct ShellOptions {
 };
 
 // The single window `main`: a web view on the embedded interface, the bridge
-// endpoint, the navigation and permission policies, and the services the page uses.
+// endpoint and the services the page uses; WebViewPolicy decides what the view may load and use.
 class MainWindow {
 public:
     MainWindow(const AppContext& context, ShellOptions options, std::shared_ptr<CommandDispatcher> dispatcher,
@@ -36,10 +37,6 @@ public:
 private:
     static gboolean script_message_cb(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                       gpointer self);
-    static gboolean decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                     gpointer self);
-    static gboolean permission_request_cb(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
-    static GtkWidget* create_cb(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
     static void automation_started_cb(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
     static WebKitWebView* automation_create_web_view_cb(WebKitAutomationSession*, gpointer self);
     static void close_cb(WebKitWebView*, gpointer self);
@@ -61,6 +58,7 @@ private:
     GtkWidget* window_ = nullptr;     // owned by GTK as a toplevel; destroyed with the window
     WebKitWebView* web_view_ = nullptr;  // owned by the window
     std::unique_ptr<LinkOpener> opener_;
+    std::unique_ptr<WebViewPolicy> policy_;
 };
 
 }  // namespace velmora

@@ -1,28 +1,48 @@
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 
+#include <gio/gio.h>
 #include <nlohmann/json.hpp>
 
 #include "app/command_dispatcher.h"
+#include "app/gobject_ptr.h"
+#include "app/notification_queue.h"
 
 namespace velmora {
 
 // Desktop notifications for the interface, shown through libnotify on the
 // session bus. Operations (bridge names):
-//   notification:is_permission_granted  → true
-//   notification:request_permission     → "granted"
-//   notification:notify {title, body, channelId} → null once handed to the service
+//   notification:is_permission_granted  → true when a notification service is on the session bus
+//   notification:request_permission     → "granted" then, "denied" otherwise
+//   notification:notify {title, body, channelId} → null once queued (see NotificationQueue)
 //   notification:create_channel {id, name, …}   → null (accepted; desktops have no channels)
 class NotificationService {
 public:
-    explicit NotificationService(std::string app_name);
+    explicit NotificationService(std::string app_name, NotificationLimits limits = {});
     ~NotificationService();
     NotificationService(const NotificationService&) = delete;
     NotificationService& operator=(const NotificationService&) = delete;
 
     // False when `name` is not one of this service's operations.
     bool handle(std::string_view name, const nlohmann::json& args, const ReplyFn& reply);
+
+private:
+    // Answers whether a notification service owns its name on the session bus,
+    // or can be started by it. Asynchronous, on the main loop.
+    void ask_bus(std::function<void(bool)> answer);
+
+    GObjectPtr<GDBusConnection> bus_;  // null without a session bus
+    unsigned watch_ = 0;
+    bool owned_ = false;  // kept up to date by the name watch
+    std::unique_ptr<NotificationQueue> queue_;
 };
+
+// Title and body as the notification server takes them: escaped for its
+// markup when it reads markup ("body-markup" among its capabilities), as they
+// are otherwise.
+DesktopNotification for_server(const DesktopNotification& notification, bool server_reads_markup);
 
 }  // namespace velmora

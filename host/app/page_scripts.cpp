@@ -28,7 +28,8 @@ std::string bridge_script(const std::string& token) {
     if (typeof command !== 'string') return Promise.reject(new Error('command name must be a string'));
     var message;
     try {
-      message = JSON.stringify({ token: TOKEN, command: command, args: args === undefined ? {} : args });
+      // The token goes first, outside the JSON: the host checks it before reading the rest.
+      message = TOKEN + JSON.stringify({ command: command, args: args === undefined ? {} : args });
     } catch (e) {
       return Promise.reject(toError(e));
     }

@@ -24,20 +24,27 @@ export function emoticonClassName(picture: EmoticonPicture): string | undefined 
   return classNames.get(picture);
 }
 
+function emoticonRules(): string[] {
+  return Array.from(classNames, ([picture, name]) => `.${name}{background-image:url(${JSON.stringify(picture.src)})}`);
+}
+
 /** One rule per picture of the emoticon table: its class and its picture. */
 export function emoticonStyleSheet(): string {
-  let css = '';
-  for (const [picture, name] of classNames) css += `.${name}{background-image:url(${JSON.stringify(picture.src)})}\n`;
-  return css;
+  return emoticonRules().map((rule) => `${rule}\n`).join('');
 }
 
 const SHEET_ATTRIBUTE = 'data-chat-emoticons';
 
-/** Adds the emoticon rules to the document once. */
+/**
+ * Adds the emoticon rules to the document once. They go in through the
+ * CSSOM, not as the text of a style element: the desktop program's
+ * content policy refuses inline style text.
+ */
 export function installEmoticonStyles(doc: Document): void {
   if (doc.head.querySelector(`style[${SHEET_ATTRIBUTE}]`)) return;
   const style = doc.createElement('style');
   style.setAttribute(SHEET_ATTRIBUTE, '');
-  style.textContent = emoticonStyleSheet();
   doc.head.append(style);
+  const sheet = style.sheet as CSSStyleSheet;
+  for (const rule of emoticonRules()) sheet.insertRule(rule, sheet.cssRules.length);
 }

@@ -7,27 +7,29 @@
 namespace velmora {
 namespace {
 
-const std::string kToken = "0123456789abcdef0123456789abcdef";
+const std::string kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
-TEST(BridgeEnvelope, AcceptsOnlyWellFormedCallsCarryingTheToken) {
+TEST(BridgeEnvelope, AcceptsOnlyWellFormedCallsAfterTheToken) {
     struct Case {
         std::string text;
         bool accepted;
         bool unauthorised;
         const char* why;
     } cases[] = {
-        {R"({"token":")" + kToken + R"(","command":"ws_send","args":{"connectionId":"a","message":"b"}})", true, false, "good"},
-        {R"({"token":")" + kToken + R"(","command":"ws_active_connections"})", true, false, "args may be absent"},
+        {kToken + R"({"command":"ws_send","args":{"connectionId":"a","message":"b"}})", true, false, "good"},
+        {kToken + R"({"command":"ws_active_connections"})", true, false, "args may be absent"},
         {R"({"command":"ws_send","args":{}})", false, true, "no token"},
-        {R"({"token":"","command":"ws_send"})", false, true, "empty token"},
-        {R"({"token":")" + kToken.substr(1) + R"(x","command":"ws_send"})", false, true, "wrong token"},
-        {R"({"token":7,"command":"ws_send"})", false, true, "token of the wrong type"},
-        {R"({"token":")" + kToken + R"("})", false, false, "no command"},
-        {R"({"token":")" + kToken + R"(","command":""})", false, false, "empty command"},
-        {R"({"token":")" + kToken + R"(","command":5})", false, false, "command of the wrong type"},
-        {"not json at all", false, false, "not JSON"},
-        {R"(["token"])", false, false, "not an object"},
-        {"", false, false, "empty"},
+        {R"({"token":")" + kToken + R"(","command":"ws_send"})", false, true, "token inside the JSON"},
+        {kToken.substr(1) + R"(x{"command":"ws_send"})", false, true, "wrong token"},
+        {kToken.substr(0, 10), false, true, "a piece of the token"},
+        {kToken + "0" + R"({"command":"ws_send"})", false, false, "longer token: the rest is not JSON"},
+        {kToken + R"({})", false, false, "no command"},
+        {kToken + R"({"command":""})", false, false, "empty command"},
+        {kToken + R"({"command":5})", false, false, "command of the wrong type"},
+        {kToken + "not json at all", false, false, "not JSON"},
+        {kToken + R"(["command"])", false, false, "not an object"},
+        {kToken, false, false, "the token alone"},
+        {"", false, true, "empty"},
     };
     for (const auto& c : cases) {
         auto result = read_bridge_call(c.text, kToken);
@@ -42,28 +44,33 @@ TEST(BridgeEnvelope, AcceptsOnlyWellFormedCallsCarryingTheToken) {
 }
 
 TEST(BridgeEnvelope, ArgsArePassedThroughAndMissingArgsBecomeAnEmptyObject) {
-    auto with = std::get<BridgeCall>(read_bridge_call(
-        R"({"token":")" + kToken + R"(","command":"discover_rooms","args":{"seeds":["127.0.0.1:1"]}})", kToken));
+    auto with = std::get<BridgeCall>(
+        read_bridge_call(kToken + R"({"command":"discover_rooms","args":{"seeds":["127.0.0.1:1"]}})", kToken));
     EXPECT_EQ(with.command, "discover_rooms");
     EXPECT_EQ(with.args["seeds"][0], "127.0.0.1:1");
-    auto without = std::get<BridgeCall>(read_bridge_call(R"({"token":")" + kToken + R"(","command":"x","args":null})", kToken));
+    auto without = std::get<BridgeCall>(read_bridge_call(kToken + R"({"command":"x","args":null})", kToken));
     EXPECT_TRUE(without.args.is_object());
     EXPECT_TRUE(without.args.empty());
 }
 
 TEST(BridgeEnvelope, VeryLargeMessagesAreRefusedWithoutParsing) {
-    std::string huge = R"({"token":")" + kToken + R"(","command":"ws_send","args":{"connectionId":"a","message":")";
+    std::string huge = kToken + R"({"command":"ws_send","args":{"connectionId":"a","message":")";
     huge.append(10u << 20, 'x');
     huge += R"("}})";
     auto result = read_bridge_call(huge, kToken);
     ASSERT_TRUE(std::holds_alternative<BridgeRefusal>(result));
     EXPECT_NE(std::get<BridgeRefusal>(result).message.find("too large"), std::string::npos);
+
+    // Without the token, size does not matter: the prefix decides.
+    auto stranger = read_bridge_call(std::string(10u << 20, '{'), kToken);
+    ASSERT_TRUE(std::holds_alternative<BridgeRefusal>(stranger));
+    EXPECT_TRUE(std::get<BridgeRefusal>(stranger).unauthorised);
 }
 
 TEST(BridgeEnvelope, TokensAreLongRandomAndDifferEachTime) {
     auto a = make_bridge_token();
     auto b = make_bridge_token();
-    EXPECT_EQ(a.size(), 64u);
+    EXPECT_EQ(a.size(), kBridgeTokenLength);
     EXPECT_NE(a, b);
     EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+#include <variant>
+
+#include <jsc/jsc.h>
+
+#include "app/bridge_envelope.h"
+
+namespace velmora {
+
+// Reads one script message posted to the bridge. Any frame can post, and
+// messages can be megabytes long, so the token prefix is taken from the
+// script value itself (a slice, not a copy of the whole text) and checked
+// before the message is converted or parsed; the length is checked next.
+std::variant<BridgeCall, BridgeRefusal> read_bridge_message(JSCValue* value, std::string_view token);
+
+}  // namespace velmora

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "app/web_policy.h"
+
+namespace velmora {
+namespace {
+
+TEST(WebPolicy, FramesNavigateToWebPagesAndMailLeavesOnlyOnAGesture) {
+    using V = NavigationVerdict;
+    struct Case {
+        const char* uri;
+        bool gesture;
+        V verdict;
+    } cases[] = {
+        {"velmora://localhost/index.html", false, V::use},
+        {"https://www.youtube-nocookie.com/embed/x", false, V::use},
+        {"http://127.0.0.1:8080/frame.html", false, V::use},
+        {"about:blank", false, V::use},
+        {"blob:https://www.tiktok.com/1", false, V::use},
+        {"data:text/html,x", false, V::use},
+        {"mailto:ana@example.org", true, V::open_outside},
+        {"MAILTO:ana@example.org", false, V::ignore},
+        {"tel:+34600000000", true, V::open_outside},
+        {"file:///etc/passwd", true, V::ignore},
+        {"javascript:alert(1)", true, V::ignore},
+        {"velmora://evil/index.html", false, V::ignore},
+        {"velmora://localhost", false, V::ignore},
+        {"velmora://localhost.evil/", false, V::ignore},
+        {"", false, V::ignore},
+    };
+    for (const auto& c : cases) EXPECT_EQ(navigation_verdict(c.uri, c.gesture), c.verdict) << c.uri;
+}
+
+TEST(WebPolicy, NoSecondWindowAClickOpensOutside) {
+    EXPECT_EQ(new_window_verdict("https://example.org/", true), NavigationVerdict::open_outside);
+    EXPECT_EQ(new_window_verdict("https://example.org/", false), NavigationVerdict::ignore);
+    EXPECT_EQ(new_window_verdict("", true), NavigationVerdict::ignore);
+}
+
+TEST(WebPolicy, TheTopFrameStaysOnTheAppAndAppPagesNeverLoadInAFrame) {
+    using V = ResponseVerdict;
+    struct Case {
+        const char* uri;
+        bool main_frame;
+        V verdict;
+    } cases[] = {
+        {"velmora://localhost/index.html", true, V::use},
+        {"velmora://localhost/settings", true, V::use},
+        {"https://example.org/", true, V::open_outside},
+        {"velmora://localhost/index.html", false, V::ignore},
+        {"velmora://localhost/", false, V::ignore},
+        {"https://www.youtube-nocookie.com/embed/x", false, V::use},
+    };
+    for (const auto& c : cases) EXPECT_EQ(response_verdict(c.uri, c.main_frame), c.verdict) << c.uri << c.main_frame;
+}
+
+TEST(WebPolicy, OnlyTheMicrophoneIsGrantedAndOnlyToTheAppsTopPage) {
+    using K = PermissionKind;
+    struct Case {
+        K kind;
+        bool top_is_app;
+        bool allowed;
+    } cases[] = {
+        {K::microphone, true, true},   {K::microphone, false, false},  {K::other_media, true, false},
+        {K::notification, true, false}, {K::notification, false, false}, {K::other, true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(permission_allowed(c.kind, c.top_is_app), c.allowed) << static_cast<int>(c.kind) << c.top_is_app;
+}
+
+}  // namespace
+}  // namespace velmora
