@@ -65,7 +65,8 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, std::sha
       start_url_(app_url(context.window.start_page)),
       dispatcher_(std::move(dispatcher)),
       notifications_(std::move(notifications)),
-      token_(std::move(bridge_token)) {
+      token_(std::move(bridge_token)),
+      application_(options.application) {
     // Local storage and caches persist under the user's XDG folders.
     const auto data_dir = under(g_get_user_data_dir(), identity_.identifier);
     const auto cache_dir = under(g_get_user_cache_dir(), identity_.identifier);
@@ -80,16 +81,23 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, std::sha
 
     content_manager_ = adopt(webkit_user_content_manager_new());
     const gchar* app_pages[] = {"velmora://localhost/*", nullptr};
-    auto add_script = [&](const std::string& source) {
-        auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
+    auto add_script = [&](const std::string& source, const char* world) {
+        auto* script = world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                                                app_pages, nullptr)
+                             : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
         webkit_user_content_manager_add_script(content_manager_.get(), script);
         webkit_user_script_unref(script);
     };
-    add_script(bridge_script(token_));
-    add_script(link_watcher_script());
+    // The handler lives in a script world of its own, so no frame's page
+    // scripts can post to it (a frame posting megabytes would otherwise cost
+    // the web view its serialisation); the token is the second line.
+    add_script(bridge_port_script(token_), kBridgeWorld);
+    add_script(bridge_script(), nullptr);
+    add_script(link_watcher_script(), nullptr);
     webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(), kBridgeHandlerName,
-                                                                           nullptr);
+                                                                           kBridgeWorld);
     g_signal_connect(content_manager_.get(), "script-message-with-reply-received::velmora",
                      G_CALLBACK(script_message_cb), this);
 
@@ -115,6 +123,7 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, std::sha
     set_icon(*context.assets);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(destroy_cb), this);
+    if (options.application) gtk_window_set_application(GTK_WINDOW(window_), options.application);
 
     opener_ = std::make_unique<LinkOpener>(GTK_WINDOW(window_));
     policy_ = std::make_unique<WebViewPolicy>(web_view_, *opener_);
@@ -127,6 +136,10 @@ MainWindow::~MainWindow() {
 void MainWindow::show() {
     gtk_widget_show_all(window_);
     webkit_web_view_load_uri(web_view_, start_url_.c_str());
+}
+
+void MainWindow::present() {
+    if (window_) gtk_window_present(GTK_WINDOW(window_));
 }
 
 namespace {
@@ -248,7 +261,7 @@ void MainWindow::destroy_cb(GtkWidget*, gpointer data) {
     auto* self = static_cast<MainWindow*>(data);
     self->window_ = nullptr;
     self->web_view_ = nullptr;
-    gtk_main_quit();
+    if (!self->application_) gtk_main_quit();  // an application quits with its last window
 }
 
 }  // namespace velmora

@@ -18,6 +18,7 @@ namespace velmora {
 
 struct ShellOptions {
     bool automation = false;  // let WebKitWebDriver drive the window
+    GtkApplication* application = nullptr;  // the window belongs to it; it quits when the window goes
 };
 
 // The single window `main`: a web view on the embedded interface, the bridge
@@ -33,6 +34,8 @@ public:
     // Hands a batch of events (a JSON array of [name, payload]) to the page's listeners.
     void deliver_events(const std::string& batch, MainLoopEventSink::Done done);
     void show();
+    // Brings the window to the front (a second start of the program asks for this).
+    void present();
 
 private:
     static gboolean script_message_cb(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -51,6 +54,7 @@ private:
     std::shared_ptr<CommandDispatcher> dispatcher_;
     std::shared_ptr<NotificationService> notifications_;
     std::string token_;
+    GtkApplication* application_;  // not owned; outlives the window
 
     GObjectPtr<WebKitWebsiteDataManager> data_manager_;
     GObjectPtr<WebKitWebContext> web_context_;

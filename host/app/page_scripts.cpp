@@ -4,19 +4,46 @@
 
 namespace velmora {
 
-std::string bridge_script(const std::string& token) {
+std::string bridge_port_script(const std::string& token) {
     // The token is embedded as a JSON string literal, which is valid JavaScript.
     const std::string token_literal = nlohmann::json(token).dump();
     return R"JS((function () {
   'use strict';
-  if (window.top !== window || window.velmora) return;
+  if (window.top !== window) return;
   var handlers = window.webkit && window.webkit.messageHandlers;
   var port = handlers && handlers.)JS" +
            std::string(kBridgeHandlerName) + R"JS(;
   if (!port) return;
   var TOKEN = )JS" + token_literal +
            R"JS(;
+
+  function answer(id, ok, text) {
+    document.dispatchEvent(new CustomEvent(')JS" + std::string(kBridgeAnswerEvent) + R"JS(', { detail: JSON.stringify([id, ok, text]) }));
+  }
+
+  // A call is "<id> <JSON>"; the token goes first, outside the JSON, so the
+  // host checks it before reading the rest.
+  document.addEventListener(')JS" + std::string(kBridgeCallEvent) + R"JS(', function (event) {
+    var detail = event.detail;
+    if (typeof detail !== 'string') return;
+    var space = detail.indexOf(' ');
+    if (space < 1) return;
+    var id = detail.slice(0, space);
+    port.postMessage(TOKEN + detail.slice(space + 1)).then(
+      function (text) { answer(id, true, text); },
+      function (e) { answer(id, false, typeof e === 'string' ? e : String(e && e.message !== undefined ? e.message : e)); });
+  });
+})();
+)JS";
+}
+
+std::string bridge_script() {
+    return R"JS((function () {
+  'use strict';
+  if (window.top !== window || window.velmora) return;
   var listeners = new Map();
+  var pending = new Map();
+  var lastId = 0;
 
   function toError(e) {
     if (e instanceof Error) return e;
@@ -24,18 +51,29 @@ std::string bridge_script(const std::string& token) {
     return new Error(String(e && e.message !== undefined ? e.message : e));
   }
 
+  document.addEventListener(')JS" + std::string(kBridgeAnswerEvent) + R"JS(', function (event) {
+    var answer;
+    try { answer = JSON.parse(event.detail); } catch (e) { return; }
+    var call = pending.get(answer[0]);
+    if (!call) return;
+    pending.delete(answer[0]);
+    if (!answer[1]) return call.reject(new Error(answer[2]));
+    try { call.resolve(JSON.parse(answer[2])); } catch (e) { call.reject(toError(e)); }
+  });
+
   function invoke(command, args) {
     if (typeof command !== 'string') return Promise.reject(new Error('command name must be a string'));
     var message;
     try {
-      // The token goes first, outside the JSON: the host checks it before reading the rest.
-      message = TOKEN + JSON.stringify({ command: command, args: args === undefined ? {} : args });
+      message = JSON.stringify({ command: command, args: args === undefined ? {} : args });
     } catch (e) {
       return Promise.reject(toError(e));
     }
-    return port.postMessage(message).then(
-      function (answer) { return JSON.parse(answer); },
-      function (e) { throw toError(e); });
+    var id = String(++lastId);
+    return new Promise(function (resolve, reject) {
+      pending.set(id, { resolve: resolve, reject: reject });
+      document.dispatchEvent(new CustomEvent(')JS" + std::string(kBridgeCallEvent) + R"JS(', { detail: id + ' ' + message }));
+    });
   }
 
   function listen(event, handler) {

@@ -15,6 +15,7 @@
 #include "app/bridge_envelope.h"
 #include "app/command_dispatcher.h"
 #include "app/event_queue.h"
+#include "app/gobject_ptr.h"
 #include "app/main_window.h"
 #include "app/notification_service.h"
 #include "websocket/io_runtime.h"
@@ -75,6 +76,27 @@ int run(int argc, char** argv) {
     ShellOptions options;
     options.automation = has_flag(argc, argv, "--automation");
 
+    // The window's class (X11 WM_CLASS, the Wayland app id) is the application
+    // identifier, so desktops match it to com.velmora.desktop and show its icon.
+    const AppIdentity identity;
+    g_set_prgname(identity.identifier.c_str());
+    if (!gtk_init_check(&argc, &argv))
+        fatal("error while running velmora application: cannot open the display (is DISPLAY set?)");
+    gdk_set_program_class(identity.identifier.c_str());
+
+    // One instance per session: a second start asks the running one to show
+    // its window and ends. Runs driven by WebDriver stay independent.
+    auto application = adopt(gtk_application_new(
+        identity.identifier.c_str(), options.automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS));
+    GErrorOut registration;
+    if (!g_application_register(G_APPLICATION(application.get()), nullptr, registration.out()))
+        fatal(std::string("error while running velmora application: ") + registration.message());
+    // GApplication reads no options of ours; ours were read above.
+    char* program[] = {argv[0], nullptr};
+    if (g_application_get_is_remote(G_APPLICATION(application.get())))
+        return g_application_run(G_APPLICATION(application.get()), 1, program);  // activates the running one
+    options.application = application.get();
+
     // Events reach the page through the window, which exists only later on.
     MainWindow* window = nullptr;
     auto events = std::make_shared<MainLoopEventSink>([&window](const std::string& batch, MainLoopEventSink::Done done) {
@@ -96,22 +118,33 @@ int run(int argc, char** argv) {
     // 7. The application context, on its own 8 MiB thread.
     AppContext context = build_context_on_big_stack();
 
-    // 8. The window and the main loop. The window's class (X11 WM_CLASS, the
-    // Wayland app id) is the application identifier, so desktops match it to
-    // com.velmora.desktop and show its icon.
-    g_set_prgname(context.identity.identifier.c_str());
-    if (!gtk_init_check(&argc, &argv))
-        fatal("error while running velmora application: cannot open the display (is DISPLAY set?)");
-    gdk_set_program_class(context.identity.identifier.c_str());
-    try {
-        MainWindow main_window(context, options, dispatcher, notifications, make_bridge_token());
-        window = &main_window;
-        main_window.show();
-        gtk_main();
-        window = nullptr;
-    } catch (const std::exception& e) {
-        fatal(std::string("error while running velmora application: ") + e.what());
-    }
+    // 8. The window, made at the first activation; later ones (a second start) present it.
+    struct Shell {
+        const AppContext& context;
+        ShellOptions options;
+        std::shared_ptr<CommandDispatcher> dispatcher;
+        std::shared_ptr<NotificationService> notifications;
+        MainWindow*& window;
+        std::optional<MainWindow> main_window;
+        std::string error;
+    } shell{context, options, dispatcher, notifications, window, std::nullopt, {}};
+    g_signal_connect(application.get(), "activate", G_CALLBACK(+[](GApplication* app, gpointer data) {
+                         auto& shell = *static_cast<Shell*>(data);
+                         if (shell.main_window) return shell.main_window->present();
+                         try {
+                             shell.main_window.emplace(shell.context, shell.options, shell.dispatcher,
+                                                       shell.notifications, make_bridge_token());
+                             shell.window = &*shell.main_window;
+                             shell.main_window->show();
+                         } catch (const std::exception& e) {
+                             shell.error = e.what();
+                             g_application_quit(app);
+                         }
+                     }),
+                     &shell);
+    g_application_run(G_APPLICATION(application.get()), 1, program);
+    window = nullptr;
+    if (!shell.error.empty()) fatal("error while running velmora application: " + shell.error);
     return 0;
 }
 
