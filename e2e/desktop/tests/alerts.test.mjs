@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { startRoomServer } from '../../../tools/room-server/index.mjs';
+import { packet, startRoomServer } from '../../../tools/room-server/index.mjs';
 import { TestClient } from '../../../tools/room-server/test/client.mjs';
 import { ARTIFACTS, Driver, settle, waitFor } from '../lib/harness.mjs';
 import { startNotificationRecorder } from '../lib/servers.mjs';
@@ -80,5 +80,21 @@ describe('alerts in the desktop program', () => {
     await new Promise((r) => setTimeout(r, 1000));
     assert.equal(count(/"Mensaje privado"/), 1, notifyLines().join('\n'));
     await settle(page);
+  });
+
+  test('buzzes from 5,000 names give a handful of notifications, not 5,000', async () => {
+    const before = count(/"Buzz"/);
+    const start = Date.now();
+    const counter = () => page.executeScript('return window.__velmoraAutomation.stores.modalStore.getState().buzzes.counter');
+    const first = await counter();
+    for (let i = 0; i < 5000; i++) server.room.sendRaw(me, packet('BUZZ', `zumbador${i}`));
+    await waitFor(async () => (await counter()) === first + 5000, { what: 'the 5,000 buzzes in the page', timeout: 60_000 });
+    // Everything the page asked for has reached the host; give the queue time to drain.
+    await new Promise((r) => setTimeout(r, 4000));
+    const shown = count(/"Buzz"/) - before;
+    const seconds = (Date.now() - start) / 1000;
+    // The host shows 4 at once, then one every 3 s, and keeps at most 4 waiting.
+    const limit = 4 + 4 + Math.ceil(seconds / 3);
+    assert.ok(shown >= 1 && shown <= limit, `${shown} notifications in ${seconds} s (limit ${limit})`);
   });
 });

@@ -145,6 +145,9 @@ describe('the bridge in the real window', () => {
 
   test('a notification from the page reaches the notification service', async () => {
     const log = path.join(ARTIFACTS, 'notifications.log');
+    // No notification service on the bus: the page is told so.
+    assert.deepEqual(await invoke(page, 'notification:is_permission_granted', {}), { ok: true, value: false });
+    assert.deepEqual(await invoke(page, 'notification:request_permission', {}), { ok: true, value: 'denied' });
     const daemon = await startNotificationRecorder(log);
     try {
       assert.deepEqual(await invoke(page, 'notification:is_permission_granted', {}), { ok: true, value: true });
@@ -161,6 +164,13 @@ describe('the bridge in the real window', () => {
         what: 'the Notify call on the bus',
       });
       assert.match(readFileSync(log, 'utf8'), /Notify .*"Mensaje privado"/);
+
+      // Names and texts come from strangers; the server reads markup ("body-markup"), so it gets them escaped.
+      await invoke(page, 'notification:notify', { title: 'Buzz <b>', body: 'Zumbido de <a href="x">eve</a> & co', channelId: 'buzzes' });
+      await waitFor(() => readFileSync(log, 'utf8').includes('eve'), { what: 'the notification with markup' });
+      const line = readFileSync(log, 'utf8').split('\n').find((l) => l.includes('eve'));
+      assert.ok(line.includes('"Buzz &lt;b&gt;"'), line);
+      assert.ok(line.includes('Zumbido de &lt;a href=&quot;x&quot;&gt;eve&lt;/a&gt; &amp; co'), line);
     } finally {
       daemon.stop();
     }
