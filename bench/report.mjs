@@ -107,6 +107,8 @@ plot "${dat}" using 2:xtic(1) title "host path", "" using 3 title "page WebSocke
   return [png];
 }
 
+const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+const loadBefore = loadAverage();
 const results = [];
 for (const bench of BENCHMARKS) {
   if (ONLY && !ONLY.includes(bench.name)) continue;
@@ -115,7 +117,7 @@ for (const bench of BENCHMARKS) {
 }
 
 const lines = ['# Velmora benchmarks', '', `Run ${new Date().toISOString()} on ${spawnSync('uname', ['-srm'], { encoding: 'utf8' }).stdout.trim()}` +
-  `, ${spawnSync('nproc', { encoding: 'utf8' }).stdout.trim()} cores; load average before the run: ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}.`, '',
+  `, ${spawnSync('nproc', { encoding: 'utf8' }).stdout.trim()} cores; load average before the run: ${loadBefore}, after it: ${loadAverage()}.`, '',
   '| benchmark | figure beside its goal |', '|---|---|'];
 for (const r of results) {
   const goals = goalLines(r.output);

@@ -9,7 +9,14 @@ std::string content_security_policy(bool automation) {
     const std::string loopback = " http://127.0.0.1:* http://localhost:* http://[::1]:*";
     // The embedded players the media viewers show.
     std::string players = " https://www.youtube-nocookie.com https://www.tiktok.com https://www.instagram.com";
-    if (automation) players += loopback;
+    // Under automation the benchmarks compare the host's room sockets with
+    // the page's own WebSocket to a loopback server, and tests frame loopback
+    // stand-ins for the players.
+    std::string sockets;
+    if (automation) {
+        players += loopback;
+        sockets = " ws://127.0.0.1:* ws://localhost:* ws://[::1]:*";
+    }
     return
         // Nothing that is not named below.
         "default-src 'none'; "
@@ -30,7 +37,7 @@ std::string content_security_policy(bool automation) {
         "font-src 'self' data:; "
         // The room-list service and the GIF search, over https; data: and
         // blob: reads stay inside the page. Room sockets go through the host.
-        "connect-src 'self' data: blob: https:" + loopback + "; " +
+        "connect-src 'self' data: blob: https:" + loopback + sockets + "; " +
         "frame-src" + players + "; " +
         "manifest-src 'self'; "
         "object-src 'none'; "

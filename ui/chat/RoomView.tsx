@@ -13,6 +13,7 @@ import type { Message } from '../state/types';
 import { useTheme } from '../theme/useTheme';
 import { Composer } from './composer/Composer';
 import { MessageList } from './MessageList';
+import { usePacedSelector } from './usePacedSelector';
 import { ConversationTabs } from './private/ConversationTabs';
 import { ConversationView } from './private/ConversationView';
 import { RoomHeader } from './RoomHeader';
@@ -32,7 +33,7 @@ function useNoRoomGuard(currentId: string | null): void {
 }
 
 function PublicLines({ id, wide }: { id: string; wide: boolean }) {
-  const messages = publicChatStore((s) => s.messages[id]) ?? EMPTY;
+  const messages = usePacedSelector(publicChatStore, (s) => s.messages[id]) ?? EMPTY;
   return <MessageList messages={messages} wide={wide} />;
 }
 

@@ -1,9 +1,9 @@
 // Starts the real program under WebKitWebDriver and gives tests a session.
 // Expects to run inside run.sh: Xvfb (DISPLAY), a private D-Bus session and
 // throw-away XDG folders are already set up there.
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdirSync, existsSync } from 'node:fs';
+import { mkdirSync, existsSync, readdirSync, readFileSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -66,9 +66,14 @@ export class Driver {
     this.log = log;
   }
 
-  /** Starts the program (build/velmora unless told) and waits until the page's bridge is there. */
+  /**
+   * Starts the program (build/velmora unless told) and waits until the page's
+   * bridge is there. The session's `programPid` is the started program's
+   * process (for screenshots of its window).
+   */
   async session({ binary = BINARY } = {}) {
     if (!existsSync(binary)) throw new Error(`program not built: ${binary}`);
+    const earlier = new Set(programPids(binary));
     const capabilities = {
       browserName: 'velmora',
       'webkitgtk:browserOptions': { binary, args: ['--automation'] },
@@ -79,6 +84,7 @@ export class Driver {
       what: 'the page and its bridge',
       timeout: 20_000,
     });
+    driver.programPid = programPids(binary).find((pid) => !earlier.has(pid)) ?? null;
     return driver;
   }
 
@@ -86,6 +92,39 @@ export class Driver {
     this.child.kill('SIGTERM');
     await Promise.race([once(this.child, 'exit'), new Promise((r) => setTimeout(r, 3000))]);
   }
+}
+
+/** Processes running `binary`. */
+function programPids(binary) {
+  const pids = [];
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      if (readFileSync(`/proc/${name}/cmdline`, 'utf8').split('\0')[0] === binary) pids.push(Number(name));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return pids;
+}
+
+const execText = (file, args, encoding = 'utf8') =>
+  new Promise((resolve, reject) =>
+    execFile(file, args, { encoding, maxBuffer: 64 * 1024 * 1024 }, (error, stdout) => (error ? reject(error) : resolve(stdout))),
+  );
+
+/**
+ * A PNG of the session's window, as base64 like WebDriver's screenshot. Taken
+ * from the X server: the program draws without GPU compositing, and the web
+ * view's own snapshot (WebDriver's screenshot command) does not answer in
+ * that mode.
+ */
+export async function screenshot(driver) {
+  const ids = await execText('xdotool', ['search', '--onlyvisible', '--pid', String(driver.programPid), '--name', '^Velmora$']);
+  const window = ids.split('\n').find(Boolean);
+  if (!window) throw new Error(`no visible window of process ${driver.programPid}`);
+  const png = await execText('import', ['-window', window, 'png:-'], 'buffer');
+  return png.toString('base64');
 }
 
 /** Calls a bridge command from the page; resolves to {ok, value} or {ok:false, error}. */

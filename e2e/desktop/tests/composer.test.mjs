@@ -10,7 +10,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { parseFrame, startRoomServer } from '../../../tools/room-server/index.mjs';
-import { ARTIFACTS, Driver, settle, waitFor } from '../lib/harness.mjs';
+import { ARTIFACTS, Driver, screenshot, settle, waitFor } from '../lib/harness.mjs';
 
 describe('the composer in the program', () => {
   let driver;
@@ -107,7 +107,7 @@ describe('the composer in the program', () => {
     await waitFor(async () => (await shown('recorder-status')) === 'Grabando audio...', { what: 'recording' });
     await waitFor(async () => Number((await shown('recorder-time')).slice(3, 5)) >= 3, { what: 'three seconds recorded', timeout: 15_000 });
     await settle(page);
-    await writeFile(path.join(ARTIFACTS, 'composer-recorder.png'), await page.takeScreenshot(), 'base64');
+    await writeFile(path.join(ARTIFACTS, 'composer-recorder.png'), await screenshot(page), 'base64');
     await button('Enviar audio').click();
 
     const clip = await waitFor(

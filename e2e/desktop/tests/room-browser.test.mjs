@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
-import { ARTIFACTS, Driver, settle, waitFor } from '../lib/harness.mjs';
+import { ARTIFACTS, Driver, screenshot, settle, waitFor } from '../lib/harness.mjs';
 import { startNotificationRecorder, startRoomList } from '../lib/servers.mjs';
 
 const LOG = path.join(ARTIFACTS, 'room-browser-notifications.log');
@@ -85,7 +85,7 @@ describe('finding and joining a room in the real window', () => {
     await waitFor(async () => (await text(await cardOf(id))).includes('Abierta'), { what: 'the card marked open' });
     assert.equal(await page.executeScript('return location.pathname'), '/chatrooms');
     await settle(page);
-    writeFileSync(path.join(ARTIFACTS, 'room-browser-discovered.png'), await page.takeScreenshot(), 'base64');
+    writeFileSync(path.join(ARTIFACTS, 'room-browser-discovered.png'), await screenshot(page), 'base64');
 
     await (await waitFor(async () => buttonIn(await cardOf(id), 'Ir a la sala'), { what: '"Ir a la sala"' })).click();
     await waitFor(() => page.executeScript('return location.pathname === "/chats/chatroom"'), { what: 'the room view' });
@@ -98,6 +98,6 @@ describe('finding and joining a room in the real window', () => {
     );
     assert.ok([...room.room.sessions].some((s) => s.loggedIn), 'the room saw our login');
     await settle(page);
-    writeFileSync(path.join(ARTIFACTS, 'room-browser-road.png'), await page.takeScreenshot(), 'base64');
+    writeFileSync(path.join(ARTIFACTS, 'room-browser-road.png'), await screenshot(page), 'base64');
   });
 });

@@ -3,7 +3,7 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
-import { ARTIFACTS, Driver, settle, waitFor } from '../lib/harness.mjs';
+import { ARTIFACTS, Driver, screenshot, settle, waitFor } from '../lib/harness.mjs';
 
 const FG = '\u0003';
 const BOLD = '\u0006';
@@ -72,7 +72,7 @@ describe('a joined room through the host', () => {
     assert.equal(drawn.emoticons, 2);
     assert.equal(drawn.links, 2);
     await settle(page);
-    await writeFile(path.join(ARTIFACTS, 'room.png'), await page.takeScreenshot(), 'base64');
+    await writeFile(path.join(ARTIFACTS, 'room.png'), await screenshot(page), 'base64');
 
     await page.executeScript('window.__velmoraAutomation.leaveChatroom(arguments[0])', `127.0.0.1:${server.port}`);
     await waitFor(() => !server.room.users.has(joined.nickname), { what: 'the room to see us leave' });

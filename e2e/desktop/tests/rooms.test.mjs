@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
 import { TestClient } from '../../../tools/room-server/test/client.mjs';
-import { ARTIFACTS, Driver, settle, waitFor } from '../lib/harness.mjs';
+import { ARTIFACTS, Driver, screenshot, settle, waitFor } from '../lib/harness.mjs';
 import { startNotificationRecorder } from '../lib/servers.mjs';
 
 const LOG = path.join(ARTIFACTS, 'rooms-notifications.log');
@@ -33,7 +33,7 @@ describe('two clients in one room: the program and ana', () => {
   const text = (selector) => page.executeScript('const e = document.querySelector(arguments[0]); return e ? e.textContent : null;', selector);
   const shoot = async (name) => {
     await settle(page);
-    await writeFile(path.join(ARTIFACTS, `${name}.png`), await page.takeScreenshot(), 'base64');
+    await writeFile(path.join(ARTIFACTS, `${name}.png`), await screenshot(page), 'base64');
   };
   const anaRow = () => `[data-testid="user-row"][data-user-id="${ana.userId}"]`;
   // What the program writes is typed into the composer at the bottom of the room view.

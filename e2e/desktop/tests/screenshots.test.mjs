@@ -10,7 +10,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { startDemo } from '../../../tools/room-server/index.mjs';
 import { By } from 'selenium-webdriver';
-import { ARTIFACTS, Driver, freePort, settle, waitFor } from '../lib/harness.mjs';
+import { ARTIFACTS, Driver, freePort, screenshot, settle, waitFor } from '../lib/harness.mjs';
 import { startRoomList } from '../lib/servers.mjs';
 
 const OUT = path.resolve(process.env.VELMORA_SCREENSHOTS ?? path.join(ARTIFACTS, 'screenshots'));
@@ -47,7 +47,7 @@ describe('README screenshots from the demo rooms', () => {
     page.executeScript(`history.pushState(null, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));`, route);
   const shoot = async (name) => {
     await settle(page);
-    await writeFile(path.join(OUT, `${name}.png`), await page.takeScreenshot(), 'base64');
+    await writeFile(path.join(OUT, `${name}.png`), await screenshot(page), 'base64');
   };
 
   before(async () => {

@@ -6,7 +6,7 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { ARTIFACTS, Driver, settle, waitFor } from '../lib/harness.mjs';
+import { ARTIFACTS, Driver, screenshot, settle, waitFor } from '../lib/harness.mjs';
 
 const sha1 = (text) => createHash('sha1').update(text, 'utf8').digest('hex');
 
@@ -75,7 +75,7 @@ describe('settings in the real program', () => {
         // The pointer off the cards, so they show their resting colours.
         await first.actions().move({ x: 0, y: 300 }).perform();
         await settle(first);
-        await writeFile(path.join(ARTIFACTS, 'settings.png'), await first.takeScreenshot(), 'base64');
+        await writeFile(path.join(ARTIFACTS, 'settings.png'), await screenshot(first), 'base64');
         // WebKit commits local storage shortly after a write.
         await new Promise((r) => setTimeout(r, 1500));
       } finally {

@@ -9,6 +9,7 @@ import { usersStore } from '../../state/usersStore';
 import { useTheme } from '../../theme/useTheme';
 import { IconButton } from '../IconButton';
 import { MessageList } from '../MessageList';
+import { usePacedSelector } from '../usePacedSelector';
 import { cardPicture } from '../userLook';
 import { usePartnerPresent } from './ConversationTabs';
 
@@ -49,7 +50,7 @@ function PartnerAvatar({ roomId, userId, present }: { roomId: string; userId: st
 export function ConversationView({ roomId, userId, username, wide }: ConversationViewProps) {
   const { theme } = useTheme();
   const present = usePartnerPresent(roomId, userId);
-  const messages = privateChatStore((s) => s.messages[roomId]?.[userId]) ?? EMPTY;
+  const messages = usePacedSelector(privateChatStore, (s) => s.messages[roomId]?.[userId]) ?? EMPTY;
   return (
     <section aria-label={`Conversación privada con ${username}`} data-testid="conversation-view" className="flex min-h-0 flex-1 flex-col">
       <header className={`flex h-14 shrink-0 items-center gap-3 border-b px-4 ${theme.border} ${theme.headerBg}`}>
