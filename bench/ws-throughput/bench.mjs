@@ -15,12 +15,30 @@ function frame(i) {
 
 const wss = new WebSocketServer({ host: '127.0.0.1', port: 0 });
 await new Promise((r) => wss.once('listening', r));
+// The whole burst as ready-made WebSocket frames (text, unmasked, as a
+// server sends them), written to the TCP socket in one go: sending frame by
+// frame through the library took the server about as long as either path
+// took to receive, so both rates measured the server rather than the paths.
+const bursts = new Map();
+function burst(n) {
+  if (!bursts.has(n)) {
+    const parts = [];
+    for (let i = 0; i < n; i++) {
+      const body = Buffer.from(frame(i), 'utf8');
+      const head = body.length < 126 ? Buffer.from([0x81, body.length]) : Buffer.from([0x81, 126, body.length >> 8, body.length & 0xff]);
+      parts.push(head, body);
+    }
+    bursts.set(n, Buffer.concat(parts));
+  }
+  return bursts.get(n);
+}
+
 wss.on('connection', (socket) => {
   socket.on('message', (data) => {
     const text = data.toString();
     if (!text.startsWith('GO:')) return;
-    const n = Number(text.slice(3));
-    for (let i = 0; i < n; i++) socket.send(frame(i));
+    // `_socket` is the connection's TCP socket (the library's own field).
+    socket._socket.write(burst(Number(text.slice(3))));
   });
 });
 const url = `ws://127.0.0.1:${wss.address().port}`;
