@@ -6,6 +6,7 @@ import { chatroomsStore } from '../state/chatroomsStore';
 import { useTheme } from '../theme/useTheme';
 import { manualRoomRecord, NAME_LIMIT, roomAddedText, TOPIC_LIMIT, type ManualRoomInput } from './manualRoom';
 import { useDialogFocus } from '../chat/useDialogFocus';
+import { IconButton } from '../chat/IconButton';
 
 const EMPTY: ManualRoomInput = { ip: '', port: '', name: '', topic: '' };
 /** The address field takes the focus this long after the dialog opens. */
@@ -69,9 +70,7 @@ export function ManualRoomDialog() {
           <h2 id={titleId} className={`text-lg font-semibold ${theme.textMain}`}>
             Añadir sala manualmente
           </h2>
-          <button type="button" onClick={close} title="Cerrar" aria-label="Cerrar" className={`cursor-pointer rounded-full p-1 ${theme.textSec} ${theme.itemHover}`}>
-            <X size={18} aria-hidden="true" />
-          </button>
+          <IconButton label="Cerrar" icon={X} size={18} onClick={close} className={`rounded-full p-1 ${theme.textSec} ${theme.itemHover}`} />
         </div>
         <form onSubmit={submit} className="flex flex-col gap-4">
           <Field label="Dirección IP" required primaryText={primary.text}>

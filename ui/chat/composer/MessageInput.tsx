@@ -3,6 +3,7 @@ import { ArrowDown, ArrowUp } from 'lucide-react';
 import type { KeyboardEvent } from 'react';
 import { useTheme } from '../../theme/useTheme';
 import { useChat, useChatText, useHistoryEnabled } from './ChatProvider';
+import { IconButton } from '../IconButton';
 
 export function MessageInput() {
   const { text, setText } = useChatText();
@@ -39,12 +40,8 @@ export function MessageInput() {
       />
       {historyOn ? (
         <div className="absolute inset-y-0 right-2 flex items-center gap-0.5">
-          <button type="button" title="Mensaje anterior" aria-label="Mensaje anterior" className={arrow} onClick={() => browseHistory('back')}>
-            <ArrowUp size={14} aria-hidden="true" />
-          </button>
-          <button type="button" title="Mensaje siguiente" aria-label="Mensaje siguiente" className={arrow} onClick={() => browseHistory('forward')}>
-            <ArrowDown size={14} aria-hidden="true" />
-          </button>
+          <IconButton label="Mensaje anterior" icon={ArrowUp} size={14} className={arrow} onClick={() => browseHistory('back')} />
+          <IconButton label="Mensaje siguiente" icon={ArrowDown} size={14} className={arrow} onClick={() => browseHistory('forward')} />
         </div>
       ) : null}
     </div>

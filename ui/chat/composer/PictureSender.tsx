@@ -6,6 +6,7 @@ import { useImagePicker } from '../useImagePicker';
 import { useDialogFocus } from '../useDialogFocus';
 import { ModalOverlay } from './ModalOverlay';
 import { sendPicture } from './pictureSend';
+import { IconButton } from '../IconButton';
 
 export function PictureSender({ children }: { children: (open: () => void) => ReactNode }) {
   const chooser = useRef<HTMLInputElement>(null);
@@ -74,9 +75,13 @@ export function PictureDialog({ file, previewUrl, busy, onClose }: PictureDialog
           <h2 id="picture-dialog-title" className={`flex-1 text-base font-semibold ${theme.textMain}`}>
             Enviar Imagen
           </h2>
-          <button type="button" title="Cerrar" aria-label="Cerrar" onClick={onClose} className={`flex size-8 items-center justify-center rounded-full hover:bg-black/5 dark:hover:bg-white/10 ${theme.textSec}`}>
-            <X size={18} aria-hidden="true" />
-          </button>
+          <IconButton
+            label="Cerrar"
+            icon={X}
+            size={18}
+            onClick={onClose}
+            className={`flex size-8 items-center justify-center rounded-full hover:bg-black/5 dark:hover:bg-white/10 ${theme.textSec}`}
+          />
         </div>
         <img src={previewUrl} alt="Vista previa" className="mx-auto mb-3 max-h-[40vh] rounded-lg object-contain" />
         <form onSubmit={(e) => void submit(e)} className="flex items-center gap-2">

@@ -5,6 +5,7 @@ import { useTheme } from '../../theme/useTheme';
 import { useChat } from './ChatProvider';
 import { RECORDING_LIMIT_S, WARNING_FROM_S, type RecorderView } from './recorder';
 import { currentTarget } from './target';
+import { IconButton } from '../IconButton';
 
 export type RecorderDisplay = 'idle' | 'recording' | 'paused';
 
@@ -63,23 +64,17 @@ export function RecorderPanel() {
           </div>
         </div>
         {display === 'recording' ? (
-          <button type="button" title="Pausar grabación" aria-label="Pausar grabación" className={icon} onClick={() => recorder.pause()}>
-            <Pause size={18} aria-hidden="true" />
-          </button>
+          <IconButton label="Pausar grabación" icon={Pause} size={18} className={icon} onClick={() => recorder.pause()} />
         ) : (
-          <button
-            type="button"
-            title="Reanudar grabación"
-            aria-label="Reanudar grabación"
+          <IconButton
+            label="Reanudar grabación"
+            icon={Play}
+            size={18}
             className={icon}
             onClick={() => (display === 'paused' ? recorder.resume() : start())}
-          >
-            <Play size={18} aria-hidden="true" />
-          </button>
+          />
         )}
-        <button type="button" title="Cancelar grabación" aria-label="Cancelar grabación" className={`${icon} text-red-500`} onClick={() => recorder.cancel()}>
-          <Trash2 size={18} aria-hidden="true" />
-        </button>
+        <IconButton label="Cancelar grabación" icon={Trash2} size={18} className={`${icon} text-red-500`} onClick={() => recorder.cancel()} />
       </div>
       <button
         type="button"

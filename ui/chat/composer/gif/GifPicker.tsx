@@ -12,6 +12,7 @@ import { submitText } from '../submit';
 import { currentTarget } from '../target';
 import { createGiphyClient, gridColumns, gridWidth, type GifResult, type GiphyClient } from './giphy';
 import type { GifServiceConfig } from './gifService';
+import { IconButton } from '../../IconButton';
 
 const PAGE_SIZE = 24;
 const SEARCH_DELAY_MS = 300;
@@ -179,9 +180,13 @@ export default function GifPicker({ service, onClose }: GifPickerProps) {
               className="min-w-0 flex-1 bg-transparent text-sm outline-none"
             />
           </label>
-          <button type="button" title="Cerrar" aria-label="Cerrar" onClick={onClose} className={`flex size-9 items-center justify-center rounded-full hover:bg-black/5 dark:hover:bg-white/10 ${theme.textSec}`}>
-            <X size={18} aria-hidden="true" />
-          </button>
+          <IconButton
+            label="Cerrar"
+            icon={X}
+            size={18}
+            onClick={onClose}
+            className={`flex size-9 items-center justify-center rounded-full hover:bg-black/5 dark:hover:bg-white/10 ${theme.textSec}`}
+          />
         </div>
         {suggestions.length > 0 ? (
           <HorizontalScroller className="px-3 pb-2">
