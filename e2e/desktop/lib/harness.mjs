@@ -123,6 +123,10 @@ export async function screenshot(driver) {
   const ids = await execText('xdotool', ['search', '--onlyvisible', '--pid', String(driver.programPid), '--name', '^Velmora$']);
   const window = ids.split('\n').find(Boolean);
   if (!window) throw new Error(`no visible window of process ${driver.programPid}`);
+  // Another program's window may lie over this one (tests with two sessions;
+  // Xvfb has no window manager): raise it and let it redraw what was covered.
+  await execText('xdotool', ['windowraise', window]);
+  await new Promise((resolve) => setTimeout(resolve, 300));
   const png = await execText('import', ['-window', window, 'png:-'], 'buffer');
   return png.toString('base64');
 }
