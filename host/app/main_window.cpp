@@ -19,6 +19,21 @@ std::string under(const char* base, const std::string& leaf) {
     return path.get();
 }
 
+struct FeatureListUnref {
+    void operator()(WebKitFeatureList* list) const { webkit_feature_list_unref(list); }
+};
+
+// Turns one of the engine's features off by name; a name this engine does
+// not know is left alone.
+void disable_feature(WebKitSettings* settings, const char* identifier) {
+    std::unique_ptr<WebKitFeatureList, FeatureListUnref> features(webkit_settings_get_all_features());
+    for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features.get(), i);
+        if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0)
+            webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+}
+
 // A bridge answer waiting for its command; answered once, on the main loop.
 class PendingReply {
 public:
@@ -109,6 +124,13 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, std::sha
     // layers. VELMORA_COMPOSITING=1 turns compositing back on.
     if (g_getenv("VELMORA_COMPOSITING") == nullptr)
         webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // The script engine's garbage collection runs on its own timers rather
+    // than only in the idle time between two drawn frames: once a busy room
+    // falls quiet nothing is drawn any more, and the garbage of its last
+    // seconds (60-100 MiB after a flood, bench/flood) stayed until the next
+    // burst of activity. The live heap is a few MiB, so a collection that
+    // lands inside a frame is short.
+    disable_feature(settings.get(), "OpportunisticSweepingAndGarbageCollection");
     webkit_settings_set_enable_media_stream(settings.get(), TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
     webkit_settings_set_enable_developer_extras(settings.get(), g_getenv("VELMORA_DEVTOOLS") != nullptr);

@@ -70,9 +70,23 @@ bool has_flag(int argc, char** argv, const char* flag) {
     return false;
 }
 
+// The page's script engine runs without its top optimising tier (FTL). In a
+// room that floods thousands of lines a second, that tier's compiles take a
+// core away from drawing and leave the web process's heap fragmented: on a
+// 20 s flood the web process kept 34-36 MiB more than before it, 26-28 MiB
+// without FTL, and bridge calls were answered as fast or faster (p90 81-91 ms
+// against 96-123 ms, bench/flood). The interface's scripts are short
+// handlers that the lower tiers run well. The web process inherits the
+// setting; it is made before any thread starts (setenv is not thread-safe),
+// and a JSC_useFTLJIT already in the environment wins.
+void tune_script_engine() {
+    g_setenv("JSC_useFTLJIT", "false", FALSE);
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
+    tune_script_engine();
     ShellOptions options;
     options.automation = has_flag(argc, argv, "--automation");
 
