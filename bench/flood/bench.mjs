@@ -13,8 +13,8 @@
 //   OUT=file.json  also write every sample (for the report's plots)
 import { writeFileSync } from 'node:fs';
 import { packet, startRoomServer } from '../../tools/room-server/index.mjs';
-import { BINARY, Driver, waitFor } from '../../e2e/desktop/lib/harness.mjs';
-import { memoryByRole, programRoot, quantile } from '../lib/measure.mjs';
+import { Driver, waitFor } from '../../e2e/desktop/lib/harness.mjs';
+import { memoryByRole, quantile } from '../lib/measure.mjs';
 
 const FLOODS = (process.env.FLOODS ?? '20,60').split(',').map(Number).filter((n) => n > 0);
 const RATE = Number(process.env.RATE ?? 12_000);
@@ -35,7 +35,8 @@ async function floodOnce(driver, seconds) {
   const roomId = `127.0.0.1:${server.port}`;
   const page = await driver.session();
   await page.manage().setTimeouts({ script: 120_000 });
-  const root = programRoot(BINARY);
+  // The session's own program, not any other one running from the same binary.
+  const root = page.programPid;
   if (!root) throw new Error('program process not found');
   const samples = [];
   let phase = 'before';
