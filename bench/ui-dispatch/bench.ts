@@ -7,7 +7,7 @@
 // bridge hands every frame to the session's "ws-message" listener.
 import { lengthPrefixedPacket } from '../../ui/protocol/packets';
 import { parseAresPacket } from '../../ui/protocol/parser';
-import { RoomSession } from '../../ui/protocol/session';
+import { RoomSession } from '../../ui/session/session';
 import { defaultPreferences, preferences } from '../../ui/state/preferences';
 import { privateChatStore } from '../../ui/state/privateChatStore';
 import { publicChatStore } from '../../ui/state/publicChatStore';

@@ -1,5 +1,5 @@
 import { useEffect } from 'react';
-import { RoomSessionManager } from '../protocol/sessionManager';
+import { RoomSessionManager } from '../session/sessionManager';
 
 /** One room session per joined room, for the life of the window. Draws nothing. */
 export function RoomSessions() {

@@ -2,7 +2,7 @@
 // with the promises it must keep whatever arrives. A broken promise throws,
 // which the fuzzer reports as a crash with the input that caused it.
 import { createAresParser, type Run } from '../chat/parseAresMessages';
-import { HANDLED_KEYWORDS } from '../protocol/sessionDispatch';
+import { HANDLED_KEYWORDS } from '../session/sessionDispatch';
 import { parseAresPacket } from '../protocol/parser';
 import type { FuzzTarget } from './engine';
 

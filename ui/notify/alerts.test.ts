@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 import { lengthPrefixedPacket } from '../protocol/packets';
-import { dispatchPacket } from '../protocol/sessionDispatch';
+import { dispatchPacket } from '../session/sessionDispatch';
 import { encode } from '../state/identity';
 import { defaultPreferences, preferences } from '../state/preferences';
 import { conversationKey, privateChatStore } from '../state/privateChatStore';

@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { startAlertWatchers, type AlertWatchers } from '../notify/alerts';
 import type { NotifySettings } from '../notify/notify';
 import { lengthPrefixedPacket } from '../protocol/packets';
-import { dispatchPacket } from '../protocol/sessionDispatch';
+import { dispatchPacket } from '../session/sessionDispatch';
 import { activeConversationIn, currentActiveConversation } from './activeConversation';
 import { closeConversation, minimiseConversation, openConversation, selectConversation } from './conversations';
 import { encode } from './identity';

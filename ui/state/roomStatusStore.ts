@@ -2,7 +2,7 @@
 // so screens can tell whether what the user sends can leave at all. Written
 // only by the room sessions; a room without an entry has no session yet.
 import { create } from 'zustand';
-import type { ConnectionStatus } from '../protocol/session';
+import type { ConnectionStatus } from '../session/session';
 
 /** The room session's state that lets packets through: connected and logged in. */
 export const CONNECTED: ConnectionStatus = 1;

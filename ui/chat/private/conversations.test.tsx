@@ -5,7 +5,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { lengthPrefixedPacket } from '../../protocol/packets';
-import { dispatchPacket } from '../../protocol/sessionDispatch';
+import { dispatchPacket } from '../../session/sessionDispatch';
 import { encode } from '../../state/identity';
 import { openChatroomsStore } from '../../state/openChatroomsStore';
 import { defaultPreferences, preferences } from '../../state/preferences';

@@ -10,7 +10,7 @@ import { publicChatActions, publicChatStore } from '../state/publicChatStore';
 import { replaceChatroom } from '../state/rooms';
 import { DEFAULT_AVATAR, type MessageType } from '../state/types';
 import { usersActions, usersStore } from '../state/usersStore';
-import { parseAresPacket, readFlag, readLeadingInteger, readPort } from './parser';
+import { parseAresPacket, readFlag, readLeadingInteger, readPort } from '../protocol/parser';
 import { judgeRedirect, recordRedirect, TOO_MANY_REDIRECTS } from './redirectLimit';
 
 type Handler = (id: string, fields: string[]) => void;

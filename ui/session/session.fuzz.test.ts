@@ -9,7 +9,7 @@ import { publicChatStore } from '../state/publicChatStore';
 import { joinChatroom, resetRoomStores } from '../state/rooms';
 import { MESSAGE_LIMIT } from '../state/types';
 import { usersStore } from '../state/usersStore';
-import { lengthPrefixedPacket } from './packets';
+import { lengthPrefixedPacket } from '../protocol/packets';
 import { dispatchPacket, HANDLED_KEYWORDS } from './sessionDispatch';
 
 const ROOM = '127.0.0.1:5000';

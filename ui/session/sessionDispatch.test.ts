@@ -7,7 +7,7 @@ import { conversationKey, MAX_CONVERSATIONS_PER_ROOM, privateChatStore } from '.
 import { publicChatStore } from '../state/publicChatStore';
 import { joinChatroom, resetRoomStores } from '../state/rooms';
 import { MAX_USERS_PER_ROOM, usersStore } from '../state/usersStore';
-import { lengthPrefixedPacket } from './packets';
+import { lengthPrefixedPacket } from '../protocol/packets';
 import { MAX_REDIRECTS, REDIRECT_WINDOW_MS, resetRedirectLimits, TOO_MANY_REDIRECTS } from './redirectLimit';
 import { dispatchPacket, HANDLED_KEYWORDS } from './sessionDispatch';
 

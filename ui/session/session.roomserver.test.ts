@@ -15,10 +15,10 @@ import { privateChatStore } from '../state/privateChatStore';
 import { publicChatStore } from '../state/publicChatStore';
 import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms';
 import { MAX_USERS_PER_ROOM, usersStore } from '../state/usersStore';
-import { lengthPrefixedPacket } from './packets';
+import { lengthPrefixedPacket } from '../protocol/packets';
 import { startRoomServer, waitFor, type RoomServer } from '../tests/roomServer';
-import { planMediaTransfer, type MediaKind, type MediaConversation } from './media';
-import { PIECE_SIZE } from './pieces';
+import { planMediaTransfer, type MediaKind, type MediaConversation } from '../protocol/media';
+import { PIECE_SIZE } from '../protocol/pieces';
 import { RoomSessionManager } from './sessionManager';
 
 const originalWebSocket = globalThis.WebSocket;
