@@ -39,7 +39,7 @@ function routeDocuments(): Plugin {
 export default defineConfig({
   plugins: [react(), tailwindcss(), routeDocuments()],
   base: '/',
-  // Seeds, room-list address and Giphy key, checked, as ui/app/buildSettings.ts reads them.
+  // Seeds, room-list address and Giphy key, checked, as ui/shared/buildSettings.ts reads them.
   define: { __VELMORA_BUILD_SETTINGS__: JSON.stringify(settingsForInterfaceBuild()) },
   build: {
     outDir: 'dist',

@@ -2,7 +2,7 @@ import { useLocation } from 'wouter';
 import { FingerprintProvider } from '../state/FingerprintProvider';
 import { AppFrame } from './AppFrame';
 import { PAGE_COMPONENTS } from './pages';
-import { normalizePath, pageFor } from './paths';
+import { normalizePath, pageFor } from '../shared/paths';
 import { RoomSessions } from './RoomSessions';
 import { StartupStep } from './StartupStep';
 

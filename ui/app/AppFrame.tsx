@@ -8,9 +8,9 @@ import { BottomBar } from './nav/BottomBar';
 import { MainRail } from './nav/MainRail';
 import { RoomRail } from './nav/RoomRail';
 import { RoomStrip } from './nav/RoomStrip';
-import { isRoomPath, ROUTES } from './paths';
+import { isRoomPath, ROUTES } from '../shared/paths';
 import { useConnectivity } from './useConnectivity';
-import { useWide } from './useWide';
+import { useWide } from '../shared/useWide';
 
 type Navigation = 'none' | 'main' | 'room';
 

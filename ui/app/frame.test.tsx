@@ -10,7 +10,7 @@ import { openChatroomsStore } from '../state/openChatroomsStore';
 import { defaultPreferences, preferences } from '../state/preferences';
 import { joinChatroom, resetRoomStores } from '../state/rooms';
 import { AppFrame } from './AppFrame';
-import { normalizePath } from './paths';
+import { normalizePath } from '../shared/paths';
 
 function setWidth(wide: boolean) {
   window.matchMedia = ((query: string) => ({

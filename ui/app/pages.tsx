@@ -6,7 +6,7 @@ import { ChatsPage } from '../chat/ChatsPage';
 import { RoomView } from '../chat/RoomView';
 import { RoomBrowserPage } from '../browser/RoomBrowserPage';
 import { SettingsPage } from '../settings/SettingsPage';
-import type { PageId } from './paths';
+import type { PageId } from '../shared/paths';
 
 export const PAGE_COMPONENTS: Readonly<Record<PageId, ComponentType>> = {
   home: HomePage,

@@ -1,7 +1,7 @@
 // The three buttons beside the title: add a room by hand, discover rooms,
 // empty the directory.
 import { CirclePlus, RefreshCw, Trash2 } from 'lucide-react';
-import { IconButton } from '../chat/IconButton';
+import { IconButton } from '../shared/IconButton';
 import { chatroomsStore } from '../state/chatroomsStore';
 import { useTheme } from '../theme/useTheme';
 import { discovery, useDiscoveryBusy } from './discovery';

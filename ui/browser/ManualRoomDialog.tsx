@@ -5,8 +5,8 @@ import { notify } from '../notify/notify';
 import { chatroomsStore } from '../state/chatroomsStore';
 import { useTheme } from '../theme/useTheme';
 import { manualRoomRecord, NAME_LIMIT, roomAddedText, TOPIC_LIMIT, type ManualRoomInput } from './manualRoom';
-import { useDialogFocus } from '../chat/useDialogFocus';
-import { IconButton } from '../chat/IconButton';
+import { useDialogFocus } from '../shared/useDialogFocus';
+import { IconButton } from '../shared/IconButton';
 
 const EMPTY: ManualRoomInput = { ip: '', port: '', name: '', topic: '' };
 /** The address field takes the focus this long after the dialog opens. */

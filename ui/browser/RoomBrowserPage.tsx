@@ -2,7 +2,7 @@
 // search, pins and the manual room form.
 import { Search } from 'lucide-react';
 import { useMemo } from 'react';
-import { useWide } from '../app/useWide';
+import { useWide } from '../shared/useWide';
 import { chatroomsStore } from '../state/chatroomsStore';
 import { DarkModeToggle } from '../theme/DarkModeToggle';
 import { useTheme } from '../theme/useTheme';

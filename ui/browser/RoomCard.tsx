@@ -3,10 +3,10 @@
 import { Check, Pin, Trash2, Users } from 'lucide-react';
 import { memo } from 'react';
 import { useLocation } from 'wouter';
-import { ROUTES } from '../app/paths';
-import { IconButton } from '../chat/IconButton';
+import { ROUTES } from '../shared/paths';
+import { IconButton } from '../shared/IconButton';
 import { Topic } from '../chat/messageItems';
-import { HorizontalScroller } from '../chat/HorizontalScroller';
+import { HorizontalScroller } from '../shared/HorizontalScroller';
 import { stripAresUnicodes } from '../protocol/formatting';
 import { chatroomsStore, type DirectoryRecord } from '../state/chatroomsStore';
 import { openChatroomsStore } from '../state/openChatroomsStore';

@@ -4,7 +4,7 @@
 // events carry no run mark, so they would count and cache each other's rooms).
 import { useStore } from 'zustand';
 import { createStore, type StoreApi } from 'zustand/vanilla';
-import { builtInSeeds as compiledSeeds, roomListUrl as compiledRoomListUrl } from '../app/buildSettings';
+import { builtInSeeds as compiledSeeds, roomListUrl as compiledRoomListUrl } from '../shared/buildSettings';
 import { invoke as hostInvoke, isHost as hostPresent, listen as hostListen, type Unlisten } from '../host/bridge';
 import { notify as appNotify, type NotifySettings } from '../notify/notify';
 import { chatroomsStore, type ChatroomsState } from '../state/chatroomsStore';

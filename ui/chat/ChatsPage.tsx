@@ -3,8 +3,8 @@
 import { Hash, Layers, LogOut } from 'lucide-react';
 import { memo, type KeyboardEvent, type MouseEvent } from 'react';
 import { useLocation } from 'wouter';
-import { ROUTES } from '../app/paths';
-import { useWide } from '../app/useWide';
+import { ROUTES } from '../shared/paths';
+import { useWide } from '../shared/useWide';
 import { chatroomsStore } from '../state/chatroomsStore';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { publicChatStore } from '../state/publicChatStore';
@@ -12,8 +12,8 @@ import { leaveChatroom } from '../state/rooms';
 import type { RoomRecord } from '../state/types';
 import { DarkModeToggle } from '../theme/DarkModeToggle';
 import { useTheme } from '../theme/useTheme';
-import { HorizontalScroller } from './HorizontalScroller';
-import { IconButton } from './IconButton';
+import { HorizontalScroller } from '../shared/HorizontalScroller';
+import { IconButton } from '../shared/IconButton';
 import { PreviewMessage, Topic } from './messageItems';
 import { previewOf } from './userLook';
 

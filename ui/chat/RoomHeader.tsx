@@ -2,13 +2,13 @@
 // button (narrow windows) and the minimise button.
 import { Minimize2, Users } from 'lucide-react';
 import { useLocation } from 'wouter';
-import { ROUTES } from '../app/paths';
+import { ROUTES } from '../shared/paths';
 import { chatroomsStore } from '../state/chatroomsStore';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { usersStore } from '../state/usersStore';
 import { useTheme } from '../theme/useTheme';
-import { HorizontalScroller } from './HorizontalScroller';
-import { IconButton } from './IconButton';
+import { HorizontalScroller } from '../shared/HorizontalScroller';
+import { IconButton } from '../shared/IconButton';
 import { Topic } from './messageItems';
 
 export interface RoomHeaderProps {

@@ -4,8 +4,8 @@
 // or over it (narrow), the user card and the media viewers.
 import { useEffect } from 'react';
 import { useLocation } from 'wouter';
-import { ROUTES } from '../app/paths';
-import { useWide } from '../app/useWide';
+import { ROUTES } from '../shared/paths';
+import { useWide } from '../shared/useWide';
 import { useActiveConversation } from '../state/activeConversation';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { publicChatStore } from '../state/publicChatStore';

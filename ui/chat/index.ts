@@ -33,7 +33,7 @@ export * from './messageItems';
 export * from './AudioMessageWeb';
 export * from './ChatroomMessage';
 export * from './roomLink';
-export * from './HorizontalScroller';
+export * from '../shared/HorizontalScroller';
 export * from './viewers';
 export * from './links';
 export * from './embed';

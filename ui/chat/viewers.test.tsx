@@ -5,7 +5,7 @@ import { defaultPreferences, preferences } from '../state/preferences';
 import { privateChatStore } from '../state/privateChatStore';
 import { publicChatStore } from '../state/publicChatStore';
 import { resetRoomStores } from '../state/rooms';
-import { HorizontalScroller } from './HorizontalScroller';
+import { HorizontalScroller } from '../shared/HorizontalScroller';
 import { PublicMessage } from './messageItems';
 import { EmbedViewer, FRAME_PERMISSIONS, ImageViewer, PrivateYoutubePlayer, PublicYoutubePlayer } from './viewers';
 

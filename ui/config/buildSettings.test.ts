@@ -4,7 +4,7 @@ import { mkdtempSync, readFileSync, statSync, utimesSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { builtInSeeds, giphyKey, roomListUrl } from '../app/buildSettings';
+import { builtInSeeds, giphyKey, roomListUrl } from '../shared/buildSettings';
 import { BuildSettingError, DEFAULT_SEEDS, buildSettings, checkGiphyKey, checkRoomListUrl, parseSeeds, settingsForInterfaceBuild } from './buildSettings.mjs';
 
 const SCRIPT = path.join(import.meta.dirname, 'buildSettings.mjs');

@@ -1,6 +1,6 @@
 import { ImageIcon, MessageCircle, X } from 'lucide-react';
 import { useId, useRef, useState, type ChangeEvent } from 'react';
-import { useImagePicker } from '../chat/useImagePicker';
+import { useImagePicker } from '../shared/useImagePicker';
 import { notify } from '../notify/notify';
 import { preferences } from '../state/preferences';
 import { useTheme } from '../theme/useTheme';

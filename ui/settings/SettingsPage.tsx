@@ -1,6 +1,6 @@
 // The settings page: every preference of the user, each written the moment it
 // changes (there is no save button).
-import { useWide } from '../app/useWide';
+import { useWide } from '../shared/useWide';
 import { DarkModeToggle } from '../theme/DarkModeToggle';
 import { useTheme } from '../theme/useTheme';
 import { FontCard } from './FontCard';

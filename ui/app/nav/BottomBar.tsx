@@ -1,7 +1,7 @@
 import { Globe, Layers, Settings, type LucideIcon } from 'lucide-react';
 import { Link } from 'wouter';
 import { useTheme } from '../../theme/useTheme';
-import { ROUTES } from '../paths';
+import { ROUTES } from '../../shared/paths';
 
 const ITEMS: ReadonlyArray<{ href: string; label: string; Icon: LucideIcon }> = [
   { href: ROUTES.chatrooms, label: 'Explorar', Icon: Globe },

@@ -2,7 +2,7 @@ import { Globe, Layers, Settings, type LucideIcon } from 'lucide-react';
 import { Link } from 'wouter';
 import { DarkModeToggle } from '../../theme/DarkModeToggle';
 import { useTheme } from '../../theme/useTheme';
-import { ROUTES } from '../paths';
+import { ROUTES } from '../../shared/paths';
 import { ActiveBar } from './ActiveBar';
 import { ConnectivityDot } from './ConnectivityDot';
 import { LogoTile } from './LogoTile';

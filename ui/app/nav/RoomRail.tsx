@@ -3,7 +3,7 @@ import { useLocation } from 'wouter';
 import { openChatroomsStore } from '../../state/openChatroomsStore';
 import type { RoomRecord } from '../../state/types';
 import { useTheme } from '../../theme/useTheme';
-import { ROUTES, roomInitials } from '../paths';
+import { ROUTES, roomInitials } from '../../shared/paths';
 import { ActiveBar } from './ActiveBar';
 import { LogoTile } from './LogoTile';
 import { selectRoom } from './roomSelection';

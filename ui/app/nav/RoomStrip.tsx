@@ -2,7 +2,7 @@ import { ChevronLeft } from 'lucide-react';
 import { useLocation } from 'wouter';
 import { openChatroomsStore } from '../../state/openChatroomsStore';
 import { useTheme } from '../../theme/useTheme';
-import { ROUTES, roomInitials } from '../paths';
+import { ROUTES, roomInitials } from '../../shared/paths';
 import { selectRoom } from './roomSelection';
 
 /** Narrow windows, in the room view: back, then a sideways row of joined rooms. */

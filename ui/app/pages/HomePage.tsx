@@ -3,7 +3,7 @@ import { useLocation } from 'wouter';
 import { PRODUCT_NAME } from '../../notify/notify';
 import { DarkModeToggle } from '../../theme/DarkModeToggle';
 import { useTheme } from '../../theme/useTheme';
-import { ROUTES } from '../paths';
+import { ROUTES } from '../../shared/paths';
 
 /** The welcome screen; the host's start page. No navigation around it. */
 export function HomePage() {

@@ -1,7 +1,7 @@
 // The 46 palette swatches; pressing one appends its code and leaves them open.
 import { memo } from 'react';
 import { aresColors } from '../../protocol/formatting';
-import { HorizontalScroller } from '../HorizontalScroller';
+import { HorizontalScroller } from '../../shared/HorizontalScroller';
 import { colorCode, type ColorMenu } from './codes';
 
 export const ColorSwatches = memo(function ColorSwatches({ menu, onCode }: { menu: ColorMenu; onCode: (code: string) => void }) {

@@ -1,7 +1,7 @@
 // The message composer at the bottom of the room view.
 import { SendHorizontal, SlidersHorizontal } from 'lucide-react';
 import { memo } from 'react';
-import { useWide } from '../../app/useWide';
+import { useWide } from '../../shared/useWide';
 import { useTheme } from '../../theme/useTheme';
 import { ChatProvider, useChat, type ChatProviderProps } from './ChatProvider';
 import { ExtrasPanel } from './ExtrasPanel';

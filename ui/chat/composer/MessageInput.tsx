@@ -3,7 +3,7 @@ import { ArrowDown, ArrowUp } from 'lucide-react';
 import type { KeyboardEvent } from 'react';
 import { useTheme } from '../../theme/useTheme';
 import { useChat, useChatText, useHistoryEnabled } from './ChatProvider';
-import { IconButton } from '../IconButton';
+import { IconButton } from '../../shared/IconButton';
 
 export function MessageInput() {
   const { text, setText } = useChatText();

@@ -2,11 +2,11 @@
 import { Image as ImageIcon, Loader2, Send, X } from 'lucide-react';
 import { useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { useTheme } from '../../theme/useTheme';
-import { useImagePicker } from '../useImagePicker';
-import { useDialogFocus } from '../useDialogFocus';
-import { ModalOverlay } from './ModalOverlay';
+import { useImagePicker } from '../../shared/useImagePicker';
+import { useDialogFocus } from '../../shared/useDialogFocus';
+import { ModalOverlay } from '../../shared/ModalOverlay';
 import { sendPicture } from './pictureSend';
-import { IconButton } from '../IconButton';
+import { IconButton } from '../../shared/IconButton';
 
 export function PictureSender({ children }: { children: (open: () => void) => ReactNode }) {
   const chooser = useRef<HTMLInputElement>(null);

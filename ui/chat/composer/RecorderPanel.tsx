@@ -5,7 +5,7 @@ import { useTheme } from '../../theme/useTheme';
 import { useChat } from './ChatProvider';
 import { RECORDING_LIMIT_S, WARNING_FROM_S, type RecorderView } from './recorder';
 import { currentTarget } from './target';
-import { IconButton } from '../IconButton';
+import { IconButton } from '../../shared/IconButton';
 
 export type RecorderDisplay = 'idle' | 'recording' | 'paused';
 

@@ -8,8 +8,8 @@ import { closeConversation, selectConversation } from '../../state/conversations
 import { conversationKey, privateChatStore, type Conversation } from '../../state/privateChatStore';
 import { usersStore } from '../../state/usersStore';
 import { useTheme } from '../../theme/useTheme';
-import { HorizontalScroller } from '../HorizontalScroller';
-import { IconButton } from '../IconButton';
+import { HorizontalScroller } from '../../shared/HorizontalScroller';
+import { IconButton } from '../../shared/IconButton';
 
 const GREEN = '#00c758';
 const RED = '#fb2c36';

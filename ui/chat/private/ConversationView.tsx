@@ -7,7 +7,7 @@ import { privateChatStore } from '../../state/privateChatStore';
 import type { Message } from '../../state/types';
 import { usersStore } from '../../state/usersStore';
 import { useTheme } from '../../theme/useTheme';
-import { IconButton } from '../IconButton';
+import { IconButton } from '../../shared/IconButton';
 import { MessageList } from '../MessageList';
 import { usePacedSelector } from '../usePacedSelector';
 import { cardPicture } from '../userLook';

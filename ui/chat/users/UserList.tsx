@@ -6,9 +6,9 @@ import { memo, useRef, type CSSProperties } from 'react';
 import { usersStore } from '../../state/usersStore';
 import type { UserRecord } from '../../state/types';
 import { useTheme } from '../../theme/useTheme';
-import { IconButton } from '../IconButton';
+import { IconButton } from '../../shared/IconButton';
 import { UserInfoParser } from '../messageItems';
-import { useDialogFocus } from '../useDialogFocus';
+import { useDialogFocus } from '../../shared/useDialogFocus';
 import { levelColor, listPicture } from '../userLook';
 import { UserAvatar } from './UserAvatar';
 

@@ -4,15 +4,15 @@
 import { Search, X } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTheme } from '../../../theme/useTheme';
-import { HorizontalScroller } from '../../HorizontalScroller';
+import { HorizontalScroller } from '../../../shared/HorizontalScroller';
 import { isPictureAddress } from '../../pictures';
-import { useDialogFocus } from '../../useDialogFocus';
-import { ModalOverlay } from '../ModalOverlay';
+import { useDialogFocus } from '../../../shared/useDialogFocus';
+import { ModalOverlay } from '../../../shared/ModalOverlay';
 import { submitText } from '../submit';
 import { currentTarget } from '../target';
 import { createGiphyClient, gridColumns, gridWidth, type GifResult, type GiphyClient } from './giphy';
 import type { GifServiceConfig } from './gifService';
-import { IconButton } from '../../IconButton';
+import { IconButton } from '../../../shared/IconButton';
 
 const PAGE_SIZE = 24;
 const SEARCH_DELAY_MS = 300;

@@ -4,7 +4,7 @@
 // automation hooks; nothing else changes it.
 import { create } from 'zustand';
 import { useShallow } from 'zustand/react/shallow';
-import { giphyKey } from '../../../app/buildSettings';
+import { giphyKey } from '../../../shared/buildSettings';
 
 export const GIPHY_API_BASE = 'https://api.giphy.com/v1';
 

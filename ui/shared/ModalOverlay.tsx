@@ -1,7 +1,7 @@
 // The dimmed, blurred layer under the composer's dialogs; pressing it (not
 // the dialog on it) closes the dialog.
 import type { ReactNode } from 'react';
-import { useTheme } from '../../theme/useTheme';
+import { useTheme } from '../theme/useTheme';
 
 export function ModalOverlay({ testId, onClose, children }: { testId: string; onClose(): void; children: ReactNode }) {
   const { theme } = useTheme();
