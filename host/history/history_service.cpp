@@ -1,0 +1,420 @@
+#include "history/history_service.h"
+
+#include <ctime>
+#include <fstream>
+#include <system_error>
+
+namespace velmora::history {
+
+namespace {
+
+std::string reason_name(FailureKind kind) {
+    switch (kind) {
+        case FailureKind::Full: return "full";
+        case FailureKind::ReadOnly: return "readonly";
+        case FailureKind::Io: return "io";
+        case FailureKind::Corrupt: return "corrupt";
+        case FailureKind::Newer: return "newer";
+        case FailureKind::Other: return "other";
+    }
+    return "other";
+}
+
+std::string reason_text(const std::string& reason) {
+    if (reason == "full") return "el disco está lleno";
+    if (reason == "readonly") return "no se puede escribir en el disco";
+    if (reason == "io") return "el disco no responde";
+    if (reason == "corrupt") return "el archivo está dañado";
+    if (reason == "newer") return "lo escribió una versión más nueva";
+    return "error interno";
+}
+
+template <class T>
+Outcome<T> failed(std::string text) {
+    Outcome<T> outcome;
+    outcome.error = std::move(text);
+    return outcome;
+}
+
+template <class T>
+Outcome<T> done(T value) {
+    Outcome<T> outcome;
+    outcome.value = std::move(value);
+    return outcome;
+}
+
+void remove_quietly(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+std::filesystem::path with_suffix(std::filesystem::path path, const char* suffix) {
+    path += suffix;
+    return path;
+}
+
+}  // namespace
+
+const char* state_name(HistoryState state) {
+    switch (state) {
+        case HistoryState::Unset: return "unset";
+        case HistoryState::Off: return "off";
+        case HistoryState::Ready: return "ready";
+        case HistoryState::Stopped: return "stopped";
+    }
+    return "unset";
+}
+
+std::filesystem::path damaged_name(const std::filesystem::path& file, std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &parts);
+    auto name = file;
+    name += std::string(".damaged-") + stamp;
+    return name;
+}
+
+// Runs read jobs one at a time on its own connection, opened read-only and
+// again whenever the writer has opened a new file.
+class HistoryService::ReaderThread {
+public:
+    ReaderThread(const HistoryService& service) : service_(service), thread_([this] { loop(); }) {}
+    ~ReaderThread() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void post(Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_all();
+    }
+
+    // The reading connection, or null while no file is open.
+    HistoryStore* store() {
+        const auto generation = service_.generation_.load();
+        if (generation == 0) return nullptr;
+        if (generation != opened_) {
+            store_.reset();
+            StoreOptions options;
+            options.file = service_.file_;
+            options.read_only = true;
+            store_ = HistoryStore::open(options);
+            opened_ = generation;
+        }
+        return store_.get();
+    }
+
+private:
+    void loop() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+                if (jobs_.empty()) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    const HistoryService& service_;
+    std::unique_ptr<HistoryStore> store_;
+    std::uint64_t opened_ = 0;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+HistoryService::HistoryService(std::filesystem::path file, EventSinkPtr sink, HistoryLimits limits)
+    : file_(std::move(file)), sink_(std::move(sink)), limits_(limits) {
+    reader_ = std::make_unique<ReaderThread>(*this);
+    writer_ = std::thread([this] { writer_loop(); });
+}
+
+HistoryService::~HistoryService() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
+    reader_.reset();
+}
+
+void HistoryService::post_write(WriterJob job) {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto* append = std::get_if<AppendJob>(&job)) waiting_lines_ += append->lines.size();
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_all();
+}
+
+// Reads pass through the writer's queue on their way to the reader, so a
+// read sees every line handed in before it, and the file opened by a
+// configure that came first.
+void HistoryService::post_read(Job job) {
+    post_write(Job([this, job = std::move(job)]() mutable { reader_->post(std::move(job)); }));
+}
+
+void HistoryService::writer_loop() {
+    for (;;) {
+        std::deque<WriterJob> jobs;
+        bool prune_due = false;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait_until(lock, next_prune_, [&] { return stopping_ || !jobs_.empty(); });
+            if (stopping_ && jobs_.empty()) break;
+            jobs.swap(jobs_);
+            prune_due = std::chrono::steady_clock::now() >= next_prune_;
+        }
+        // Appends that follow each other are written in one transaction.
+        std::vector<AppendJob> appends;
+        for (auto& job : jobs) {
+            if (auto* append = std::get_if<AppendJob>(&job)) {
+                appends.push_back(std::move(*append));
+                continue;
+            }
+            write_appends(appends);
+            std::get<Job>(job)();
+        }
+        write_appends(appends);
+        if (prune_due) prune_now();
+    }
+    writer_store_.reset();
+}
+
+std::optional<std::string> HistoryService::refusal_for_append() const {
+    if (state_ == HistoryState::Stopped) return "El historial está detenido: " + reason_text(stop_reason_);
+    if (!enabled_ || !writer_store_) return "El historial está desactivado";
+    return std::nullopt;
+}
+
+void HistoryService::write_appends(std::vector<AppendJob>& appends) {
+    if (appends.empty()) return;
+    std::size_t count = 0;
+    for (auto& a : appends) count += a.lines.size();
+    {
+        std::lock_guard lock(mutex_);
+        waiting_lines_ -= count;
+    }
+    auto refusal = refusal_for_append();
+    if (!refusal) {
+        std::vector<NewLine> batch;
+        batch.reserve(count);
+        for (auto& a : appends)
+            for (auto& line : a.lines) batch.push_back(std::move(line));
+        try {
+            writer_store_->append(batch);
+            if (const auto removed = writer_store_->prune_to_size(limits_.cap_bytes))
+                notice({{"kind", "pruned"}, {"lines", removed}});
+        } catch (const StoreFailure& e) {
+            stop(e.kind(), e.what());
+            refusal = refusal_for_append();
+        } catch (const std::exception& e) {
+            stop(FailureKind::Other, e.what());
+            refusal = refusal_for_append();
+        }
+    }
+    for (auto& a : appends) a.reply(refusal ? failed<Nothing>(*refusal) : done(Nothing{}));
+    appends.clear();
+}
+
+void HistoryService::stop(FailureKind kind, const std::string& detail) {
+    if (state_ == HistoryState::Stopped) return;
+    state_ = HistoryState::Stopped;
+    stop_reason_ = reason_name(kind);
+    writer_store_.reset();
+    notice({{"kind", "stopped"}, {"reason", stop_reason_}, {"detail", detail}});
+}
+
+void HistoryService::notice(nlohmann::ordered_json payload) {
+    if (sink_) sink_->emit("history-notice", std::move(payload));
+}
+
+void HistoryService::open_writer() {
+    StoreOptions options;
+    options.file = file_;
+    options.read_only = limits_.read_only;
+    options.max_pages = limits_.max_pages;
+    std::string damage;
+    try {
+        writer_store_ = HistoryStore::open(options);
+        damage = writer_store_->check();
+    } catch (const StoreFailure& e) {
+        if (e.kind() != FailureKind::Corrupt) throw;
+        damage = e.what();
+    }
+    if (damage.empty()) return;
+    // A damaged file is kept under another name (with its journal) and a new
+    // one begun; the person is told where the old one went.
+    writer_store_.reset();
+    const auto aside = damaged_name(file_, std::chrono::system_clock::now());
+    std::error_code error;
+    std::filesystem::rename(file_, aside, error);
+    if (error) throw StoreFailure(FailureKind::Io, "cannot move the damaged history aside: " + error.message());
+    std::filesystem::rename(with_suffix(file_, "-wal"), with_suffix(aside, "-wal"), error);
+    remove_quietly(with_suffix(file_, "-shm"));
+    writer_store_ = HistoryStore::open(options);
+    notice({{"kind", "moved_aside"}, {"file", aside.filename().string()}, {"detail", damage}});
+}
+
+void HistoryService::prune_now() {
+    next_prune_ = std::chrono::steady_clock::now() + limits_.prune_period;
+    if (!writer_store_ || limits_.read_only) return;
+    try {
+        if (retention_days_ > 0) {
+            const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+            writer_store_->prune_older_than(now - std::int64_t{retention_days_} * 24 * 60 * 60 * 1000);
+        }
+        if (const auto removed = writer_store_->prune_to_size(limits_.cap_bytes))
+            notice({{"kind", "pruned"}, {"lines", removed}});
+    } catch (const StoreFailure& e) {
+        stop(e.kind(), e.what());
+    }
+}
+
+HistoryStatus HistoryService::current_status() {
+    HistoryStatus status;
+    status.state = state_;
+    status.reason = stop_reason_;
+    return status;
+}
+
+void HistoryService::configure(bool enabled, int retention_days, Reply<HistoryStatus> reply) {
+    post_write(Job([this, enabled, retention_days, reply = std::move(reply)] {
+        enabled_ = enabled;
+        retention_days_ = retention_days;
+        // Turning it on again retries a history that had stopped.
+        if (enabled && state_ == HistoryState::Stopped) state_ = HistoryState::Unset;
+        if (!writer_store_ && state_ != HistoryState::Stopped && (enabled || std::filesystem::exists(file_))) {
+            try {
+                open_writer();
+                generation_.fetch_add(1);
+            } catch (const StoreFailure& e) {
+                stop(e.kind(), e.what());
+            } catch (const std::exception& e) {
+                stop(FailureKind::Other, e.what());
+            }
+        }
+        if (state_ != HistoryState::Stopped) {
+            state_ = enabled ? HistoryState::Ready : HistoryState::Off;
+            prune_now();
+        }
+        reply(done(current_status()));
+    }));
+}
+
+void HistoryService::append(std::vector<NewLine> lines, Reply<Nothing> reply) {
+    {
+        std::lock_guard lock(mutex_);
+        if (waiting_lines_ + lines.size() > limits_.max_waiting_lines) {
+            // The disk is slower than the rooms: drop this batch, keep going.
+            reply(failed<Nothing>("El historial va con retraso"));
+            return;
+        }
+    }
+    post_write(AppendJob{std::move(lines), std::move(reply)});
+}
+
+void HistoryService::read_before(std::string room, std::string peer, std::optional<std::int64_t> before,
+                                 std::size_t limit, Reply<LinePage> reply) {
+    read_job<LinePage>(std::move(reply), "No se pudo leer el historial: ",
+                       [room = std::move(room), peer = std::move(peer), before, limit](HistoryStore& s) {
+                           return s.read_before(room, peer, before, limit);
+                       });
+}
+
+void HistoryService::read_after(std::string room, std::string peer, std::int64_t after, std::size_t limit,
+                                Reply<LinePage> reply) {
+    read_job<LinePage>(std::move(reply), "No se pudo leer el historial: ",
+                       [room = std::move(room), peer = std::move(peer), after, limit](HistoryStore& s) {
+                           return s.read_after(room, peer, after, limit);
+                       });
+}
+
+void HistoryService::search(std::string typed, std::optional<std::string> room, std::optional<std::int64_t> before,
+                            std::size_t limit, Reply<SearchPage> reply) {
+    read_job<SearchPage>(std::move(reply), "No se pudo buscar en el historial: ",
+                         [typed = std::move(typed), room = std::move(room), before, limit](HistoryStore& s) {
+                             return s.search(typed, room ? std::optional<std::string_view>(*room) : std::nullopt,
+                                             before, limit);
+                         });
+}
+
+HistoryStore* HistoryService::reader_store() { return reader_->store(); }
+
+void HistoryService::export_to(std::string room, std::string peer, std::filesystem::path path,
+                               Reply<std::uint64_t> reply) {
+    post_read([this, room = std::move(room), peer = std::move(peer), path = std::move(path),
+               reply = std::move(reply)] {
+        const auto part = with_suffix(path, ".part");
+        try {
+            std::uint64_t written = 0;
+            {
+                std::ofstream out(part, std::ios::binary | std::ios::trunc);
+                if (!out) throw std::runtime_error("no se puede crear " + part.string());
+                if (auto* store = reader_store()) written = store->export_text(room, peer, out);
+                out.flush();
+                if (!out) throw std::runtime_error("no se pudo escribir " + part.string());
+            }
+            std::filesystem::rename(part, path);
+            reply(done(written));
+        } catch (const std::exception& e) {
+            remove_quietly(part);
+            reply(failed<std::uint64_t>(std::string("No se pudo exportar el historial: ") + e.what()));
+        }
+    });
+}
+
+void HistoryService::clear(std::optional<std::string> room, Reply<Nothing> reply) {
+    post_write(Job([this, room = std::move(room), reply = std::move(reply)] {
+        if (!writer_store_) {
+            if (state_ == HistoryState::Stopped)
+                return reply(failed<Nothing>("El historial está detenido: " + reason_text(stop_reason_)));
+            return reply(done(Nothing{}));
+        }
+        try {
+            writer_store_->clear(room ? std::optional<std::string_view>(*room) : std::nullopt);
+            reply(done(Nothing{}));
+        } catch (const StoreFailure& e) {
+            stop(e.kind(), e.what());
+            reply(failed<Nothing>(std::string("No se pudo borrar el historial: ") + e.what()));
+        }
+    }));
+}
+
+void HistoryService::status(Reply<HistoryStatus> reply) {
+    // The state is the writer's; the counts are read beside it.
+    post_write(Job([this, reply = std::move(reply)]() mutable {
+        reader_->post([this, status = current_status(), reply = std::move(reply)]() mutable {
+            try {
+                if (auto* store = reader_store()) {
+                    const auto stats = store->stats();
+                    status.lines = stats.lines;
+                    status.bytes = stats.bytes;
+                }
+            } catch (const std::exception&) {
+                // A file that cannot be counted shows as empty; its state says why.
+            }
+            reply(done(std::move(status)));
+        });
+    }));
+}
+
+}  // namespace velmora::history

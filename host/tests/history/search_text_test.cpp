@@ -1,0 +1,79 @@
+// What a person types becomes a query that cannot act as syntax, and the
+// index's highlight markers become ranges the interface can draw.
+#include <gtest/gtest.h>
+
+#include "history/search_text.h"
+
+namespace velmora::history {
+namespace {
+
+TEST(MatchQuery, EveryWordIsAQuotedPrefix) {
+    struct Case {
+        std::string typed;
+        std::string query;
+    };
+    const Case cases[] = {
+        {"hola", R"("hola"*)"},
+        {"  hola   mundo ", R"("hola"* "mundo"*)"},
+        {"", ""},
+        {" \t\n ", ""},
+        // Query syntax typed by a person is only text.
+        {R"(say "hi")", R"("say"* """hi"""*)"},
+        {"a OR b NOT c", R"("a"* "OR"* "b"* "NOT"* "c"*)"},
+        {"NEAR(a b) col:x * ^x", R"q("NEAR(a"* "b)"* "col:x"* "*"* "^x"*)q"},
+        {"café ñandú", R"("café"* "ñandú"*)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(to_match_query(c.typed), c.query) << c.typed;
+}
+
+TEST(MatchQuery, LongQueriesKeepTheirFirstSixteenWords) {
+    std::string typed;
+    for (int i = 0; i < 40; ++i) {
+        typed += 'w';
+        typed += std::to_string(i);
+        typed += ' ';
+    }
+    const auto query = to_match_query(typed);
+    EXPECT_NE(query.find(R"("w15"*)"), std::string::npos);
+    EXPECT_EQ(query.find(R"("w16"*)"), std::string::npos);
+}
+
+TEST(ReadHighlight, RangesCountUtf16Units) {
+    struct Case {
+        std::string marked;
+        std::string plain;
+        std::vector<Range> ranges;
+    };
+    const Case cases[] = {
+        {"hola \x01mundo\x02", "hola mundo", {{5, 10}}},
+        {"\x01"
+         "a\x02 b \x01"
+         "c\x02",
+         "a b c",
+         {{0, 1}, {4, 5}}},
+        // é is two UTF-8 bytes but one unit; 😀 is four bytes and two units.
+        {"café \x01"
+         "ñandú\x02 😀 \x01x\x02",
+         "café ñandú 😀 x",
+         {{5, 10}, {14, 15}}},
+        // Touching matches read as one stretch; empty ones are dropped.
+        {"\x01"
+         "ab\x02\x01"
+         "cd\x02 \x01\x02",
+         "abcd ",
+         {{0, 4}}},
+        {"no match", "no match", {}},
+    };
+    for (const auto& c : cases) {
+        const auto read = read_highlight(c.marked);
+        EXPECT_EQ(read.plain, c.plain);
+        EXPECT_EQ(read.ranges, c.ranges) << c.plain;
+    }
+}
+
+TEST(WithoutControls, ControlCharactersBecomeBlanks) {
+    EXPECT_EQ(without_controls(std::string("a\x01" "b\x02" "c\td\x7f" "é")), "a b c d é");
+}
+
+}  // namespace
+}  // namespace velmora::history
