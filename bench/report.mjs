@@ -7,7 +7,8 @@
 //
 // Quick settings by default (a few minutes in all); each benchmark's own
 // variables (ROUNDS=, FLOODS=, ...) pass through. Needs build/velmora and
-// build/bench/discovery/discovery_bench (./scripts/build) and ui/dist.
+// build/bench/discovery/discovery_bench, build/bench/history/history_bench
+// (./scripts/build) and ui/dist.
 import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -32,6 +33,7 @@ const BENCHMARKS = [
   { name: 'ui-dispatch', command: ['node', 'bench/ui-dispatch/run.mjs'], env: {} },
   { name: 'chat-render', command: ['node', 'bench/chat-render/run.mjs'], env: {} },
   { name: 'discovery', command: ['build/bench/discovery/discovery_bench'], env: {} },
+  { name: 'history', command: ['build/bench/history/history_bench'], env: {} },
 ];
 
 function run(bench) {

@@ -163,11 +163,19 @@ void HistoryService::post_write(WriterJob job) {
     wake_.notify_all();
 }
 
-// Reads pass through the writer's queue on their way to the reader, so a
-// read sees every line handed in before it, and the file opened by a
-// configure that came first.
+// A read sees every line handed in before it, and the file opened by a
+// configure that came first: while the writer has work, the read waits in
+// its queue behind that work; when it is idle, everything before is written.
 void HistoryService::post_read(Job job) {
-    post_write(Job([this, job = std::move(job)]() mutable { reader_->post(std::move(job)); }));
+    {
+        std::lock_guard lock(mutex_);
+        if (writing_ || !jobs_.empty()) {
+            jobs_.push_back(Job([this, job = std::move(job)]() mutable { reader_->post(std::move(job)); }));
+            wake_.notify_all();
+            return;
+        }
+    }
+    reader_->post(std::move(job));
 }
 
 void HistoryService::writer_loop() {
@@ -180,6 +188,7 @@ void HistoryService::writer_loop() {
             if (stopping_ && jobs_.empty()) break;
             jobs.swap(jobs_);
             prune_due = std::chrono::steady_clock::now() >= next_prune_;
+            writing_ = true;
         }
         // Appends that follow each other are written in one transaction.
         std::vector<AppendJob> appends;
@@ -193,6 +202,8 @@ void HistoryService::writer_loop() {
         }
         write_appends(appends);
         if (prune_due) prune_now();
+        std::lock_guard lock(mutex_);
+        writing_ = false;
     }
     writer_store_.reset();
 }

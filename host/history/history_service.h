@@ -137,6 +137,7 @@ private:
     std::condition_variable wake_;
     std::deque<WriterJob> jobs_;
     std::size_t waiting_lines_ = 0;
+    bool writing_ = false;  // the writer is working through taken jobs
     bool stopping_ = false;
     // What an append must be refused for, readable on any thread.
     std::optional<std::string> refusal_;

@@ -120,7 +120,19 @@ FailureKind failure_kind(int sqlite_code) {
 HistoryStore::HistoryStore(std::unique_ptr<SQLite::Database> db, std::filesystem::path file)
     : file_(std::move(file)), db_(std::move(db)) {}
 
-HistoryStore::~HistoryStore() = default;
+HistoryStore::~HistoryStore() {
+    // Statements go before their connection.
+    statements_.clear();
+}
+
+HistoryStore::Prepared::~Prepared() { statement_.tryReset(); }
+
+HistoryStore::Prepared HistoryStore::prepared(const std::string& sql) {
+    auto& slot = statements_[sql];
+    if (!slot) slot = std::make_unique<SQLite::Statement>(*db_, sql);
+    slot->tryReset();
+    return Prepared(*slot);
+}
 
 std::unique_ptr<HistoryStore> HistoryStore::open(const StoreOptions& options) {
     return guarded([&] {
@@ -169,23 +181,21 @@ std::string HistoryStore::check() {
 std::optional<std::int64_t> HistoryStore::find_channel(std::string_view room, std::string_view peer) {
     auto key = channel_key(room, peer);
     if (auto it = channels_.find(key); it != channels_.end()) return it->second;
-    SQLite::Statement query(*db_, "SELECT id FROM channels WHERE room = ? AND peer = ?");
-    query.bind(1, std::string(room));
-    query.bind(2, std::string(peer));
-    if (!query.executeStep()) return std::nullopt;
-    auto id = query.getColumn(0).getInt64();
+    auto query = prepared("SELECT id FROM channels WHERE room = ? AND peer = ?");
+    query->bind(1, std::string(room));
+    query->bind(2, std::string(peer));
+    if (!query->executeStep()) return std::nullopt;
+    auto id = query->getColumn(0).getInt64();
     channels_.emplace(std::move(key), id);
     return id;
 }
 
 std::int64_t HistoryStore::channel_for(const NewLine& line) {
     if (auto id = find_channel(line.room, line.peer)) return *id;
-    if (!insert_channel_)
-        insert_channel_ = std::make_unique<SQLite::Statement>(*db_, "INSERT INTO channels(room, peer) VALUES(?, ?)");
-    insert_channel_->tryReset();
-    insert_channel_->bindNoCopy(1, line.room);
-    insert_channel_->bindNoCopy(2, line.peer);
-    insert_channel_->exec();
+    auto insert = prepared("INSERT INTO channels(room, peer) VALUES(?, ?)");
+    insert->bindNoCopy(1, line.room);
+    insert->bindNoCopy(2, line.peer);
+    insert->exec();
     auto id = db_->getLastInsertRowid();
     channels_.emplace(channel_key(line.room, line.peer), id);
     return id;
@@ -194,34 +204,30 @@ std::int64_t HistoryStore::channel_for(const NewLine& line) {
 void HistoryStore::append(std::span<const NewLine> lines) {
     if (lines.empty()) return;
     try {
-        if (!insert_line_)
-            insert_line_ = std::make_unique<SQLite::Statement>(
-                *db_,
-                "INSERT INTO lines(channel, room_name, kind, sender, outgoing, time, text, plain) "
-                "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+        auto insert = prepared(
+            "INSERT INTO lines(channel, room_name, kind, sender, outgoing, time, text, plain) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
         SQLite::Transaction transaction(*db_);
         std::string plain;
         for (const auto& line : lines) {
             const auto channel = channel_for(line);
             plain = without_controls(line.plain);
-            insert_line_->tryReset();
-            insert_line_->bind(1, channel);
-            insert_line_->bindNoCopy(2, line.room_name);
-            insert_line_->bind(3, kind_name(line.kind));
-            insert_line_->bindNoCopy(4, line.sender);
-            insert_line_->bind(5, line.outgoing ? 1 : 0);
-            insert_line_->bind(6, line.time_ms);
-            insert_line_->bindNoCopy(7, line.text);
-            insert_line_->bindNoCopy(8, plain);
-            insert_line_->exec();
+            insert->tryReset();
+            insert->bind(1, channel);
+            insert->bindNoCopy(2, line.room_name);
+            insert->bind(3, kind_name(line.kind));
+            insert->bindNoCopy(4, line.sender);
+            insert->bind(5, line.outgoing ? 1 : 0);
+            insert->bind(6, line.time_ms);
+            insert->bindNoCopy(7, line.text);
+            insert->bindNoCopy(8, plain);
+            insert->exec();
         }
-        insert_line_->tryReset();
+        insert->tryReset();
         transaction.commit();
     } catch (const SQLite::Exception& e) {
         // Channels made in the rolled-back transaction are gone again.
         channels_.clear();
-        if (insert_line_) insert_line_->tryReset();
-        if (insert_channel_) insert_channel_->tryReset();
         rethrow(e);
     }
 }
@@ -233,24 +239,24 @@ LinePage HistoryStore::read_before(std::string_view room, std::string_view peer,
         auto channel = find_channel(room, peer);
         if (!channel || limit == 0) return page;
         const auto bound = before.value_or(INT64_MAX);
-        SQLite::Statement query(*db_, std::string("SELECT ") + kLineColumns +
-                                          " FROM lines l WHERE l.channel = ? AND l.id < ? ORDER BY l.id DESC LIMIT ?");
-        query.bind(1, *channel);
-        query.bind(2, bound);
-        query.bind(3, static_cast<std::int64_t>(limit) + 1);
-        while (query.executeStep()) {
+        auto query = prepared(std::string("SELECT ") + kLineColumns +
+                              " FROM lines l WHERE l.channel = ? AND l.id < ? ORDER BY l.id DESC LIMIT ?");
+        query->bind(1, *channel);
+        query->bind(2, bound);
+        query->bind(3, static_cast<std::int64_t>(limit) + 1);
+        while (query->executeStep()) {
             if (page.lines.size() == limit) {
                 page.more_before = true;
                 break;
             }
-            page.lines.push_back(read_line(query, room, peer));
+            page.lines.push_back(read_line(*query, room, peer));
         }
         std::reverse(page.lines.begin(), page.lines.end());
         if (before) {
-            SQLite::Statement later(*db_, "SELECT EXISTS(SELECT 1 FROM lines WHERE channel = ? AND id >= ?)");
-            later.bind(1, *channel);
-            later.bind(2, bound);
-            page.more_after = later.executeStep() && later.getColumn(0).getInt() != 0;
+            auto later = prepared("SELECT EXISTS(SELECT 1 FROM lines WHERE channel = ? AND id >= ?)");
+            later->bind(1, *channel);
+            later->bind(2, bound);
+            page.more_after = later->executeStep() && later->getColumn(0).getInt() != 0;
         }
         return page;
     });
@@ -262,22 +268,22 @@ LinePage HistoryStore::read_after(std::string_view room, std::string_view peer, 
         LinePage page;
         auto channel = find_channel(room, peer);
         if (!channel || limit == 0) return page;
-        SQLite::Statement query(*db_, std::string("SELECT ") + kLineColumns +
-                                          " FROM lines l WHERE l.channel = ? AND l.id > ? ORDER BY l.id ASC LIMIT ?");
-        query.bind(1, *channel);
-        query.bind(2, after);
-        query.bind(3, static_cast<std::int64_t>(limit) + 1);
-        while (query.executeStep()) {
+        auto query = prepared(std::string("SELECT ") + kLineColumns +
+                              " FROM lines l WHERE l.channel = ? AND l.id > ? ORDER BY l.id ASC LIMIT ?");
+        query->bind(1, *channel);
+        query->bind(2, after);
+        query->bind(3, static_cast<std::int64_t>(limit) + 1);
+        while (query->executeStep()) {
             if (page.lines.size() == limit) {
                 page.more_after = true;
                 break;
             }
-            page.lines.push_back(read_line(query, room, peer));
+            page.lines.push_back(read_line(*query, room, peer));
         }
-        SQLite::Statement earlier(*db_, "SELECT EXISTS(SELECT 1 FROM lines WHERE channel = ? AND id <= ?)");
-        earlier.bind(1, *channel);
-        earlier.bind(2, after);
-        page.more_before = earlier.executeStep() && earlier.getColumn(0).getInt() != 0;
+        auto earlier = prepared("SELECT EXISTS(SELECT 1 FROM lines WHERE channel = ? AND id <= ?)");
+        earlier->bind(1, *channel);
+        earlier->bind(2, after);
+        page.more_before = earlier->executeStep() && earlier->getColumn(0).getInt() != 0;
         return page;
     });
 }
@@ -295,19 +301,19 @@ SearchPage HistoryStore::search(std::string_view typed, std::optional<std::strin
             "WHERE lines_fts MATCH ?1 AND lines_fts.rowid < ?2";
         if (room) sql += " AND c.room = ?4";
         sql += " ORDER BY lines_fts.rowid DESC LIMIT ?3";
-        SQLite::Statement query(*db_, sql);
-        query.bind(1, match);
-        query.bind(2, before.value_or(INT64_MAX));
-        query.bind(3, static_cast<std::int64_t>(limit) + 1);
-        if (room) query.bind(4, std::string(*room));
-        while (query.executeStep()) {
+        auto query = prepared(sql);
+        query->bind(1, match);
+        query->bind(2, before.value_or(INT64_MAX));
+        query->bind(3, static_cast<std::int64_t>(limit) + 1);
+        if (room) query->bind(4, std::string(*room));
+        while (query->executeStep()) {
             if (page.hits.size() == limit) {
                 page.more = true;
                 break;
             }
             SearchHit hit;
-            hit.line = read_line(query, query.getColumn(7).getString(), query.getColumn(8).getString());
-            auto marked = read_highlight(query.getColumn(9).getString());
+            hit.line = read_line(*query, query->getColumn(7).getString(), query->getColumn(8).getString());
+            auto marked = read_highlight(query->getColumn(9).getString());
             hit.plain = std::move(marked.plain);
             hit.ranges = std::move(marked.ranges);
             page.hits.push_back(std::move(hit));
@@ -440,9 +446,6 @@ void HistoryStore::clear(std::optional<std::string_view> room) {
 }
 
 void HistoryStore::give_space_back(bool full_vacuum) {
-    // Statements made earlier must not hold the file open across a vacuum.
-    insert_line_.reset();
-    insert_channel_.reset();
     db_->exec(full_vacuum ? "VACUUM" : "PRAGMA incremental_vacuum");
     db_->exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }

@@ -99,10 +99,25 @@ private:
     std::uint64_t delete_oldest(std::uint64_t count);
     void give_space_back(bool full_vacuum);
 
+    // A statement prepared once per connection, reset when the scope that
+    // uses it ends (so no read stays open to hold back a checkpoint).
+    class Prepared {
+    public:
+        explicit Prepared(SQLite::Statement& statement) : statement_(statement) {}
+        ~Prepared();
+        Prepared(const Prepared&) = delete;
+        Prepared& operator=(const Prepared&) = delete;
+        SQLite::Statement* operator->() const { return &statement_; }
+        SQLite::Statement& operator*() const { return statement_; }
+
+    private:
+        SQLite::Statement& statement_;
+    };
+    Prepared prepared(const std::string& sql);
+
     std::filesystem::path file_;
     std::unique_ptr<SQLite::Database> db_;
-    std::unique_ptr<SQLite::Statement> insert_line_;
-    std::unique_ptr<SQLite::Statement> insert_channel_;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
     std::unordered_map<std::string, std::int64_t> channels_;
 };
 
