@@ -11,6 +11,7 @@ import { RoomStrip } from './nav/RoomStrip';
 import { isRoomPath, ROUTES } from '../shared/paths';
 import { useConnectivity } from './useConnectivity';
 import { useWide } from '../shared/useWide';
+import { ToastStack } from './ToastStack';
 
 type Navigation = 'none' | 'main' | 'room';
 
@@ -54,6 +55,7 @@ export function AppFrame({ path, children }: { path: string; children: ReactNode
       >
         {children}
       </main>
+      <ToastStack />
     </div>
   );
 }

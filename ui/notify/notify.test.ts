@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostBridge } from '../host/bridge';
 import { CHANNEL_BUZZES, CHANNEL_GENERAL, CHANNEL_PRIVATE_MESSAGES, type ChannelId } from './channels';
 import { createNotifier, notificationTitle, type NotifySettings } from './notify';
+import type { ToastInput } from './toasts';
 
 // A stand-in for the host's notification service behind the real bridge module.
 function fakeHost(answers: { granted?: unknown; request?: unknown; notifyFails?: boolean } = {}) {
@@ -22,16 +23,27 @@ function fakeHost(answers: { granted?: unknown; request?: unknown; notifyFails?:
 
 let played: string[];
 let soundOn: boolean;
+let focused: boolean;
+let toasts: ToastInput[];
 
 async function notifyWith(text: string, settings?: NotifySettings) {
   const { invoke, isHost } = await import('../host/bridge');
-  const notify = createNotifier({ isHost, invoke, sounds: { play: (src) => played.push(src) }, soundEnabled: () => soundOn });
+  const notify = createNotifier({
+    isHost,
+    invoke,
+    sounds: { play: (src) => played.push(src) },
+    soundEnabled: () => soundOn,
+    windowFocused: () => focused,
+    toast: (input) => toasts.push(input),
+  });
   return notify(text, settings);
 }
 
 beforeEach(() => {
   played = [];
   soundOn = true;
+  focused = false;
+  toasts = [];
 });
 
 afterEach(() => {
@@ -51,14 +63,24 @@ describe('notify', () => {
     expect(notificationTitle(settings)).toBe(title);
   });
 
-  it('hands title, body and channel to the host, then plays the channel sound', async () => {
+  it('unfocused: a notice inside the window, the desktop notification and the channel sound', async () => {
     const calls = fakeHost();
     await notifyWith('Zumbido de ana', { title: 'Buzz', channelId: CHANNEL_BUZZES });
+    expect(toasts).toEqual([{ text: 'Zumbido de ana', title: 'Buzz', kind: 'info', action: undefined }]);
     expect(calls).toEqual([
       ['notification:is_permission_granted', {}],
       ['notification:notify', { title: 'Buzz', body: 'Zumbido de ana', channelId: 'buzzes' }],
     ]);
     expect(played).toEqual(['/sounds/buzz.mp3']);
+  });
+
+  it('focused: the notice and the sound, no desktop notification', async () => {
+    const calls = fakeHost();
+    focused = true;
+    await notifyWith('Nuevo mensaje privado de ana en Lobby', { title: 'Mensaje privado', channelId: CHANNEL_PRIVATE_MESSAGES });
+    expect(toasts.map((t) => t.text)).toEqual(['Nuevo mensaje privado de ana en Lobby']);
+    expect(calls).toEqual([]);
+    expect(played).toEqual(['/sounds/pvalert.mp3']);
   });
 
   it.each([
@@ -78,9 +100,10 @@ describe('notify', () => {
     soundOn = false;
     await notifyWith('x', { channelId: CHANNEL_PRIVATE_MESSAGES });
     expect(played).toEqual([]);
+    expect(toasts).toHaveLength(1);
   });
 
-  it('asks for permission on every call and shows nothing when it is refused', async () => {
+  it('asks for permission on every call; refused, the notice and the sound remain', async () => {
     const calls = fakeHost({ granted: false, request: 'denied' });
     await notifyWith('uno', { channelId: CHANNEL_BUZZES });
     await notifyWith('dos', { channelId: CHANNEL_BUZZES });
@@ -90,24 +113,33 @@ describe('notify', () => {
       'notification:is_permission_granted',
       'notification:request_permission',
     ]);
-    expect(played).toEqual([]);
+    expect(toasts.map((t) => t.text)).toEqual(['uno', 'dos']);
+    expect(played).toEqual(['/sounds/buzz.mp3', '/sounds/buzz.mp3']);
   });
 
   it('shows the notification once permission is granted on request', async () => {
     const calls = fakeHost({ granted: false, request: 'granted' });
     await notifyWith('hola', { type: 'error' });
     expect(calls.at(-1)).toEqual(['notification:notify', { title: 'Error', body: 'hola', channelId: 'general' }]);
+    expect(toasts).toEqual([{ text: 'hola', title: 'Error', kind: 'error', action: undefined }]);
   });
 
-  it('never fails its caller and plays nothing when the host cannot show it', async () => {
+  it('never fails its caller when the host cannot show it (no notification service)', async () => {
     fakeHost({ notifyFails: true });
-    await expect(notifyWith('x', { channelId: CHANNEL_BUZZES })).resolves.toBeUndefined();
-    expect(played).toEqual([]);
+    await expect(notifyWith('Permiso de micrófono denegado. Actívalo para grabar audios.', { type: 'error' })).resolves.toBeUndefined();
+    expect(toasts.map((t) => t.kind)).toEqual(['error']);
   });
 
-  it('does nothing at all without the host', async () => {
+  it('without the host: the notice and the sound only', async () => {
     await expect(notifyWith('¡Conexión Perdida!', { type: 'error', channelId: CHANNEL_BUZZES })).resolves.toBeUndefined();
-    expect(played).toEqual([]);
+    expect(toasts.map((t) => t.text)).toEqual(['¡Conexión Perdida!']);
+    expect(played).toEqual(['/sounds/buzz.mp3']);
+  });
+
+  it('passes an action on to the notice', async () => {
+    const run = vi.fn();
+    await notifyWith('Sala quitada', { action: { label: 'Deshacer', run } });
+    expect(toasts[0].action?.label).toBe('Deshacer');
   });
 });
 

@@ -1,9 +1,13 @@
-// The one way the interface tells the user something outside the page: a
-// desktop notification through the host, then the channel's alert sound.
+// The one way the interface tells the user something: a notice inside the
+// window, always; a desktop notification through the host as well while the
+// window does not have the focus; and the channel's alert sound under its own
+// switch either way.
 import { invoke as hostInvoke, isHost as hostPresent } from '../host/bridge';
+import { windowHasFocus } from '../host/windowFocus';
 import { preferences } from '../state/preferences';
 import { CHANNEL_GENERAL, CHANNEL_SOUNDS, type ChannelId } from './channels';
 import { sounds as defaultSounds, type SoundBank } from './sounds';
+import { showToast, type ToastAction, type ToastInput } from './toasts';
 
 export type NotifyType = 'info' | 'success' | 'error';
 
@@ -11,6 +15,8 @@ export interface NotifySettings {
   type?: NotifyType;
   channelId?: ChannelId;
   title?: string;
+  /** A button on the notice inside the window (for example "Deshacer"). */
+  action?: ToastAction;
 }
 
 export const PRODUCT_NAME = 'Velmora';
@@ -20,6 +26,8 @@ export interface NotifierDeps {
   invoke<T>(command: string, args?: Record<string, unknown>): Promise<T>;
   sounds: Pick<SoundBank, 'play'>;
   soundEnabled(): boolean;
+  windowFocused(): boolean;
+  toast(input: ToastInput): void;
 }
 
 export function notificationTitle({ type = 'info', title }: NotifySettings = {}): string {
@@ -28,23 +36,31 @@ export function notificationTitle({ type = 'info', title }: NotifySettings = {})
 
 /** Builds `notify` over its collaborators; the app uses the instance below. */
 export function createNotifier(deps: NotifierDeps) {
-  return async function notify(text: string, settings: NotifySettings = {}): Promise<void> {
-    const title = notificationTitle(settings);
-    const channelId = settings.channelId ?? CHANNEL_GENERAL;
+  const desktopNotification = async (title: string, body: string, channelId: ChannelId) => {
     if (!deps.isHost()) return;
     try {
       // Asked on every call: the user may change it in the desktop settings.
       let granted = (await deps.invoke<boolean>('notification:is_permission_granted')) === true;
       if (!granted) granted = (await deps.invoke<string>('notification:request_permission')) === 'granted';
       if (!granted) return;
-      await deps.invoke('notification:notify', { title, body: text, channelId });
+      await deps.invoke('notification:notify', { title, body, channelId });
     } catch {
-      // A notification that cannot be shown is not the caller's problem, and
-      // without one there is no sound either.
-      return;
+      // The notice inside the window has been shown; a desktop that cannot
+      // show it too is not the caller's problem.
+    }
+  };
+
+  return async function notify(text: string, settings: NotifySettings = {}): Promise<void> {
+    const title = notificationTitle(settings);
+    const channelId = settings.channelId ?? CHANNEL_GENERAL;
+    try {
+      deps.toast({ text, title, kind: settings.type ?? 'info', action: settings.action });
+    } catch (error) {
+      console.error('[notify] notice not shown', error);
     }
     const sound = CHANNEL_SOUNDS[channelId];
     if (sound && deps.soundEnabled()) deps.sounds.play(sound);
+    if (!deps.windowFocused()) await desktopNotification(title, text, channelId);
   };
 }
 
@@ -53,4 +69,6 @@ export const notify = createNotifier({
   invoke: hostInvoke,
   sounds: defaultSounds,
   soundEnabled: () => preferences.getState().enableSoundNotification === true,
+  windowFocused: windowHasFocus,
+  toast: showToast,
 });

@@ -113,6 +113,39 @@ const execText = (file, args, encoding = 'utf8') =>
     execFile(file, args, { encoding, maxBuffer: 64 * 1024 * 1024 }, (error, stdout) => (error ? reject(error) : resolve(stdout))),
   );
 
+/** The X window of the session's program (its title may carry an unread count, "(N) Velmora"). */
+export async function programWindow(driver) {
+  const ids = await execText('xdotool', ['search', '--onlyvisible', '--pid', String(driver.programPid), '--name', '^(\\([0-9]+\\) )?Velmora$']);
+  const window = ids.split('\n').find(Boolean);
+  if (!window) throw new Error(`no visible window of process ${driver.programPid}`);
+  return window;
+}
+
+/** Gives the program's window the keyboard focus (Xvfb has no window manager to do it). */
+export async function focusProgram(driver) {
+  await execText('xdotool', ['windowfocus', '--sync', await programWindow(driver)]);
+  await waitFor(() => driver.executeScript('return document.hasFocus()'), { what: 'the page to have the focus' });
+}
+
+/**
+ * Takes the keyboard focus away from the program: a small window of another
+ * program gets it. Resolves to a function that closes that window.
+ */
+export async function focusElsewhere(driver) {
+  const title = `velmora-test-other-${process.pid}`;
+  const other = spawn('xmessage', ['-title', title, '-geometry', '+900+700', 'otra ventana'], { stdio: 'ignore' });
+  const ids = await waitFor(async () => {
+    try {
+      return (await execText('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`])).trim();
+    } catch {
+      return '';
+    }
+  }, { what: 'the other window' });
+  await execText('xdotool', ['windowfocus', '--sync', ids.split('\n')[0]]);
+  await waitFor(async () => !(await driver.executeScript('return document.hasFocus()')), { what: 'the page to lose the focus' });
+  return () => other.kill('SIGTERM');
+}
+
 /**
  * A PNG of the session's window, as base64 like WebDriver's screenshot. Taken
  * from the X server: the program draws without GPU compositing, and the web
@@ -120,9 +153,7 @@ const execText = (file, args, encoding = 'utf8') =>
  * that mode.
  */
 export async function screenshot(driver) {
-  const ids = await execText('xdotool', ['search', '--onlyvisible', '--pid', String(driver.programPid), '--name', '^Velmora$']);
-  const window = ids.split('\n').find(Boolean);
-  if (!window) throw new Error(`no visible window of process ${driver.programPid}`);
+  const window = await programWindow(driver);
   // Another program's window may lie over this one (tests with two sessions;
   // Xvfb has no window manager): raise it and let it redraw what was covered.
   await execText('xdotool', ['windowraise', window]);
@@ -158,6 +189,14 @@ export function record(driver, event) {
 export async function recorded(driver, event) {
   const texts = await driver.executeScript('return (window.__recorded && window.__recorded[arguments[0]]) || []', event);
   return texts.map((t) => JSON.parse(t));
+}
+
+/** The texts of the notices inside the window, as "title: text", top first. */
+export function toastTexts(driver) {
+  return driver.executeScript(
+    `return [...document.querySelectorAll('[data-testid="toast"]')].map((t) =>
+       t.querySelector('p').firstChild.textContent + ': ' + t.querySelector('[data-testid="toast-text"]').textContent)`,
+  );
 }
 
 /** Waits two animation frames, so a screenshot shows what was just drawn. */

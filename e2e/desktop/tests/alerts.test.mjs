@@ -1,12 +1,13 @@
 // Buzzes and private messages from another user of a real room server reach
-// the desktop's notification service through the host, once per 30 s.
+// the desktop's notification service through the host, once per 30 s, while
+// the window does not have the focus.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { packet, startRoomServer } from '../../../tools/room-server/index.mjs';
 import { TestClient } from '../../../tools/room-server/test/client.mjs';
-import { ARTIFACTS, Driver, settle, waitFor } from '../lib/harness.mjs';
+import { ARTIFACTS, Driver, focusElsewhere, settle, waitFor } from '../lib/harness.mjs';
 import { startNotificationRecorder } from '../lib/servers.mjs';
 
 const LOG = path.join(ARTIFACTS, 'alerts-notifications.log');
@@ -20,6 +21,7 @@ describe('alerts in the desktop program', () => {
   let server;
   let ana;
   let me;
+  let closeOther;
 
   before(async () => {
     daemon = await startNotificationRecorder(LOG);
@@ -31,6 +33,7 @@ describe('alerts in the desktop program', () => {
       timeout: 20_000,
     });
     me = await page.executeScript('return window.__velmoraAutomation.stores.preferences.getState().username');
+    closeOther = await focusElsewhere(page);
     await page.executeScript(
       `const [port, name] = arguments;
        window.__velmoraAutomation.joinChatroom({ id: '127.0.0.1:' + port, name, ip: '127.0.0.1', port });`,
@@ -44,6 +47,7 @@ describe('alerts in the desktop program', () => {
   });
 
   after(async () => {
+    closeOther?.();
     ana?.socket.close();
     await page?.quit().catch(() => {});
     await driver?.stop();

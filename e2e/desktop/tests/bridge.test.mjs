@@ -185,7 +185,7 @@ describe('the bridge in the real window', () => {
 
   test('the window shows the interface', async () => {
     await settle(page);
-    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', '^Velmora$']);
+    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', '^(\\([0-9]+\\) )?Velmora$']);
     const id = stdout.trim().split('\n')[0];
     assert.ok(id, 'a visible window titled Velmora');
     const shot = path.join(ARTIFACTS, 'window.png');

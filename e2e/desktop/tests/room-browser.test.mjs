@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
-import { ARTIFACTS, Driver, screenshot, settle, waitFor } from '../lib/harness.mjs';
+import { ARTIFACTS, Driver, focusProgram, screenshot, settle, toastTexts, waitFor } from '../lib/harness.mjs';
 import { startNotificationRecorder, startRoomList } from '../lib/servers.mjs';
 
 const LOG = path.join(ARTIFACTS, 'room-browser-notifications.log');
@@ -28,6 +28,7 @@ describe('finding and joining a room in the real window', () => {
     roomList = await startRoomList([{ host: '127.0.0.1', port: room.udpPort }, { host: 'rooms.example.org', port: 1 }]);
     driver = await Driver.start();
     page = await driver.session();
+    await focusProgram(page);
     await waitFor(() => page.executeScript('return !!window.__velmoraAutomation'), { what: 'the automation hooks' });
     await page.executeScript('window.__velmoraAutomation.setRoomListUrl(arguments[0])', roomList.url);
   });
@@ -71,12 +72,13 @@ describe('finding and joining a room in the real window', () => {
     assert.equal(roomList.requests[0].accept, 'application/json');
     assert.match(roomList.requests[0].origin ?? '', /^velmora:|^null$/);
 
-    // After 15 s without news the run ends: the desktop is told, the button is free again.
-    await waitFor(() => notifyLines().some((l) => /"Velmora" "1 sala encontrada"/.test(l)), {
-      what: 'the "1 sala encontrada" notification',
+    // After 15 s without news the run ends: the focused window says so, the button is free again.
+    await waitFor(async () => (await toastTexts(page)).includes('Velmora: 1 sala encontrada'), {
+      what: 'the "1 sala encontrada" notice',
       timeout: 60_000,
       interval: 250,
     });
+    assert.deepEqual(notifyLines().filter((l) => l.includes('sala encontrada')), [], 'the focused window needs no desktop notification');
     await waitFor(async () => (await (await button('Descubrir salas via UDP')).getAttribute('aria-busy')) === 'false', { what: 'the busy mark to clear' });
     const cached = await page.executeScript('return JSON.parse(localStorage.getItem("ares:cached_servers"))');
     assert.deepEqual(cached, [id]);

@@ -1,8 +1,8 @@
 // Two clients in one room of the room server: the real program and a test
 // client ("ana"). Lines go both ways, a private message gets its tab, its
-// unread mark and one alert on the recording notification daemon, the user
-// card buzzes ("Comando enviado") and offers Kick and Ban only once the room
-// gives us a level.
+// unread mark and one alert (a notice inside the focused window, nothing on
+// the recording notification daemon), the user card buzzes ("Comando
+// enviado") and offers Kick and Ban only once the room gives us a level.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
 import { TestClient } from '../../../tools/room-server/test/client.mjs';
-import { ARTIFACTS, Driver, screenshot, settle, waitFor } from '../lib/harness.mjs';
+import { ARTIFACTS, Driver, focusProgram, screenshot, settle, toastTexts, waitFor } from '../lib/harness.mjs';
 import { startNotificationRecorder } from '../lib/servers.mjs';
 
 const LOG = path.join(ARTIFACTS, 'rooms-notifications.log');
@@ -48,6 +48,7 @@ describe('two clients in one room: the program and ana', () => {
     roomId = `127.0.0.1:${server.port}`;
     driver = await Driver.start();
     page = await driver.session();
+    await focusProgram(page);
     await waitFor(() => page.executeScript('return !!window.__velmoraAutomation && window.__velmoraAutomation.stores.preferences.getState().username !== ""'), {
       what: 'the interface with its first-run identity',
       timeout: 20_000,
@@ -101,7 +102,10 @@ describe('two clients in one room: the program and ana', () => {
     const pm = (body) => `PM:${lengths(me, body)}:${me}${body}`;
     ana.send(pm('psst, en privado'));
     await waitFor(() => exists(`[data-testid="conversation-tab"][data-user-id="${ana.userId}"][data-unread="true"]`), { what: 'the unread tab' });
-    await waitFor(() => count(/"Mensaje privado" "Nuevo mensaje privado de ana en Sala Doble"/) === 1, { what: 'the private alert', timeout: 15_000 });
+    await waitFor(async () => (await toastTexts(page)).includes('Mensaje privado: Nuevo mensaje privado de ana en Sala Doble'), {
+      what: 'the private alert inside the window',
+      timeout: 15_000,
+    });
     assert.ok(await exists('[data-testid="message-list"]'), 'the public list stays on screen');
 
     await css(`[data-testid="conversation-tab"][data-user-id="${ana.userId}"] button`).click();
@@ -121,7 +125,8 @@ describe('two clients in one room: the program and ana', () => {
     ana.send(pm('¿sigues?'));
     await waitFor(async () => (await text('[data-testid="private-message-list"]')).includes('¿sigues?'), { what: 'the second private line' });
     await new Promise((r) => setTimeout(r, 1000));
-    assert.equal(count(/"Mensaje privado"/), 1, notifyLines().join('\n'));
+    assert.deepEqual((await toastTexts(page)).filter((t) => t.startsWith('Mensaje privado')), ['Mensaje privado: Nuevo mensaje privado de ana en Sala Doble']);
+    assert.equal(count(/"Mensaje privado"/), 0, 'the window has the focus: no desktop notification');
     await shoot('rooms-private');
 
     await css('[data-testid="minimise-conversation"]').click();
@@ -141,16 +146,21 @@ describe('two clients in one room: the program and ana', () => {
     const from = ana.frames.length;
     await css('[data-testid="user-detail-buzz"]').click();
     await ana.waitFor((p) => p.keyword === 'BUZZ' && p.fields[0] === me, { from });
-    await waitFor(() => count(/"Velmora" "Comando enviado"/) === 1, { what: '"Comando enviado"', timeout: 15_000 });
+    await waitFor(async () => (await toastTexts(page)).includes('Velmora: Comando enviado'), { what: '"Comando enviado"', timeout: 15_000 });
     assert.equal(await css('[data-testid="user-detail-buzz"]').isEnabled(), false, 'Zumbido rests for 3 s');
     await waitFor(() => css('[data-testid="user-detail-buzz"]').isEnabled(), { what: 'Zumbido again', timeout: 6_000 });
 
     ana.send(`BUZZ:${me.length}:${me}`);
     ana.send(`BUZZ:${me.length}:${me}`);
-    await waitFor(() => count(/"Buzz" "Zumbido de ana"/) === 1, { what: 'the buzz alert', timeout: 15_000 });
+    await waitFor(async () => (await toastTexts(page)).includes('Buzz: Zumbido de ana'), { what: 'the buzz alert', timeout: 15_000 });
     await waitFor(() => page.executeScript('return window.__velmoraAutomation.stores.modalStore.getState().buzzes.counter === 2'), { what: 'both buzzes in' });
     await new Promise((r) => setTimeout(r, 1000));
-    assert.equal(count(/"Buzz"/), 1, notifyLines().join('\n'));
+    const buzzes = await page.executeScript(
+      `return [...document.querySelectorAll('[data-testid="toast"]')].filter((t) => t.textContent.includes('Zumbido de ana')).map((t) => t.textContent)`,
+    );
+    assert.equal(buzzes.length, 1, 'one notice');
+    assert.ok(!buzzes[0].includes('×2'), 'announced once, not merged twice');
+    assert.equal(count(/"Buzz"/), 0, notifyLines().join('\n'));
   });
 
   test('Kick and Ban wait for a level above 0 from the room', async () => {
@@ -163,7 +173,7 @@ describe('two clients in one room: the program and ana', () => {
     await shoot('rooms-card');
     await css('[data-testid="user-detail-kick"]').click();
     await waitFor(async () => (await text('[data-testid="message-list"]'))?.includes('You are not allowed to kick ana'), { what: "the room's answer to the kick" });
-    await waitFor(() => count(/"Velmora" "Comando enviado"/) === 2, { what: 'the second "Comando enviado"', timeout: 15_000 });
+    await waitFor(async () => (await toastTexts(page)).includes('Velmora: Comando enviado'), { what: 'the second "Comando enviado"', timeout: 15_000 });
 
     await css('[data-testid="user-detail"]').sendKeys(Key.ESCAPE);
     await waitFor(async () => !(await exists('[data-testid="user-detail"]')), { what: 'the card closed by Escape' });

@@ -12,7 +12,7 @@ const run = promisify(execFile);
 
 async function visibleWindows() {
   try {
-    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', '^Velmora$']);
+    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', '^(\\([0-9]+\\) )?Velmora$']);
     return stdout.trim().split('\n').filter(Boolean);
   } catch {
     return []; // xdotool exits 1 when nothing matches

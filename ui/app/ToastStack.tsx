@@ -1,0 +1,82 @@
+// The notices inside the window, at its lower right (above the composer and
+// the bottom bar, clear of the header and the first users of the list):
+// information and success as status messages, errors as alerts that stay
+// until closed. The pointer or
+// the focus on them holds their timers, so nothing goes while being read.
+import { AlertCircle, CheckCircle2, Info, X } from 'lucide-react';
+import { useStore } from 'zustand';
+import { toasts, type Toast } from '../notify/toasts';
+import { IconButton } from '../shared/IconButton';
+import { useTheme } from '../theme/useTheme';
+
+const ICONS = { info: Info, success: CheckCircle2, error: AlertCircle } as const;
+const ICON_COLOURS = { info: 'text-sky-500', success: 'text-green-500', error: 'text-red-500' } as const;
+
+function ToastCard({ toast }: { toast: Toast }) {
+  const { theme, isDark, primary } = useTheme();
+  const Icon = ICONS[toast.kind];
+  return (
+    <div
+      role={toast.kind === 'error' ? 'alert' : 'status'}
+      data-testid="toast"
+      data-kind={toast.kind}
+      className={`pointer-events-auto flex w-full items-start gap-3 rounded-xl border p-3 shadow-lg ${
+        isDark ? 'border-slate-700 bg-slate-800' : 'border-gray-200 bg-white'
+      } ${toast.kind === 'error' ? 'border-l-4 border-l-red-500' : ''}`}
+    >
+      <Icon size={20} aria-hidden="true" className={`mt-0.5 shrink-0 ${ICON_COLOURS[toast.kind]}`} />
+      <div className="min-w-0 flex-1 [overflow-wrap:anywhere]">
+        <p className={`text-sm font-bold ${theme.textMain}`}>
+          {toast.title}
+          {toast.count > 1 && (
+            <span data-testid="toast-count" className={`ml-2 rounded-full px-1.5 text-xs font-semibold ${isDark ? 'bg-slate-700' : 'bg-gray-100'}`}>
+              ×{toast.count}
+            </span>
+          )}
+        </p>
+        <p data-testid="toast-text" className={`text-sm ${theme.textMain}`}>
+          {toast.text}
+        </p>
+        {toast.action && (
+          <button
+            type="button"
+            data-testid="toast-action"
+            onClick={() => toasts.act(toast.id)}
+            className={`mt-2 cursor-pointer rounded-md px-2 py-1 text-sm font-semibold ${primary.text} ${primary.lightBg}`}
+          >
+            {toast.action.label}
+          </button>
+        )}
+      </div>
+      <IconButton
+        label="Cerrar aviso"
+        icon={X}
+        size={16}
+        testId="toast-close"
+        onClick={() => toasts.dismiss(toast.id)}
+        className={`shrink-0 rounded-full p-1 ${theme.textSec} ${theme.itemHover}`}
+      />
+    </div>
+  );
+}
+
+export function ToastStack() {
+  const shown = useStore(toasts.store, (s) => s.shown);
+  return (
+    <section
+      aria-label="Avisos"
+      data-testid="toasts"
+      onPointerEnter={() => toasts.pause(true)}
+      onPointerLeave={() => toasts.pause(false)}
+      onFocus={() => toasts.pause(true)}
+      onBlur={(e) => {
+        if (!e.currentTarget.contains(e.relatedTarget as Node | null)) toasts.pause(false);
+      }}
+      className="pointer-events-none fixed right-4 bottom-24 z-[1000] flex w-[min(22rem,calc(100vw-2rem))] flex-col gap-2"
+    >
+      {shown.map((toast) => (
+        <ToastCard key={toast.id} toast={toast} />
+      ))}
+    </section>
+  );
+}
