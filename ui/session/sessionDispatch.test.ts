@@ -275,7 +275,7 @@ describe('redirect limit', () => {
     expect(hop(98)).toBe(last);
     expect(hop(99)).toBe(last);
     expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual([last]);
-    expect(noticesIn(last)).toEqual([{ id: expect.any(String), type: 'SERVERMESSAGE', user: '', text: TOO_MANY_REDIRECTS }]);
+    expect(noticesIn(last)).toEqual([{ id: expect.any(String), type: 'SERVERMESSAGE', user: '', text: TOO_MANY_REDIRECTS, seq: expect.any(Number), said: 0 }]);
     // A minute after the first one, the room may move again.
     vi.setSystemTime(5_000_000 + REDIRECT_WINDOW_MS);
     expect(hop(100)).not.toBe(last);

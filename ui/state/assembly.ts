@@ -1,6 +1,7 @@
 // The block-joining rule shared by the public and private stores.
 import { MAX_ASSEMBLY_CHARS, MESSAGE_LIMIT, type Assembly, type Message } from './types';
 import { randomUUID } from './identity';
+import { stampAfter } from './lineCounts';
 
 export function emptyAssembly(now = Date.now()): Assembly {
   return { sender: '', total: 0, count: 0, data: '', lastActivity: now };
@@ -43,6 +44,7 @@ export function makeMessage(fields: Omit<Message, 'id' | 'emote'> & { emote?: bo
 
 /** Appends and keeps the newest MESSAGE_LIMIT entries. */
 export function appendCapped(list: readonly Message[], message: Message): Message[] {
+  stampAfter(list[list.length - 1], message);
   // concat allocates the exact size once; shift() then trims the front in
   // place, which is far cheaper than slicing a full list and growing it.
   const next = list.concat([message]);
@@ -64,6 +66,7 @@ export function trimToLimit(list: Message[]): void {
 
 /** Adds to a held draft; only the newest MESSAGE_LIMIT can survive its commit, so a long burst is trimmed as it goes. */
 export function pushHeld(draft: Message[], message: Message): void {
+  stampAfter(draft[draft.length - 1], message);
   draft.push(message);
   if (draft.length >= 2 * MESSAGE_LIMIT) trimToLimit(draft);
 }

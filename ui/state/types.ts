@@ -23,6 +23,10 @@ export interface Message {
    * it is never read as the server advertising a room.
    */
   emote?: true;
+  /** Running count of the lines added to its list, this one included (state/lineCounts.ts). */
+  seq?: number;
+  /** Running count of the lines a person wrote in its list, this one included. */
+  said?: number;
 }
 
 export interface RoomRecord {
