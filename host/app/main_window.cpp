@@ -7,6 +7,7 @@
 #include "app/content_policy.h"
 #include "app/main_loop.h"
 #include "app/page_scripts.h"
+#include "app/save_dialog.h"
 #include "app/web_policy.h"
 #include "bridge/logging.h"
 
@@ -75,7 +76,8 @@ ReplyFn reply_on_main_loop(WebKitScriptMessageReply* reply, JSCContext* js) {
 }  // namespace
 
 MainWindow::MainWindow(const AppContext& context, ShellOptions options, std::shared_ptr<CommandDispatcher> dispatcher,
-                       std::shared_ptr<NotificationService> notifications, std::string bridge_token)
+                       std::shared_ptr<NotificationService> notifications,
+                       std::shared_ptr<history::HistoryService> history, std::string bridge_token)
     : identity_(context.identity),
       start_url_(app_url(context.window.start_page)),
       dispatcher_(std::move(dispatcher)),
@@ -155,6 +157,10 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, std::sha
     if (options.application) gtk_window_set_application(GTK_WINDOW(window_), options.application);
 
     opener_ = std::make_unique<LinkOpener>(GTK_WINDOW(window_));
+    history_ = std::make_unique<HistoryCommands>(
+        std::move(history), [window = GTK_WINDOW(window_)](std::string suggested, auto chosen) {
+            pick_save_path(window, "Exportar historial", suggested, std::move(chosen));
+        });
     policy_ = std::make_unique<WebViewPolicy>(web_view_, *opener_);
 }
 
@@ -234,6 +240,7 @@ void MainWindow::route(const std::string& command, const nlohmann::json& args, R
     if (dispatcher_->dispatch(command, args, reply)) return;
     if (notifications_->handle(command, args, reply)) return;
     if (opener_->handle(command, args, reply)) return;
+    if (history_->handle(command, args, reply)) return;
     reply(CommandReply::fail("command " + command + " not found"));
 }
 

@@ -10,6 +10,7 @@
 #include "app/command_dispatcher.h"
 #include "app/event_queue.h"
 #include "app/gobject_ptr.h"
+#include "app/history_commands.h"
 #include "app/link_opener.h"
 #include "app/notification_service.h"
 #include "app/web_view_policy.h"
@@ -26,7 +27,8 @@ struct ShellOptions {
 class MainWindow {
 public:
     MainWindow(const AppContext& context, ShellOptions options, std::shared_ptr<CommandDispatcher> dispatcher,
-               std::shared_ptr<NotificationService> notifications, std::string bridge_token);
+               std::shared_ptr<NotificationService> notifications, std::shared_ptr<history::HistoryService> history,
+               std::string bridge_token);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -62,6 +64,7 @@ private:
     GtkWidget* window_ = nullptr;     // owned by GTK as a toplevel; destroyed with the window
     WebKitWebView* web_view_ = nullptr;  // owned by the window
     std::unique_ptr<LinkOpener> opener_;
+    std::unique_ptr<HistoryCommands> history_;
     std::unique_ptr<WebViewPolicy> policy_;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -126,6 +127,11 @@ int run(int argc, char** argv) {
                                             std::make_shared<WsManager>(runtime.executor(), events));
     // 3. Desktop notifications.
     auto notifications = std::make_shared<NotificationService>("Velmora");
+    // The chat history, in the data folder beside the web view's storage.
+    const auto data_dir = std::filesystem::path(g_get_user_data_dir()) / identity.identifier;
+    std::error_code made;
+    std::filesystem::create_directories(data_dir, made);
+    auto chat_history = std::make_shared<history::HistoryService>(data_dir / "history.sqlite3", events);
     // 4–6. Link opening lives with the window (it needs a parent); the dispatcher is ready now.
     auto dispatcher = std::make_shared<CommandDispatcher>(state, events);
 
@@ -138,16 +144,17 @@ int run(int argc, char** argv) {
         ShellOptions options;
         std::shared_ptr<CommandDispatcher> dispatcher;
         std::shared_ptr<NotificationService> notifications;
+        std::shared_ptr<history::HistoryService> history;
         MainWindow*& window;
         std::optional<MainWindow> main_window;
         std::string error;
-    } shell{context, options, dispatcher, notifications, window, std::nullopt, {}};
+    } shell{context, options, dispatcher, notifications, chat_history, window, std::nullopt, {}};
     g_signal_connect(application.get(), "activate", G_CALLBACK(+[](GApplication* app, gpointer data) {
                          auto& shell = *static_cast<Shell*>(data);
                          if (shell.main_window) return shell.main_window->present();
                          try {
                              shell.main_window.emplace(shell.context, shell.options, shell.dispatcher,
-                                                       shell.notifications, make_bridge_token());
+                                                       shell.notifications, shell.history, make_bridge_token());
                              shell.window = &*shell.main_window;
                              shell.main_window->show();
                          } catch (const std::exception& e) {

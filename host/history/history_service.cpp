@@ -4,9 +4,16 @@
 #include <fstream>
 #include <system_error>
 
+#include "bridge/logging.h"
+
 namespace velmora::history {
 
 namespace {
+
+spdlog::logger* logger() {
+    static const auto named = named_logger("app_lib::history");
+    return named.get();
+}
 
 std::string reason_name(FailureKind kind) {
     switch (kind) {
@@ -231,7 +238,7 @@ void HistoryService::write_appends(std::vector<AppendJob>& appends) {
         try {
             writer_store_->append(batch);
             if (const auto removed = writer_store_->prune_to_size(limits_.cap_bytes))
-                notice({{"kind", "pruned"}, {"lines", removed}});
+                notice("pruned", nullptr, nullptr, removed);
         } catch (const StoreFailure& e) {
             stop(e.kind(), e.what());
             refusal = refusal_for_append();
@@ -249,11 +256,19 @@ void HistoryService::stop(FailureKind kind, const std::string& detail) {
     state_ = HistoryState::Stopped;
     stop_reason_ = reason_name(kind);
     writer_store_.reset();
-    notice({{"kind", "stopped"}, {"reason", stop_reason_}, {"detail", detail}});
+    logger()->warn("historial detenido ({}): {}", stop_reason_, detail);
+    notice("stopped", stop_reason_, nullptr, 0);
 }
 
-void HistoryService::notice(nlohmann::ordered_json payload) {
-    if (sink_) sink_->emit("history-notice", std::move(payload));
+void HistoryService::notice(std::string_view kind, nlohmann::ordered_json reason, nlohmann::ordered_json file,
+                            std::uint64_t lines) {
+    if (!sink_) return;
+    nlohmann::ordered_json payload;
+    payload["kind"] = kind;
+    payload["reason"] = std::move(reason);
+    payload["file"] = std::move(file);
+    payload["lines"] = lines;
+    sink_->emit(kHistoryNoticeEvent, std::move(payload));
 }
 
 void HistoryService::open_writer() {
@@ -280,7 +295,8 @@ void HistoryService::open_writer() {
     std::filesystem::rename(with_suffix(file_, "-wal"), with_suffix(aside, "-wal"), error);
     remove_quietly(with_suffix(file_, "-shm"));
     writer_store_ = HistoryStore::open(options);
-    notice({{"kind", "moved_aside"}, {"file", aside.filename().string()}, {"detail", damage}});
+    logger()->warn("historial dañado apartado en {}: {}", aside.string(), damage);
+    notice("moved_aside", nullptr, aside.filename().string(), 0);
 }
 
 void HistoryService::prune_now() {
@@ -294,7 +310,7 @@ void HistoryService::prune_now() {
             writer_store_->prune_older_than(now - std::int64_t{retention_days_} * 24 * 60 * 60 * 1000);
         }
         if (const auto removed = writer_store_->prune_to_size(limits_.cap_bytes))
-            notice({{"kind", "pruned"}, {"lines", removed}});
+            notice("pruned", nullptr, nullptr, removed);
     } catch (const StoreFailure& e) {
         stop(e.kind(), e.what());
     }

@@ -21,6 +21,8 @@
 
 namespace velmora::history {
 
+inline constexpr std::string_view kHistoryNoticeEvent = "history-notice";
+
 // The answer of one call: a value, or an error text for the person.
 template <class T>
 struct Outcome {
@@ -116,7 +118,8 @@ private:
     void open_writer();
     void prune_now();
     void stop(FailureKind kind, const std::string& detail);
-    void notice(nlohmann::ordered_json payload);
+    // One "history-notice": kind "pruned" (lines), "stopped" (reason) or "moved_aside" (file).
+    void notice(std::string_view kind, nlohmann::ordered_json reason, nlohmann::ordered_json file, std::uint64_t lines);
     HistoryStatus current_status();
     std::optional<std::string> refusal_for_append() const;
 

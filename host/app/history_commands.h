@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app/command_dispatcher.h"
+#include "history/history_service.h"
+
+namespace velmora {
+
+// Asks the person where to save a file (the platform's save dialog), with
+// `suggested` as the proposed name; answers the chosen path, or nothing when
+// the dialog was cancelled. Runs on the main thread.
+using SavePicker = std::function<void(std::string suggested,
+                                      std::function<void(std::optional<std::filesystem::path>)> chosen)>;
+
+// The bridge commands of the chat history: arguments read and bounded here
+// (a call the history cannot take is refused with the reason), the work done
+// by the HistoryService, its answers written as JSON. Knows nothing of GTK:
+// the save dialog comes in as a SavePicker.
+class HistoryCommands {
+public:
+    HistoryCommands(std::shared_ptr<history::HistoryService> service, SavePicker pick_save_path);
+
+    // False when `name` is not a history command.
+    bool handle(std::string_view name, const nlohmann::json& args, const ReplyFn& reply);
+
+private:
+    std::shared_ptr<history::HistoryService> service_;
+    SavePicker pick_save_path_;
+};
+
+// Most lines one append may carry, and the longest fields, in bytes.
+inline constexpr std::size_t kMaxAppendLines = 5'000;
+inline constexpr std::size_t kMaxLineText = 64 * 1024;
+inline constexpr std::size_t kMaxLineName = 512;
+inline constexpr std::size_t kMaxPageLines = 500;
+inline constexpr std::size_t kMaxQuery = 512;
+
+// JSON forms of the service's answers (payload keys in snake case).
+nlohmann::ordered_json to_json(const history::StoredLine& line);
+nlohmann::ordered_json to_json(const history::LinePage& page);
+nlohmann::ordered_json to_json(const history::SearchPage& page);
+nlohmann::ordered_json to_json(const history::HistoryStatus& status);
+
+}  // namespace velmora

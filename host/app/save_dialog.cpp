@@ -1,0 +1,48 @@
+#include "app/save_dialog.h"
+
+#include <memory>
+
+#include "app/gobject_ptr.h"
+
+namespace velmora {
+
+namespace {
+
+using Chosen = std::function<void(std::optional<std::filesystem::path>)>;
+
+// Owns the dialog until it answers; the answer is given exactly once.
+struct SaveRequest {
+    GObjectPtr<GtkFileChooserNative> dialog;
+    Chosen chosen;
+};
+
+void response_cb(GtkNativeDialog* dialog, gint response, gpointer data) {
+    std::unique_ptr<SaveRequest> request(static_cast<SaveRequest*>(data));
+    std::optional<std::filesystem::path> path;
+    if (response == GTK_RESPONSE_ACCEPT) {
+        GCharPtr file(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
+        if (file) path = std::filesystem::path(file.get());
+    }
+    g_signal_handlers_disconnect_by_data(dialog, data);
+    auto chosen = std::move(request->chosen);
+    chosen(std::move(path));
+    // request (and the dialog's last reference) goes here.
+}
+
+}  // namespace
+
+void pick_save_path(GtkWindow* parent, const std::string& title, const std::string& suggested, Chosen chosen) {
+    auto request = std::make_unique<SaveRequest>();
+    request->dialog = adopt(gtk_file_chooser_native_new(title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE,
+                                                        "_Guardar", "_Cancelar"));
+    request->chosen = std::move(chosen);
+    auto* chooser = GTK_FILE_CHOOSER(request->dialog.get());
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    gtk_file_chooser_set_current_name(chooser, suggested.c_str());
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(request->dialog.get()), TRUE);
+    auto* dialog = GTK_NATIVE_DIALOG(request->dialog.get());
+    g_signal_connect(dialog, "response", G_CALLBACK(response_cb), request.release());
+    gtk_native_dialog_show(dialog);
+}
+
+}  // namespace velmora
