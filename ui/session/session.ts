@@ -11,13 +11,11 @@ import { isHost as bridgeIsHost, listen as bridgeListen, type Unlisten } from '.
 import { connectionPoolStore } from '../state/connectionPoolStore';
 import { holdWritesUntilTaskEnd } from '../state/heldWrites';
 import { openChatroomsStore } from '../state/openChatroomsStore';
+import { addNotice } from '../state/publicChatStore';
 import { PacketBuilder } from '../state/packetBuilder';
-import { roomStatusStore } from '../state/roomStatusStore';
+import { roomStatusStore, type ConnectionStatus } from '../state/roomStatusStore';
 import type { RoomRecord } from '../state/types';
-import { addNotice, dispatchPacket } from './sessionDispatch';
-
-/** -1 connecting, 1 logged in, 2 failed, 3 disconnected, 4 reconnecting. */
-export type ConnectionStatus = -1 | 1 | 2 | 3 | 4;
+import { dispatchPacket } from './sessionDispatch';
 
 export const CONNECT_LATCH_MS = 1000;
 export const RECONNECT_DELAY_MS = 2000;

@@ -6,7 +6,7 @@ import { modalStore } from '../state/modalStore';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { preferences } from '../state/preferences';
 import { hasConversation, privateChatActions, privateChatStore } from '../state/privateChatStore';
-import { publicChatActions, publicChatStore } from '../state/publicChatStore';
+import { addNotice, publicChatActions, publicChatStore } from '../state/publicChatStore';
 import { replaceChatroom } from '../state/rooms';
 import { DEFAULT_AVATAR, type MessageType } from '../state/types';
 import { usersActions, usersStore } from '../state/usersStore';
@@ -49,10 +49,6 @@ function publicMessage(id: string, type: MessageType, user: string, text: string
   publicChatActions.addMessage({ id, type, user, text });
 }
 
-/** A notice from the interface or the server, shown in the room without a sender. */
-export function addNotice(id: string, text: string): void {
-  publicMessage(id, 'SERVERMESSAGE', '', text);
-}
 
 function addListedUser(id: string, fields: string[], detailed: boolean): void {
   const name = fields[0];

@@ -157,3 +157,9 @@ export const publicChatStore = bindHoldingStore(api, () => lines.commit());
  * room session calls while it holds writes, so added lines stay held.
  */
 export const publicChatActions: Pick<PublicChatState, 'addMessage'> = { addMessage: (args) => actions.addMessage(args) };
+
+/** A notice from the interface or the server, shown in the room without a sender. */
+export function addNotice(id: string, text: string): void {
+  // Not through getState, which would commit the lines held for this burst.
+  publicChatActions.addMessage({ id, type: 'SERVERMESSAGE', user: '', text });
+}

@@ -2,7 +2,9 @@
 // so screens can tell whether what the user sends can leave at all. Written
 // only by the room sessions; a room without an entry has no session yet.
 import { create } from 'zustand';
-import type { ConnectionStatus } from '../session/session';
+
+/** -1 connecting, 1 logged in, 2 failed, 3 disconnected, 4 reconnecting. */
+export type ConnectionStatus = -1 | 1 | 2 | 3 | 4;
 
 /** The room session's state that lets packets through: connected and logged in. */
 export const CONNECTED: ConnectionStatus = 1;

@@ -2,7 +2,7 @@
 // server (pieces, one packet or nothing), packets go in order through the
 // room's connection, and a private conversation keeps its own copy.
 import { mediaPayload, planMediaTransfer, type MediaKind } from '../../protocol/media';
-import { addNotice } from '../../session/sessionDispatch';
+import { addNotice } from '../../state/publicChatStore';
 import { notify } from '../../notify/notify';
 import { openChatroomsStore } from '../../state/openChatroomsStore';
 import { preferences } from '../../state/preferences';

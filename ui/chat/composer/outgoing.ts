@@ -1,6 +1,6 @@
 // Handing packets to the room's connection so that nothing vanishes in
 // silence: a packet the connection refuses becomes a notice in the room.
-import { addNotice } from '../../session/sessionDispatch';
+import { addNotice } from '../../state/publicChatStore';
 import { connectionPoolStore } from '../../state/connectionPoolStore';
 
 export const NOT_CONNECTED_NOTICE = 'Not connected: your message was not sent';

@@ -1,7 +1,7 @@
 // Sending a prepared picture: the comment first, as typed text, then the
 // picture in pieces (or one packet, or not at all, as the room allows).
 import { readAsDataUrl } from './dataUrl';
-import { addNotice } from '../../session/sessionDispatch';
+import { addNotice } from '../../state/publicChatStore';
 import { isRoomConnected } from '../../state/roomStatusStore';
 import { mediaNotConnectedNotice, sendMedia, type MediaOutcome } from './mediaSend';
 import { submitText } from './submit';

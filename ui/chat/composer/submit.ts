@@ -2,7 +2,7 @@
 // decision is a plain function of its inputs; `submitText` applies it to the
 // live stores.
 import type { PacketBuilderApi } from '../../protocol/packetBuilder';
-import { addNotice } from '../../session/sessionDispatch';
+import { addNotice } from '../../state/publicChatStore';
 import { PacketBuilder } from '../../state/packetBuilder';
 import { preferences } from '../../state/preferences';
 import { privateChatStore } from '../../state/privateChatStore';
