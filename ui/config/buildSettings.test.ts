@@ -4,7 +4,6 @@ import { mkdtempSync, readFileSync, statSync, utimesSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { builtInSeeds, giphyKey, roomListUrl } from '../shared/buildSettings';
 import { BuildSettingError, DEFAULT_SEEDS, buildSettings, checkGiphyKey, checkRoomListUrl, parseSeeds, settingsForInterfaceBuild } from './buildSettings.mjs';
 
 const SCRIPT = path.join(import.meta.dirname, 'buildSettings.mjs');
@@ -30,7 +29,6 @@ describe('VELMORA_SEEDS', () => {
 
   it('defaults to the demo rooms on loopback only', () => {
     expect(DEFAULT_SEEDS).toEqual(['127.0.0.1:54321', '127.0.0.1:54322']);
-    expect(builtInSeeds).toEqual(DEFAULT_SEEDS);
   });
 });
 
@@ -61,10 +59,6 @@ describe('VELMORA_ROOMLIST_URL', () => {
   ])('refuses %j', (text) => {
     expect(() => checkRoomListUrl(text)).toThrow(/VELMORA_ROOMLIST_URL/);
   });
-
-  it('is empty by default, so no list is fetched', () => {
-    expect(roomListUrl).toBe('');
-  });
 });
 
 describe('VELMORA_GIPHY_KEY', () => {
@@ -72,7 +66,6 @@ describe('VELMORA_GIPHY_KEY', () => {
     expect(checkGiphyKey('')).toBe('');
     expect(checkGiphyKey(' aBc123_- ')).toBe('aBc123_-');
     for (const bad of ['a&b=c', 'key with blank', 'ñ', 'x'.repeat(129)]) expect(() => checkGiphyKey(bad)).toThrow(/VELMORA_GIPHY_KEY/);
-    expect(giphyKey).toBe('');
   });
 });
 

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installStorageFailureNotice, STORAGE_FAILURE_TEXT } from '../notify/storageFailure';
+import { failingStorage } from '../tests/failingStorage';
 import { createChatroomsStore } from './chatroomsStore';
 import { resetStorageFailures } from './persistStorage';
 import { createPreferencesStore } from './preferences';
@@ -21,25 +21,6 @@ const starts = {
 } as const;
 
 const backups = { preferences: STORAGE_KEYS.preferencesBackup, chatrooms: STORAGE_KEYS.chatroomsBackup } as const;
-
-/** A storage over a plain map whose writes can be made to fail by key. */
-function failingStorage(failing: (key: string) => boolean, initial: Record<string, string> = {}): Storage & { data: Map<string, string> } {
-  const data = new Map(Object.entries(initial));
-  return {
-    data,
-    get length() {
-      return data.size;
-    },
-    key: (i: number) => [...data.keys()][i] ?? null,
-    clear: () => data.clear(),
-    getItem: (key: string) => data.get(key) ?? null,
-    setItem: (key: string, value: string) => {
-      if (failing(key)) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-      data.set(key, value);
-    },
-    removeItem: (key: string) => void data.delete(key),
-  };
-}
 
 beforeEach(() => {
   localStorage.clear();
@@ -81,39 +62,5 @@ describe('an unusable stored form is kept in its backup key before defaults repl
     if (store === 'preferences') runStartup(s as ReturnType<typeof createPreferencesStore>)();
     else (s as ReturnType<typeof createChatroomsStore>).getState().togglePinnedChatroom('a:1');
     expect(storage.data.get(STORAGE_KEYS[store])).toBe(text);
-  });
-});
-
-describe('a failing write is reported once', () => {
-  it('through notify, in Spanish, however many writes of however many stores fail', () => {
-    const notify = vi.fn(async () => {});
-    installStorageFailureNotice(notify);
-    const full = failingStorage(() => true);
-    const prefs = createPreferencesStore(() => full);
-    const rooms = createChatroomsStore(() => full);
-    runStartup(prefs)();
-    for (let i = 0; i < 5; i++) {
-      prefs.getState().toggleDarkMode();
-      rooms.getState().togglePinnedChatroom(`r:${i}`);
-    }
-    expect(notify).toHaveBeenCalledTimes(1);
-    expect(notify).toHaveBeenCalledWith(STORAGE_FAILURE_TEXT, { type: 'error' });
-    expect(STORAGE_FAILURE_TEXT).toMatch(/^No se pudieron guardar/);
-  });
-
-  it('a failure before the notice was installed is reported when it is installed', () => {
-    const full = failingStorage(() => true);
-    createChatroomsStore(() => full).getState().togglePinnedChatroom('a:1');
-    const notify = vi.fn(async () => {});
-    installStorageFailureNotice(notify);
-    expect(notify).toHaveBeenCalledTimes(1);
-  });
-
-  it('writes that succeed report nothing', () => {
-    const notify = vi.fn(async () => {});
-    installStorageFailureNotice(notify);
-    runStartup(createPreferencesStore())();
-    createChatroomsStore().getState().togglePinnedChatroom('a:1');
-    expect(notify).not.toHaveBeenCalled();
   });
 });

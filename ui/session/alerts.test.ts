@@ -1,12 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 import { lengthPrefixedPacket } from '../protocol/packets';
-import { dispatchPacket } from '../session/sessionDispatch';
+import { dispatchPacket } from './sessionDispatch';
 import { encode } from '../state/identity';
 import { defaultPreferences, preferences } from '../state/preferences';
 import { conversationKey, privateChatStore } from '../state/privateChatStore';
 import { joinChatroom, resetRoomStores } from '../state/rooms';
-import type { NotifySettings } from './notify';
-import { BUZZ_VIBRATION, PRIVATE_MESSAGE_VIBRATION, startAlertWatchers, SUPPRESSION_MS, type AlertWatchers } from './alerts';
+import type { NotifySettings } from '../notify/notify';
+import { BUZZ_VIBRATION, PRIVATE_MESSAGE_VIBRATION, startAlertWatchers, SUPPRESSION_MS, type AlertWatchers } from '../notify/alerts';
 
 // The watchers are fed through the real packet dispatch, as the room sessions
 // feed them, so the order of store changes is the real one.
