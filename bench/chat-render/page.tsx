@@ -6,8 +6,8 @@ import type { ReactNode } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
 import { MessageList, RoomMessage } from '../../ui/chat/MessageList';
-import { chatFontFamily } from '../../ui/chat/parseAresMessages';
-import { aresParserFor } from '../../ui/chat/useAresMessages';
+import { chatFontFamily } from '../../ui/shared/formatted/parseAresMessages';
+import { aresParserFor } from '../../ui/shared/formatted/useAresMessages';
 import { preferences } from '../../ui/state/preferences';
 import type { Message } from '../../ui/state/types';
 

@@ -7,7 +7,7 @@
 
 Writes ui/public/emoticons/classic/<n>.gif (47 pictures, 19 x 19; 29 is 17 x 19),
 ui/public/emoticons/animated/<word>.gif (119 looping pictures) and
-ui/chat/animatedEmoticonSizes.json (the animated pictures' sizes, read by the
+ui/shared/formatted/animatedEmoticonSizes.json (the animated pictures' sizes, read by the
 emoticon table). Needs Debian's python3-pil; the pictures are all drawn here.
 """
 
@@ -29,7 +29,7 @@ import animated  # noqa: E402
 ROOT = Path(__file__).resolve().parents[2]
 CLASSIC_DIR = ROOT / 'ui/public/emoticons/classic'
 ANIMATED_DIR = ROOT / 'ui/public/emoticons/animated'
-SIZES_JSON = ROOT / 'ui/chat/animatedEmoticonSizes.json'
+SIZES_JSON = ROOT / 'ui/shared/formatted/animatedEmoticonSizes.json'
 
 TRANSPARENT = 255
 

@@ -5,7 +5,7 @@ import { memo } from 'react';
 import { useLocation } from 'wouter';
 import { ROUTES } from '../shared/paths';
 import { IconButton } from '../shared/IconButton';
-import { Topic } from '../chat/messageItems';
+import { Topic } from '../shared/formatted/compactText';
 import { HorizontalScroller } from '../shared/HorizontalScroller';
 import { stripAresUnicodes } from '../protocol/formatting';
 import { chatroomsStore, type DirectoryRecord } from '../state/chatroomsStore';

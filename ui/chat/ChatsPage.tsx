@@ -14,7 +14,7 @@ import { DarkModeToggle } from '../theme/DarkModeToggle';
 import { useTheme } from '../theme/useTheme';
 import { HorizontalScroller } from '../shared/HorizontalScroller';
 import { IconButton } from '../shared/IconButton';
-import { PreviewMessage, Topic } from './messageItems';
+import { PreviewMessage, Topic } from '../shared/formatted/compactText';
 import { previewOf } from './userLook';
 
 /** A press on a link or button inside the card's body is that control's own. */

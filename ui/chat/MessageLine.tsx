@@ -10,10 +10,10 @@ import {
   CreateYoutubePrivateElement,
   CreateYoutubePublicElement,
   lineFontClass,
-} from './elements';
-import { drawnRuns, leadingBlanksHeld } from './lineRuns';
-import { LINKED_PICTURE_BOX, type Run } from './parseAresMessages';
-import { useAresMessages } from './useAresMessages';
+} from '../shared/formatted/elements';
+import { drawnRuns, leadingBlanksHeld } from '../shared/formatted/lineRuns';
+import { LINKED_PICTURE_BOX, type Run } from '../shared/formatted/parseAresMessages';
+import { useAresMessages } from '../shared/formatted/useAresMessages';
 
 export interface MessageLineProps {
   text: string;

@@ -23,11 +23,11 @@
 // viewers.tsx           ImageViewer, EmbedViewer, PublicYoutubePlayer, PrivateYoutubePlayer
 //                       (place them once in the room view; the players need a positioned parent).
 // links.ts, embed.ts    where links, pictures and embeds may point.
-export * from './parseAresMessages';
-export * from './useAresMessages';
-export * from './palettes';
-export * from './emoticons';
-export * from './elements';
+export * from '../shared/formatted/parseAresMessages';
+export * from '../shared/formatted/useAresMessages';
+export * from '../shared/formatted/palettes';
+export * from '../shared/formatted/emoticons';
+export * from '../shared/formatted/elements';
 export * from './MessageLine';
 export * from './messageItems';
 export * from './AudioMessageWeb';
@@ -35,7 +35,7 @@ export * from './ChatroomMessage';
 export * from './roomLink';
 export * from '../shared/HorizontalScroller';
 export * from './viewers';
-export * from './links';
-export * from './embed';
-export { isPictureAddress } from './pictures';
+export * from '../shared/formatted/links';
+export * from '../shared/formatted/embed';
+export { isPictureAddress } from '../shared/formatted/pictures';
 export { stripFormatting } from './plainText';

@@ -9,8 +9,8 @@ import { MESSAGE_LIMIT } from '../state/types';
 
 const probe = vi.hoisted(() => ({ parses: 0, textRenders: 0 }));
 
-vi.mock('./parseAresMessages', async (importOriginal) => {
-  const real = await importOriginal<typeof import('./parseAresMessages')>();
+vi.mock('../shared/formatted/parseAresMessages', async (importOriginal) => {
+  const real = await importOriginal<typeof import('../shared/formatted/parseAresMessages')>();
   return {
     ...real,
     createAresParser: (...args: Parameters<typeof real.createAresParser>) => {
@@ -23,8 +23,8 @@ vi.mock('./parseAresMessages', async (importOriginal) => {
   };
 });
 
-vi.mock('./elements', async (importOriginal) => {
-  const real = await importOriginal<typeof import('./elements')>();
+vi.mock('../shared/formatted/elements', async (importOriginal) => {
+  const real = await importOriginal<typeof import('../shared/formatted/elements')>();
   return {
     ...real,
     CreateTextElement: (props: Parameters<typeof real.CreateTextElement>[0]) => {

@@ -12,15 +12,13 @@ import {
   AnnounceMessage,
   JoinMessage,
   PartMessage,
-  PreviewMessage,
   PrivateMessage,
   PublicMessage,
   ScribbleMessage,
   ServerMessage,
-  Topic,
-  UserInfoParser,
   type MessageItem,
 } from './messageItems';
+import { PreviewMessage, Topic, UserInfoParser } from '../shared/formatted/compactText';
 
 const C = '\u0003';
 const YT = 'https://www.youtube.com/watch?v=dQw4w9WgXcQ';

@@ -6,9 +6,9 @@ import { useState, type ReactNode } from 'react';
 import { modalStore } from '../state/modalStore';
 import { privateChatStore } from '../state/privateChatStore';
 import { publicChatStore } from '../state/publicChatStore';
-import { planEmbed } from './embed';
-import { safeImageSrc, youtubeEmbedUrl } from './links';
-import { YoutubeIcon } from './YoutubeIcon';
+import { planEmbed } from '../shared/formatted/embed';
+import { safeImageSrc, youtubeEmbedUrl } from '../shared/formatted/links';
+import { YoutubeIcon } from '../shared/formatted/YoutubeIcon';
 
 /** What embedded players may use, and nothing more. */
 export const FRAME_PERMISSIONS = 'accelerometer; autoplay; clipboard-write; encrypted-media; gyroscope; picture-in-picture';

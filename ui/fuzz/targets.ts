@@ -1,7 +1,7 @@
 // What the fuzzer runs: the room frame parser and the chat text parser, each
 // with the promises it must keep whatever arrives. A broken promise throws,
 // which the fuzzer reports as a crash with the input that caused it.
-import { createAresParser, type Run } from '../chat/parseAresMessages';
+import { createAresParser, type Run } from '../shared/formatted/parseAresMessages';
 import { HANDLED_KEYWORDS } from '../session/sessionDispatch';
 import { parseAresPacket } from '../protocol/parser';
 import type { FuzzTarget } from './engine';

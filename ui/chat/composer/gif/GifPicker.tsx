@@ -5,7 +5,7 @@ import { Search, X } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTheme } from '../../../theme/useTheme';
 import { HorizontalScroller } from '../../../shared/HorizontalScroller';
-import { isPictureAddress } from '../../pictures';
+import { isPictureAddress } from '../../../shared/formatted/pictures';
 import { useDialogFocus } from '../../../shared/useDialogFocus';
 import { ModalOverlay } from '../../../shared/ModalOverlay';
 import { submitText } from '../submit';

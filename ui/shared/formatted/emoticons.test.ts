@@ -3,9 +3,9 @@ import path from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { ANIMATED_WORDS, CLASSIC_CODES, emoticonMatcher, emoticonPicture, gifs, icons } from './emoticons';
 import { aresDarkColors, aresColorFor } from './palettes';
-import { aresColors } from '../protocol/formatting';
+import { aresColors } from '../../protocol/formatting';
 
-const PUBLIC = path.resolve(__dirname, '../public');
+const PUBLIC = path.resolve(__dirname, '../../public');
 
 /** Width, height and frame count of a GIF, read from its bytes. */
 function gifInfo(file: string): { width: number; height: number; frames: number } {

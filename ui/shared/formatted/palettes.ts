@@ -2,7 +2,7 @@
 // palette (aresColors, shared with the encoder); while the dark scheme is on,
 // the same code is drawn with its dark twin so text stays readable on a dark
 // background.
-import { aresColors } from '../protocol/formatting';
+import { aresColors } from '../../protocol/formatting';
 
 export type ColorScheme = 'light' | 'dark';
 

@@ -2,7 +2,7 @@
 // (colours, bold, underline, italic), emoticon codes, links and "|" pictures;
 // this module turns it into plain data, a list of runs, which the renderers
 // draw as elements. Nothing here produces markup.
-import { networkTextFontStack } from '../theme/fonts';
+import { networkTextFontStack } from '../../theme/fonts';
 import { emoticonMatcher, gifs } from './emoticons';
 import { aresColorFor, type ColorScheme } from './palettes';
 import { isPictureAddress } from './pictures';

@@ -3,9 +3,9 @@
 // markup.
 import { ImagePlay } from 'lucide-react';
 import type { CSSProperties, Key, ReactNode } from 'react';
-import { modalStore } from '../state/modalStore';
-import { privateChatStore } from '../state/privateChatStore';
-import { publicChatStore } from '../state/publicChatStore';
+import { modalStore } from '../../state/modalStore';
+import { privateChatStore } from '../../state/privateChatStore';
+import { publicChatStore } from '../../state/publicChatStore';
 import { emoticonPicture } from './emoticons';
 import { emoticonClassName, installEmoticonStyles } from './emoticonStyles';
 import { textStretches } from './lineRuns';
