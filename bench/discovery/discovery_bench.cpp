@@ -168,7 +168,11 @@ void BM_DiscoveryCrawl(benchmark::State& state) {
         const auto seeds = velmora::parse_seeds({servers.seed()});
         const auto wall0 = Clock::now();
         const double cpu0 = thread_cpu_seconds();
-        velmora::run_discovery(seeds, sink, timings);  // on this thread, so its CPU clock is the crawl's
+        // Every server lives on 127.0.0.1: lift the per-address and per-run room limits.
+        const velmora::CrawlLimits limits{.servers = 65'536,
+                                          .rooms_per_address = static_cast<std::size_t>(n),
+                                          .rooms = static_cast<std::size_t>(n)};
+        velmora::run_discovery(seeds, sink, timings, limits);  // on this thread, so its CPU clock is the crawl's
         const double cpu = thread_cpu_seconds() - cpu0;
         const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
 

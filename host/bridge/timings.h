@@ -20,6 +20,9 @@ struct Timings {
     // Room discovery.
     ms discovery_idle_limit{15'000};
     ms discovery_pass_sleep{10};
+    // A run ends by this time whatever still arrives: a server that keeps
+    // naming new servers would otherwise hold it open for as long as it likes.
+    ms discovery_deadline{120'000};
 };
 
 }  // namespace velmora

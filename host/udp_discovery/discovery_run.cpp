@@ -19,6 +19,7 @@
 
 #include "bridge/logging.h"
 #include "bridge/payloads.h"
+#include "udp_discovery/address_range.h"
 #include "udp_discovery/discovery_crawl.h"
 #include "udp_discovery/room_packet.h"
 
@@ -77,56 +78,77 @@ bool is_probe_target(const SocketAddress& a) {
 }
 
 // `pending` in order with duplicates (seeds may repeat), plus counts for a
-// constant-time "is it waiting?"; `probed` as a set. Sets rather than the
-// linear scans of a plain list keep a pass cheap however long a crawl gets.
+// constant-time "is it waiting?"; `probed` as a map. Each address carries the
+// range of the seed the crawl followed to it. Hashes rather than the linear
+// scans of a plain list keep a pass cheap however long a crawl gets.
 class CrawlLists {
 public:
-    explicit CrawlLists(const std::vector<SocketAddress>& seeds) {
-        for (const auto& s : seeds) push_pending(s);
+    struct Entry {
+        SocketAddress address;
+        AddressRange seed_range;
+    };
+
+    CrawlLists(const std::vector<SocketAddress>& seeds, std::size_t capacity) : capacity_(capacity) {
+        // IPv6 seeds cannot be reached from the IPv4 socket and lead nowhere.
+        for (const auto& s : seeds)
+            push_pending({s, s.address().is_v4() ? range_of(s.address().to_v4()) : AddressRange::public_internet});
     }
 
     bool pending_empty() const { return pending_.empty(); }
 
-    SocketAddress pop_pending() {
-        SocketAddress a = pending_.front();
+    Entry pop_pending() {
+        Entry e = pending_.front();
         pending_.pop_front();
-        auto it = pending_count_.find(a);
+        auto it = pending_count_.find(e.address);
         if (--it->second == 0) pending_count_.erase(it);
-        return a;
+        return e;
     }
 
-    void push_pending(const SocketAddress& a) {
-        pending_.push_back(a);
-        ++pending_count_[a];
+    void push_pending(const Entry& e) {
+        pending_.push_back(e);
+        ++pending_count_[e.address];
     }
 
     bool is_probed(const SocketAddress& a) const { return probed_.contains(a); }
-    void mark_probed(const SocketAddress& a) { probed_.insert(a); }
+    void mark_probed(const Entry& e) { probed_.emplace(e.address, e.seed_range); }
     std::size_t probed_count() const { return probed_.size(); }
+    // The range of the seed that led to a probed server.
+    AddressRange seed_range_of(const SocketAddress& probed) const { return probed_.at(probed); }
 
     bool is_known(const SocketAddress& a) const { return probed_.contains(a) || pending_count_.contains(a); }
-    bool full() const { return probed_.size() + pending_count_.size() >= kMaxServersPerRun; }
+    bool full() const { return probed_.size() + pending_count_.size() >= capacity_; }
 
 private:
-    std::deque<SocketAddress> pending_;
+    std::size_t capacity_;
+    std::deque<Entry> pending_;
     std::unordered_map<SocketAddress, std::size_t, SocketAddressHash, SocketAddressEqual> pending_count_;
-    std::unordered_set<SocketAddress, SocketAddressHash, SocketAddressEqual> probed_;
+    std::unordered_map<SocketAddress, AddressRange, SocketAddressHash, SocketAddressEqual> probed_;
 };
 
 class DiscoveryRun {
 public:
-    DiscoveryRun(const UdpSocket& socket, const std::vector<SocketAddress>& seeds, EventSink& sink)
-        : socket_(socket), lists_(seeds), sink_(sink) {}
+    DiscoveryRun(const UdpSocket& socket, const std::vector<SocketAddress>& seeds, EventSink& sink,
+                 const CrawlLimits& limits)
+        : socket_(socket), lists_(seeds, limits.servers), sink_(sink), limits_(limits) {}
 
     void crawl(const Timings& timings) {
         emit_status(sink_, "discovering", 0);
         try {
-            auto next_pass = Clock::now();
+            const auto started = Clock::now();
+            auto next_pass = started;
             for (;;) {
                 probe_step();
                 read_step();
                 const auto now = Clock::now();
                 if (lists_.pending_empty() && now - last_activity_ > timings.discovery_idle_limit) break;
+                if (rooms_found_ >= limits_.rooms) {
+                    log_->warn("Límite de {} salas por búsqueda alcanzado; fin de la búsqueda", limits_.rooms);
+                    break;
+                }
+                if (now - started >= timings.discovery_deadline) {
+                    log_->warn("Búsqueda terminada por su plazo máximo ({} ms)", timings.discovery_deadline.count());
+                    break;
+                }
                 // Passes keep a fixed cadence of one per pass_sleep: the time a
                 // pass takes and the lag of waking up do not add up across
                 // passes (a plain sleep of 10 ms loses 3-6 % of the pace on a
@@ -149,7 +171,8 @@ public:
 private:
     void probe_step() {
         if (lists_.pending_empty()) return;
-        const SocketAddress target = lists_.pop_pending();
+        const auto entry = lists_.pop_pending();
+        const SocketAddress& target = entry.address;
         if (lists_.is_probed(target)) return;
         const std::uint8_t probe = kProbeByte;
         if (::sendto(socket_.fd(), &probe, 1, MSG_NOSIGNAL, target.data(), static_cast<socklen_t>(target.size())) != 1) {
@@ -159,7 +182,7 @@ private:
             return;
         }
         log_->info("Probe enviado a {}", target);
-        lists_.mark_probed(target);
+        lists_.mark_probed(entry);
         last_activity_ = Clock::now();
     }
 
@@ -194,28 +217,48 @@ private:
             log_->warn("Anuncio de {} ignorado: no se le envió probe", sender);
             return;
         }
+        if (announced_.contains(sender)) {
+            // One room per server: repeats neither count nor keep the run going.
+            log_->debug("Anuncio repetido de {} ignorado", sender);
+            return;
+        }
         last_activity_ = Clock::now();
         auto announcement = parse_room_packet(sender, std::span<const std::uint8_t>(buffer_.data() + 1, n - 1));
         if (!announcement) return;
+        announced_.insert(sender);
+        auto& from_address = rooms_per_address_[sender.address().to_v4().to_uint()];
+        if (from_address >= limits_.rooms_per_address) {
+            log_->info("Sala de {} ignorada: {} salas de esa dirección", sender, limits_.rooms_per_address);
+            return;
+        }
+        ++from_address;
         ++rooms_found_;
         emit_room(sink_, announcement->room);
+        const auto seed_range = lists_.seed_range_of(sender);
         for (const auto& server : announcement->servers) {
             if (lists_.is_known(server) || !is_probe_target(server)) continue;
+            if (!may_probe_learned(server.address().to_v4(), seed_range)) {
+                log_->info("Servidor {} no se prueba: red local no alcanzada desde la semilla", server);
+                continue;
+            }
             if (lists_.full()) {
                 if (!list_full_logged_)
-                    log_->warn("Límite de {} servidores por búsqueda alcanzado; no se añaden más", kMaxServersPerRun);
+                    log_->warn("Límite de {} servidores por búsqueda alcanzado; no se añaden más", limits_.servers);
                 list_full_logged_ = true;
                 break;
             }
             log_->info("Nuevo servidor a probar: {}", server);
-            lists_.push_pending(server);
+            lists_.push_pending({server, seed_range});
         }
     }
 
     const UdpSocket& socket_;
     CrawlLists lists_;
     EventSink& sink_;
+    const CrawlLimits limits_;
     const std::shared_ptr<spdlog::logger>& log_ = discovery_log();
+    std::unordered_set<SocketAddress, SocketAddressHash, SocketAddressEqual> announced_;
+    std::unordered_map<std::uint32_t, std::size_t> rooms_per_address_;
     std::uint64_t rooms_found_ = 0;
     std::uint64_t packets_received_ = 0;
     Clock::time_point last_activity_ = Clock::now();
@@ -225,7 +268,8 @@ private:
 
 }  // namespace
 
-void run_discovery(std::vector<SocketAddress> seeds, EventSink& sink, const Timings& timings) {
+void run_discovery(std::vector<SocketAddress> seeds, EventSink& sink, const Timings& timings,
+                   const CrawlLimits& limits) {
     const auto& log = discovery_log();
     // Plain sockets: an Asio socket would also open an epoll and an eventfd
     // per run, and throw instead of reporting when descriptors run out.
@@ -248,7 +292,7 @@ void run_discovery(std::vector<SocketAddress> seeds, EventSink& sink, const Timi
     if (have_local) local.resize(local_size);
     log->info("UDP discovery iniciado desde {}, seeds: [{}]", have_local ? fmt::format("{}", local) : std::string(),
               fmt::join(seeds, ", "));
-    DiscoveryRun(socket, seeds, sink).crawl(timings);
+    DiscoveryRun(socket, seeds, sink, limits).crawl(timings);
 }
 
 std::optional<std::string> start_discovery(const std::vector<std::string>& seeds, EventSinkPtr sink,

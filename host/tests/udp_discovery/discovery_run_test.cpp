@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "bridge/payloads.h"
+#include "udp_discovery/address_range.h"
 #include "udp_discovery/announcement_writer.h"
 #include "udp_discovery/discovery_crawl.h"
 #include "udp_discovery/discovery_run.h"
@@ -116,12 +117,12 @@ TEST(DiscoveryRun, NoValidSeedStartsNothing) {
     EXPECT_EQ(events[1].payload.dump(), status_json("finished", 0));
 }
 
-// The run must outlive a steady stream of announcements, and count each one,
-// also when the same server sends the same room again and again.
-TEST(DiscoveryRun, EveryAnnouncementIsActivityAndCountsOnce) {
+// A server that repeats its announcement (or floods them) is one room, and
+// the repeats do not hold the run open past its idle limit.
+TEST(DiscoveryRun, RepeatedAnnouncementsCountOnceAndAreNoActivity) {
     UdpResponder server;
     auto sink = std::make_shared<RecordingSink>();
-    ASSERT_EQ(start_discovery({server.seed()}, sink, fast(1000ms)), std::nullopt);
+    ASSERT_EQ(start_discovery({server.seed()}, sink, fast(300ms)), std::nullopt);
     ASSERT_TRUE(server.wait_for_datagrams(1));
     const auto crawler = server.received().front().from;
 
@@ -135,18 +136,102 @@ TEST(DiscoveryRun, EveryAnnouncementIsActivityAndCountsOnce) {
             std::this_thread::sleep_for(20ms);
         }
     });
-    // Well past the idle limit: still running while announcements keep coming.
-    const bool ended_while_streaming = sink->wait_for_ends(1, 2500ms);
+    const bool ended = sink->wait_for_ends(1, 10s);
+    const int sent_by_end = sent;
     streaming = false;
     stream.join();
-    EXPECT_FALSE(ended_while_streaming);
-
-    ASSERT_TRUE(sink->wait_for_ends(1));
+    ASSERT_TRUE(ended) << "repeated announcements held the run open";
+    EXPECT_GE(sent_by_end, 10) << "the stream must have spanned the idle limit";
     const auto events = sink->events();
-    const auto rooms = room_dumps(events).size();
-    EXPECT_EQ(rooms, static_cast<std::size_t>(sent.load()));
-    EXPECT_EQ(events.back().payload.dump(), status_json("finished", rooms));
+    EXPECT_EQ(room_dumps(events).size(), 1u);
+    EXPECT_EQ(events.back().payload.dump(), status_json("finished", 1));
     EXPECT_EQ(payloads(server.received()), std::vector<Bytes>{kProbe});
+}
+
+// However long servers keep a run busy, it ends at its deadline.
+TEST(DiscoveryRun, DeadlineEndsTheRunWhateverArrives) {
+    UdpResponder server;
+    auto sink = std::make_shared<RecordingSink>();
+    Timings timings = fast(60'000ms);  // idle limit out of reach
+    timings.discovery_deadline = 400ms;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(start_discovery({server.seed()}, sink, timings), std::nullopt);
+    ASSERT_TRUE(server.wait_for_datagrams(1));
+    const auto crawler = server.received().front().from;
+    std::atomic<bool> streaming{true};
+    std::thread stream([&] {
+        const auto room = announce({7000, 5, "Eco", "", 0, "", {}});
+        while (streaming) {
+            server.send_to(crawler, room);
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    const bool ended = sink->wait_for_ends(1, 10s);
+    const auto took = std::chrono::steady_clock::now() - started;
+    streaming = false;
+    stream.join();
+    ASSERT_TRUE(ended);
+    EXPECT_GE(took, 400ms);
+    EXPECT_LT(took, 10s);
+    EXPECT_EQ(sink->events().back().payload.dump(), status_json("finished", 1));
+}
+
+// Many servers on one machine, or many machines: rooms are reported up to the
+// per-address and per-run limits; the run ends once it has the run's limit.
+TEST(DiscoveryRun, RoomLimitsPerAddressAndPerRun) {
+    std::vector<std::unique_ptr<UdpResponder>> servers;
+    std::vector<SocketAddress> seeds;
+    for (int i = 0; i < 8; ++i) {
+        servers.push_back(std::make_unique<UdpResponder>([i](const Datagram&) {
+            return std::vector<Bytes>{announce({static_cast<std::uint16_t>(7000 + i), 1, "Sala", "", 0, "", {}})};
+        }));
+        seeds.push_back(servers.back()->address());
+    }
+    struct Case {
+        CrawlLimits limits;
+        std::size_t rooms;
+    };
+    const Case cases[] = {
+        {{.servers = 100, .rooms_per_address = 3, .rooms = 100}, 3},  // all on 127.0.0.1
+        {{.servers = 100, .rooms_per_address = 100, .rooms = 5}, 5},
+        {{.servers = 100, .rooms_per_address = 100, .rooms = 100}, 8},
+    };
+    for (const auto& c : cases) {
+        RecordingSink sink;
+        run_discovery(seeds, sink, fast(300ms), c.limits);
+        const auto events = sink.events();
+        EXPECT_EQ(room_dumps(events).size(), c.rooms);
+        EXPECT_EQ(events.back().payload.dump(), status_json("finished", c.rooms));
+    }
+}
+
+TEST(AddressRange, LearnedServersOutsideTheInternetOnlyFromTheirOwnRange) {
+    using boost::asio::ip::make_address_v4;
+    struct Case {
+        const char* learned;
+        AddressRange seed;
+        bool probed;
+    };
+    const Case cases[] = {
+        {"8.8.4.4", AddressRange::public_internet, true},
+        {"8.8.4.4", AddressRange::loopback, true},
+        {"127.0.0.1", AddressRange::public_internet, false},
+        {"127.9.9.9", AddressRange::loopback, true},
+        {"10.1.2.3", AddressRange::public_internet, false},
+        {"10.1.2.3", AddressRange::private_10, true},
+        {"10.1.2.3", AddressRange::private_192_168, false},
+        {"172.16.0.1", AddressRange::public_internet, false},
+        {"172.31.255.255", AddressRange::private_172_16, true},
+        {"172.32.0.1", AddressRange::public_internet, true},  // just outside 172.16/12
+        {"172.15.255.255", AddressRange::public_internet, true},
+        {"192.168.1.1", AddressRange::loopback, false},
+        {"192.168.1.1", AddressRange::private_192_168, true},
+        {"192.169.0.1", AddressRange::public_internet, true},
+        {"169.254.10.10", AddressRange::public_internet, false},
+        {"169.254.10.10", AddressRange::link_local, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(may_probe_learned(make_address_v4(c.learned), c.seed), c.probed) << c.learned;
 }
 
 // A lone 0x03 byte is no announcement: a stream of them must not hold the
@@ -219,17 +304,19 @@ TEST(DiscoveryRun, SurvivesHostileDatagrams) {
         intruder.send_to(probe.from, announce({1, 1, "Intruso", "", 0, "", {{kLoopback, spy.port()}}}));
         Bytes oversized = with_head({{0x06, 0x00}, {'G', 'r', 'a', 'n', 'd', 'e'}, {0x88, 0x13}});
         oversized.resize(5000, 0x00);  // topic says 5000 bytes; the buffer keeps 4096
+        // Rejected and stray datagrams first; then the one room this server
+        // may announce; what follows it is dropped, whatever it holds.
         return std::vector<Bytes>{
+            with_head({{0xFF, 0xFF}, {'x'}}),  // name longer than the datagram
+            {0x03},
+            {},
+            {0x02},
             // Names the crawler itself, this server, the unspecified address and port 0.
             announce({10000, 1, "Eco", "", 0, "", {{kLoopback, crawler_port}, {kLoopback, self_port}, {0, spy.port()},
                                                   {kLoopback, 0}}}),
             with_head({{0x04, 0x00}, {'K', '2', '5', '5'}, {0, 0}, {0}, {0, 0}, {255}, {1, 2, 3}}),
-            with_head({{0xFF, 0xFF}, {'x'}}),  // name longer than the datagram
             with_head({{0x03, 0x00}, {0xE1, 'r', 0x00}, {0x01, 0x00}, {0x00}}),
             oversized,
-            {0x03},
-            {},
-            {0x02},
         };
     });
     self_port = hostile.port();
@@ -239,15 +326,8 @@ TEST(DiscoveryRun, SurvivesHostileDatagrams) {
     ASSERT_TRUE(sink->wait_for_ends(1));
 
     const auto events = sink->events();
-    std::vector<std::string> expected = {
-        room_json(10000, "Eco", "", 1, 0, ""),
-        room_json(10000, "K255", "", 1, 0, ""),
-        to_json(DiscoveredRoom{"127.0.0.1", 10000, std::string("\u00E1r\0", 4), std::string("\0", 1), 1, 0, ""}).dump(),
-        room_json(10000, "Grande", "", 1, 0, ""),
-    };
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(room_dumps(events), expected);
-    EXPECT_EQ(events.back().payload.dump(), status_json("finished", 4));
+    EXPECT_EQ(room_dumps(events), std::vector<std::string>{room_json(10000, "Eco", "", 1, 0, "")});
+    EXPECT_EQ(events.back().payload.dump(), status_json("finished", 1));
     EXPECT_EQ(payloads(hostile.received()), std::vector<Bytes>{kProbe}) << "named itself: still probed once";
     EXPECT_TRUE(spy.received().empty());
     EXPECT_TRUE(intruder.received().empty());
