@@ -12,6 +12,33 @@ namespace velmora {
 
 using Clock = std::chrono::steady_clock;
 
+namespace {
+
+// UTF-8 text cut to `max` code points, the last one "…" when cut. Bytes that
+// continue a sequence (10xxxxxx) do not start a code point.
+std::string cut_to(std::string text, std::size_t max) {
+    std::size_t points = 0;
+    std::size_t keep = 0;  // bytes of the first max-1 code points
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        ++points;
+        if (points == max) keep = i;
+        if (points > max) {
+            text.resize(keep);
+            text += "\u2026";
+            return text;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+DesktopNotification bounded(DesktopNotification notification) {
+    return {cut_to(std::move(notification.title), kMaxNotificationChars),
+            cut_to(std::move(notification.body), kMaxNotificationChars)};
+}
+
 struct NotificationQueue::State {
     Show show;
     NotificationLimits limits;
@@ -69,12 +96,14 @@ NotificationQueue::NotificationQueue(Show show, NotificationLimits limits) : sta
     std::thread([state = state_] { state->run(); }).detach();
 }
 
-NotificationQueue::~NotificationQueue() {
+NotificationQueue::~NotificationQueue() { stop(std::chrono::seconds(2)); }
+
+bool NotificationQueue::stop(std::chrono::milliseconds wait) {
     std::unique_lock lock(state_->mutex);
     state_->stopping = true;
     state_->waiting.clear();
     state_->wake.notify_all();
-    state_->wake.wait_for(lock, std::chrono::seconds(2), [&] { return state_->finished; });
+    return state_->wake.wait_for(lock, wait, [&] { return state_->finished; });
 }
 
 bool NotificationQueue::push(DesktopNotification notification) {

@@ -88,8 +88,14 @@ NotificationService::NotificationService(std::string app_name, NotificationLimit
 
 NotificationService::~NotificationService() {
     if (watch_) g_bus_unwatch_name(watch_);
-    queue_.reset();
-    if (notify_is_initted()) notify_uninit();
+    // libnotify frees its proxy and caches in notify_uninit; a worker still
+    // inside notify_notification_show would use them after that. The process
+    // is ending anyway, so a stuck worker keeps the library as it is.
+    if (queue_->stop(std::chrono::seconds(2))) {
+        if (notify_is_initted()) notify_uninit();
+    } else {
+        named_logger("app_lib::notification")->warn("Servicio de notificaciones sin responder al salir");
+    }
 }
 
 void NotificationService::ask_bus(BoolAnswer answer) {
@@ -134,7 +140,7 @@ bool NotificationService::handle(std::string_view name, const nlohmann::json& js
             auto title = args.string("title");
             auto body = args.string("body");
             // A full queue drops the notification; the page is told nothing, as for any notification.
-            queue_->push({std::move(title), std::move(body)});
+            queue_->push(bounded({std::move(title), std::move(body)}));
             reply(CommandReply::ok());
         } else if (name == "notification:create_channel") {
             CommandArgs args(name, json_args);

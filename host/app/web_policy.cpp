@@ -40,9 +40,9 @@ NavigationVerdict new_window_verdict(std::string_view uri, bool user_gesture) {
     return user_gesture && !uri.empty() ? NavigationVerdict::open_outside : NavigationVerdict::ignore;
 }
 
-ResponseVerdict response_verdict(std::string_view uri, bool main_frame) {
+ResponseVerdict response_verdict(std::string_view uri, bool main_frame, bool showable) {
     if (main_frame) return is_app_uri(uri) ? ResponseVerdict::use : ResponseVerdict::open_outside;
-    return is_app_uri(uri) ? ResponseVerdict::ignore : ResponseVerdict::use;
+    return is_app_uri(uri) || !showable ? ResponseVerdict::ignore : ResponseVerdict::use;
 }
 
 bool permission_allowed(PermissionKind kind, bool top_frame_is_app) {

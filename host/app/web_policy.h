@@ -32,8 +32,10 @@ enum class ResponseVerdict {
 
 // A frame is about to receive its document. The top frame never leaves the
 // program's own pages; and the program's pages never load inside a frame,
-// where a stranger's page could dress them up or read their storage.
-ResponseVerdict response_verdict(std::string_view uri, bool main_frame);
+// where a stranger's page could dress them up or read their storage. A
+// document the view cannot show (`showable` false) would become a download:
+// the frame gets nothing instead.
+ResponseVerdict response_verdict(std::string_view uri, bool main_frame, bool showable);
 
 enum class PermissionKind {
     microphone,    // audio capture only

@@ -38,6 +38,17 @@ WebViewPolicy::WebViewPolicy(WebKitWebView* view, const LinkOpener& opener) : op
     g_signal_connect(view, "permission-request", G_CALLBACK(permission_request_cb), this);
     g_signal_connect(view, "show-notification", G_CALLBACK(show_notification_cb), this);
     g_signal_connect(view, "create", G_CALLBACK(create_cb), this);
+    // The context outlives this policy, so its handler needs no `this`.
+    g_signal_connect(webkit_web_view_get_context(view), "download-started", G_CALLBACK(download_started_cb), nullptr);
+}
+
+void WebViewPolicy::download_started_cb(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    // Nothing is ever saved on the page's say-so: not a frame's attachment,
+    // not a link with a download attribute.
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    named_logger("app_lib::policy")->warn("Descarga cancelada: {}", uri ? uri : "");
+    webkit_download_cancel(download);
 }
 
 gboolean WebViewPolicy::decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -85,11 +96,13 @@ gboolean WebViewPolicy::decide_response(WebKitPolicyDecision* decision) {
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     const char* raw = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
     const std::string uri = raw ? raw : "";
-    switch (response_verdict(uri, webkit_response_policy_decision_is_main_frame_main_resource(response))) {
+    const bool main_frame = webkit_response_policy_decision_is_main_frame_main_resource(response);
+    const bool showable = webkit_response_policy_decision_is_mime_type_supported(response);
+    switch (response_verdict(uri, main_frame, showable)) {
     case ResponseVerdict::use: return FALSE;
     case ResponseVerdict::open_outside: opener_.open(uri); break;
     case ResponseVerdict::ignore:
-        named_logger("app_lib::policy")->warn("Página de la aplicación rechazada dentro de un marco: {}", uri);
+        named_logger("app_lib::policy")->warn("Respuesta rechazada dentro de un marco: {}", uri);
         break;
     }
     webkit_policy_decision_ignore(decision);

@@ -23,6 +23,7 @@ private:
     static gboolean permission_request_cb(WebKitWebView* view, WebKitPermissionRequest* request, gpointer self);
     static gboolean show_notification_cb(WebKitWebView*, WebKitNotification*, gpointer self);
     static GtkWidget* create_cb(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+    static void download_started_cb(WebKitWebContext*, WebKitDownload* download, gpointer);
 
     gboolean decide_navigation(WebKitPolicyDecision* decision);
     gboolean decide_new_window(WebKitPolicyDecision* decision);

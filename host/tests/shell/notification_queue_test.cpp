@@ -80,6 +80,58 @@ TEST(NotificationQueue, StoppingDropsWhatWaitsAndReturns) {
     EXPECT_EQ(shown.count(), 1u);
 }
 
+// At exit the notification library may be shut down only once the worker has
+// left it; a worker stuck in a call must be reported as still there.
+TEST(NotificationQueue, StopTellsWhetherTheWorkerIsStillShowing) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inside = false;
+    bool release = false;
+    NotificationQueue queue(
+        [&](const DesktopNotification&) {
+            std::unique_lock lock(mutex);
+            inside = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+        },
+        {.queue = 2, .burst = 2, .interval = 10ms});
+    ASSERT_TRUE(queue.push({"atascada", ""}));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return inside; }));
+    }
+    EXPECT_FALSE(queue.stop(100ms)) << "the worker is inside show";
+    EXPECT_FALSE(queue.push({"tarde", ""})) << "a stopped queue takes nothing";
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    EXPECT_TRUE(queue.stop(10s));
+}
+
+TEST(NotificationText, TitleAndBodyAreCutTo256Characters) {
+    const std::string long_ascii(300, 'a');
+    std::string long_wide;
+    for (int i = 0; i < 300; ++i) long_wide += "\xC3\xB1";  // ñ, two bytes each
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"corto", "corto"},
+        {std::string(256, 'b'), std::string(256, 'b')},
+        {long_ascii, std::string(255, 'a') + "\xE2\x80\xA6"},
+        {long_wide, long_wide.substr(0, 255 * 2) + "\xE2\x80\xA6"},
+    };
+    for (const auto& c : cases) {
+        const auto cut = bounded({c.in, c.in});
+        EXPECT_EQ(cut.title, c.out);
+        EXPECT_EQ(cut.body, c.out);
+    }
+}
+
 TEST(NotificationText, MarkupIsEscapedForServersThatReadIt) {
     const DesktopNotification raw{R"(<b>ana</b> & "co")", "Zumbido de <a href='x'>ana</a> <i>&amp;</i>"};
     const auto escaped = for_server(raw, true);

@@ -37,21 +37,27 @@ TEST(WebPolicy, NoSecondWindowAClickOpensOutside) {
     EXPECT_EQ(new_window_verdict("", true), NavigationVerdict::ignore);
 }
 
-TEST(WebPolicy, TheTopFrameStaysOnTheAppAndAppPagesNeverLoadInAFrame) {
+TEST(WebPolicy, TheTopFrameStaysOnTheAppAndFramesGetOnlyWhatTheyCanShow) {
     using V = ResponseVerdict;
     struct Case {
         const char* uri;
         bool main_frame;
+        bool showable;
         V verdict;
     } cases[] = {
-        {"velmora://localhost/index.html", true, V::use},
-        {"velmora://localhost/settings", true, V::use},
-        {"https://example.org/", true, V::open_outside},
-        {"velmora://localhost/index.html", false, V::ignore},
-        {"velmora://localhost/", false, V::ignore},
-        {"https://www.youtube-nocookie.com/embed/x", false, V::use},
+        {"velmora://localhost/index.html", true, true, V::use},
+        {"velmora://localhost/settings", true, true, V::use},
+        {"https://example.org/", true, true, V::open_outside},
+        {"https://example.org/file.zip", true, false, V::open_outside},
+        {"velmora://localhost/index.html", false, true, V::ignore},
+        {"velmora://localhost/", false, true, V::ignore},
+        {"https://www.youtube-nocookie.com/embed/x", false, true, V::use},
+        // An attachment or a type the view cannot show would be downloaded.
+        {"https://www.youtube-nocookie.com/embed/x", false, false, V::ignore},
+        {"http://127.0.0.1:8080/payload.bin", false, false, V::ignore},
     };
-    for (const auto& c : cases) EXPECT_EQ(response_verdict(c.uri, c.main_frame), c.verdict) << c.uri << c.main_frame;
+    for (const auto& c : cases)
+        EXPECT_EQ(response_verdict(c.uri, c.main_frame, c.showable), c.verdict) << c.uri << c.main_frame << c.showable;
 }
 
 TEST(WebPolicy, OnlyTheMicrophoneIsGrantedAndOnlyToTheAppsTopPage) {
