@@ -9,6 +9,7 @@ import { invoke as hostInvoke, isHost as hostPresent, listen as hostListen, type
 import { notify as appNotify, type NotifySettings } from '../notify/notify';
 import { chatroomsStore, type ChatroomsState } from '../state/chatroomsStore';
 import { defaultStorage } from '../state/persistStorage';
+import { roomIdOf } from '../state/roomIdentity';
 import { fetchRemoteSeeds } from './remoteSeeds';
 import { buildSeeds, readServerCache, uniqueInOrder, writeServerCache } from './seeds';
 
@@ -102,7 +103,7 @@ export function createDiscovery(deps: DiscoveryDeps) {
       await Promise.all([
         subscribe<DiscoveredRoomPayload>('room-discovered', (room) => {
           if (!isDiscoveredRoom(room)) return;
-          const id = `${room.ip}:${room.port}`;
+          const id = roomIdOf(room.ip, room.port);
           deps.directory().addChatroom({
             id,
             name: room.name,

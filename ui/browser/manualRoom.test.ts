@@ -51,7 +51,9 @@ describe('the manual room form', () => {
     (ip) => {
       expect(isRoomAddress(ip)).toBe(true);
       const made = manualRoomRecord(form({ ip }), NOW);
-      expect(made.ok && made.record.id).toBe(`${ip}:34567`);
+      // The room identity ignores the case of a name, as the address does.
+      expect(made.ok && made.record.id).toBe(`${ip.toLowerCase()}:34567`);
+      expect(made.ok && made.record.ip).toBe(ip);
     },
   );
 });

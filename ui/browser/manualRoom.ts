@@ -2,6 +2,7 @@
 // ":" + port, so it must be an address and nothing that could change what is
 // contacted ("/", "?", "#", "@" and the like are refused).
 import type { DirectoryRecord } from '../state/chatroomsStore';
+import { roomIdOf } from '../state/roomIdentity';
 
 export interface ManualRoomInput {
   ip: string;
@@ -65,7 +66,7 @@ export function manualRoomRecord(input: ManualRoomInput, now: Date = new Date())
   if (Array.from(name).length > NAME_LIMIT) return { ok: false, error: MANUAL_ROOM_ERRORS.nameLength };
   if (Array.from(topic).length > TOPIC_LIMIT) return { ok: false, error: MANUAL_ROOM_ERRORS.topicLength };
   const record: DirectoryRecord = {
-    id: `${ip}:${port}`,
+    id: roomIdOf(ip, port),
     name,
     ip,
     port,

@@ -19,7 +19,12 @@ export interface ChatroomMessageProps {
 export const ChatroomMessage = memo(function ChatroomMessage({ name, ip, port }: ChatroomMessageProps) {
   const { aresTheme } = useTheme();
   const fontSize = preferences((s) => s.fontSize);
-  const save = () => chatroomsStore.getState().addChatroom(savedRoomRecord({ name, address: ip, port }));
+  const save = () => {
+    const directory = chatroomsStore.getState();
+    const record = savedRoomRecord({ name, address: ip, port });
+    // A room the directory knows already keeps what discovery or the form said of it.
+    if (!directory.chatrooms.some((r) => r.id === record.id)) directory.addChatroom(record);
+  };
   return (
     <div className="flex min-h-5 w-full items-center gap-2">
       <button

@@ -1,7 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { chatroomsStore } from '../state/chatroomsStore';
-import { encode } from '../state/identity';
 import { modalStore } from '../state/modalStore';
 import { defaultPreferences, preferences } from '../state/preferences';
 import { privateChatStore } from '../state/privateChatStore';
@@ -224,11 +223,19 @@ describe('advertised rooms', () => {
     expect(save.style.color).toBe(rgb('#43A047'));
     fireEvent.click(save);
     const [saved] = chatroomsStore.getState().chatrooms;
-    expect(saved).toMatchObject({ id: encode('10.0.0.1:5000'), name: 'Sala', ip: '10.0.0.1', port: 5000, users: 0, server: '10.0.0.1:5000' });
+    expect(saved).toMatchObject({ id: '10.0.0.1:5000', name: 'Sala', ip: '10.0.0.1', port: 5000, users: 0, server: '10.0.0.1:5000' });
     expect(Number.isNaN(Date.parse(saved.lastUpdate))).toBe(false);
-    // saving again replaces the record instead of adding another
+    // saving again adds no second record
     fireEvent.click(save);
     expect(chatroomsStore.getState().chatrooms).toHaveLength(1);
+  });
+
+  it('saving a room the directory found already keeps the found record: one card per room', () => {
+    const found = { id: '10.0.0.1:5000', name: 'Encontrada', ip: '10.0.0.1', port: 5000, topic: 'tema', users: 12, lastUpdate: '2024-01-01T00:00:00.000Z', server: 'sb0t 5.43.5' };
+    chatroomsStore.getState().addChatroom(found);
+    render(<ServerMessage item={msg(advert('10.0.0.1'))} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Guardar sala' }));
+    expect(chatroomsStore.getState().chatrooms).toEqual([found]);
   });
 
   it('with the address 10.0.0.256 the whole text is drawn in the server colour', () => {

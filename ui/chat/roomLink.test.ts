@@ -1,6 +1,5 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
-import { encode } from '../state/identity';
 import { stripFormatting } from './plainText';
 import { findRoomLink, findRoomLinkForm, isDottedIPv4, MAX_SAVED_ROOM_NAME, savedRoomRecord } from './roomLink';
 
@@ -61,10 +60,10 @@ describe('room links', () => {
     expect(findRoomLink('Chatroom: [A](host,1) Chatroom: [B](1.2.3.4,2)')).toBeNull();
   });
 
-  it('the saved record: SHA-1 id of address:port, users 0, server as in the text', () => {
+  it('the saved record: the room identity address:port (as discovery gives it), users 0, server as in the text', () => {
     const now = new Date('2024-05-01T10:00:00Z');
     expect(savedRoomRecord({ name: 'Sala', address: '10.0.0.1', port: '5000' }, now)).toEqual({
-      id: encode('10.0.0.1:5000'),
+      id: '10.0.0.1:5000',
       name: 'Sala',
       ip: '10.0.0.1',
       port: 5000,
@@ -72,7 +71,6 @@ describe('room links', () => {
       lastUpdate: '2024-05-01T10:00:00.000Z',
       server: '10.0.0.1:5000',
     });
-    expect(encode('10.0.0.1:5000')).toMatch(/^[0-9a-f]{40}$/);
   });
 
   it.each([
@@ -83,7 +81,7 @@ describe('room links', () => {
   ])('a saved room keeps a bounded name: %s', (_what, name, saved) => {
     const record = savedRoomRecord({ name, address: '10.0.0.1', port: '5000' });
     expect(record.name).toBe(saved);
-    expect(record.id).toBe(encode('10.0.0.1:5000'));
+    expect(record.id).toBe('10.0.0.1:5000');
   });
 
   it('reads hostile texts in linear time', () => {

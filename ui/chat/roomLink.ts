@@ -3,7 +3,7 @@
 // A backtracking regular expression needs quadratic time on texts that repeat
 // the opening many times (and emotes, which are server texts, come from other
 // users), so the form is read by hand in one pass.
-import { encode } from '../state/identity';
+import { roomIdOf } from '../state/roomIdentity';
 import type { DirectoryRecord } from '../state/chatroomsStore';
 
 export interface RoomLink {
@@ -93,7 +93,7 @@ export function savedRoomRecord(link: RoomLink, now: Date = new Date()): Directo
   const ip = link.address.trim();
   const port = link.port.trim();
   return {
-    id: encode(`${ip}:${port}`),
+    id: roomIdOf(ip, port),
     name: truncateUnits(link.name, MAX_SAVED_ROOM_NAME),
     ip: link.address,
     port: Number.parseInt(port, 10),

@@ -6,6 +6,17 @@
 export const MAX_REDIRECTS = 5;
 export const REDIRECT_WINDOW_MS = 60_000;
 export const TOO_MANY_REDIRECTS = 'Too many redirects, staying in this room';
+export const LOCAL_REDIRECT_REFUSED = 'Redirect to a local address refused, staying in this room';
+
+/** Rooms told that a redirect into the local network was refused: told once. */
+const toldLocal = new Set<string>();
+
+/** A redirect of room `id` into the local network is refused; true when that is to be said. */
+export function refuseLocalRedirect(id: string): boolean {
+  if (toldLocal.has(id)) return false;
+  toldLocal.add(id);
+  return true;
+}
 
 /** Times of the redirects followed within the window, by the room they led to. */
 const followed = new Map<string, number[]>();
@@ -42,4 +53,5 @@ export function recordRedirect(from: string, to: string, now: number): void {
 export function resetRedirectLimits(): void {
   followed.clear();
   told.clear();
+  toldLocal.clear();
 }

@@ -128,7 +128,7 @@ describe('a session against a real room', () => {
     const first = await server({ redirect: { address: '127.0.0.1', port: second.port, name: 'Second' } });
     await joinAndLogin(first, 'A', 'ana');
     send('A', PacketBuilder.publicMsg('/redirect'));
-    const newId = `${encode('127.0.0.1')}:${second.port}`;
+    const newId = `127.0.0.1:${second.port}`;
     await waitFor('the new room', () => openChatroomsStore.getState().openChatrooms.some((r) => r.id === newId));
     expect(openChatroomsStore.getState().openChatrooms).toEqual([
       { id: newId, name: 'Second', ip: '127.0.0.1', port: second.port, supportsvelmora: false, version: null },

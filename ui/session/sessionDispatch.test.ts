@@ -8,7 +8,7 @@ import { publicChatStore } from '../state/publicChatStore';
 import { joinChatroom, resetRoomStores } from '../state/rooms';
 import { MAX_USERS_PER_ROOM, usersStore } from '../state/usersStore';
 import { lengthPrefixedPacket } from '../protocol/packets';
-import { MAX_REDIRECTS, REDIRECT_WINDOW_MS, resetRedirectLimits, TOO_MANY_REDIRECTS } from './redirectLimit';
+import { LOCAL_REDIRECT_REFUSED, MAX_REDIRECTS, REDIRECT_WINDOW_MS, resetRedirectLimits, TOO_MANY_REDIRECTS } from './redirectLimit';
 import { dispatchPacket, HANDLED_KEYWORDS } from './sessionDispatch';
 
 const ROOM = '127.0.0.1:5000';
@@ -222,7 +222,7 @@ describe('gates', () => {
 });
 
 describe('redirect', () => {
-  const target = `${encode('127.0.0.2')}:5001`;
+  const target = '127.0.0.2:5001';
 
   it('replaces the room with exactly one new room, not put on screen', () => {
     openChatroomsStore.getState().setCurrentChatroomId(ROOM);
@@ -246,12 +246,48 @@ describe('redirect', () => {
     expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual([ROOM]);
   });
 
-  it('to the room itself is ignored rather than closing it', () => {
-    const self = `${encode('127.0.0.2')}:5001`;
+  it('to the room itself, joined from the browser, is ignored rather than closing it', () => {
+    const self = '127.0.0.2:5001';
     resetRoomStores();
     joinChatroom({ id: self, name: 'Self', ip: '127.0.0.2', port: 5001 });
-    dispatchPacket(self, pkt('REDIRECT', '127.0.0.2', '5001', 'Self'));
+    dispatchPacket(self, pkt('REDIRECT', ' 127.0.0.2 ', '05001', 'Self'));
     expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual([self]);
+  });
+
+  it('for a room that is not open changes nothing', () => {
+    dispatchPacket('8.8.8.8:1', pkt('REDIRECT', '8.8.4.4', '80', 'R'));
+    expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual([ROOM]);
+  });
+
+  describe('into the local network', () => {
+    const PUBLIC = '8.8.8.8:5000';
+    beforeEach(() => {
+      resetRoomStores();
+      joinChatroom({ id: PUBLIC, name: 'Internet', ip: '8.8.8.8', port: 5000 });
+    });
+    const notices = () => (publicChatStore.getState().messages[PUBLIC] ?? []).map((m) => m.text);
+
+    it.each(['127.0.0.1', '10.0.0.8', '172.20.1.1', '192.168.1.10', '169.254.3.3', 'localhost', 'Printer.LOCAL', '0.0.0.0'])(
+      'from a room on the internet to %s is refused with one notice',
+      (host) => {
+        dispatchPacket(PUBLIC, pkt('REDIRECT', host, '5000', 'Trampa'));
+        dispatchPacket(PUBLIC, pkt('REDIRECT', host, '5001', 'Trampa'));
+        expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual([PUBLIC]);
+        expect(notices()).toEqual([LOCAL_REDIRECT_REFUSED]);
+      },
+    );
+
+    it('from a room on the internet to another internet address is followed', () => {
+      dispatchPacket(PUBLIC, pkt('REDIRECT', 'chat.example.org', '5000', 'Otra'));
+      expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual(['chat.example.org:5000']);
+    });
+
+    it('from a room in the local network to another local address is followed', () => {
+      resetRoomStores();
+      joinChatroom({ id: ROOM, name: 'Lobby', ip: '127.0.0.1', port: 5000 });
+      dispatchPacket(ROOM, pkt('REDIRECT', '192.168.1.10', '5000', 'Casa'));
+      expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual(['192.168.1.10:5000']);
+    });
   });
 });
 

@@ -11,7 +11,9 @@ import { replaceChatroom } from '../state/rooms';
 import { DEFAULT_AVATAR, type MessageType } from '../state/types';
 import { usersActions, usersStore } from '../state/usersStore';
 import { parseAresPacket, readFlag, readLeadingInteger, readPort } from '../protocol/parser';
-import { judgeRedirect, recordRedirect, TOO_MANY_REDIRECTS } from './redirectLimit';
+import { isLocalHost } from '../protocol/localAddress';
+import { roomIdOf } from '../state/roomIdentity';
+import { judgeRedirect, LOCAL_REDIRECT_REFUSED, recordRedirect, refuseLocalRedirect, TOO_MANY_REDIRECTS } from './redirectLimit';
 
 type Handler = (id: string, fields: string[]) => void;
 
@@ -90,9 +92,17 @@ function redirect(oldId: string, fields: string[]): void {
   if (address === undefined || port === undefined) return;
   const host = address.trim();
   if (!REDIRECT_HOST.test(host)) return;
-  const newId = `${encode(host)}:${fields[1].trim()}`;
+  const room = openChatroomsStore.getState().openChatrooms.find((r) => r.id === oldId);
+  if (room === undefined) return;
+  const newId = roomIdOf(host, port);
   // Being sent to the room we are in would close it without opening another.
   if (newId === oldId) return;
+  // A server on the internet must not send every reader into their own
+  // machine or network; a room that lives there may.
+  if (isLocalHost(host) && !isLocalHost(room.ip)) {
+    if (refuseLocalRedirect(oldId)) addNotice(oldId, LOCAL_REDIRECT_REFUSED);
+    return;
+  }
   const now = Date.now();
   const verdict = judgeRedirect(oldId, now);
   if (verdict !== 'follow') {

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createChatroomsStore, type DirectoryRecord } from './chatroomsStore';
+import { encode } from './identity';
 import { STORAGE_KEYS } from './storageKeys';
 
 const KEY = STORAGE_KEYS.chatrooms;
@@ -155,5 +156,63 @@ describe('rooms directory store: stored form', () => {
     expect(() => s.getState().addChatroom(room('a:1'))).not.toThrow();
     expect(ids(s)).toEqual(['a:1']);
     expect(error).toHaveBeenCalled();
+  });
+});
+
+describe('rooms directory store: one identity per room', () => {
+  // What earlier releases stored: a room saved from a link and one typed by
+  // hand with a capitalised name next to the same rooms found by discovery.
+  const saved = (ip: string, port: number, name: string): DirectoryRecord => ({
+    id: encode(`${ip}:${port}`),
+    name,
+    ip,
+    port,
+    users: 0,
+    lastUpdate: '2024-01-02T00:00:00.000Z',
+    server: `${ip}:${port}`,
+  });
+  const oldSaved = saved('10.0.0.5', 5000, 'Guardada');
+  const oldRedirected: DirectoryRecord = { ...room('9.9.9.9:80'), id: `${encode('9.9.9.9')}:80` };
+  const typed = manual('Sala.Example.org:7000');
+  const found = room('10.0.0.5:5000', { name: 'Encontrada' });
+
+  function storeOld(chatrooms: DirectoryRecord[], pinnedChatrooms: string[]): string {
+    const text = JSON.stringify({ state: { chatrooms, pinnedChatrooms }, version: 1 });
+    localStorage.setItem(KEY, text);
+    return text;
+  }
+
+  it('old identifiers are migrated when read: duplicates merged in the first place, pins kept, old text backed up', () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const text = storeOld([oldSaved, typed, found, oldRedirected], [oldSaved.id, oldRedirected.id, 'x:1']);
+    const s = createChatroomsStore().getState();
+    expect(s.chatrooms).toEqual([
+      // The discovered record says more than the saved one; it takes the saved one's place.
+      { ...found, id: '10.0.0.5:5000' },
+      { ...typed, id: 'sala.example.org:7000' },
+      { ...oldRedirected, id: '9.9.9.9:80' },
+    ]);
+    expect(s.pinnedChatrooms).toEqual(['10.0.0.5:5000', '9.9.9.9:80', 'x:1']);
+    expect(localStorage.getItem(STORAGE_KEYS.chatroomsBackup)).toBe(text);
+    // Written back at once in the new form, which reads back unchanged.
+    expect(stored()).toEqual({ state: { chatrooms: s.chatrooms, pinnedChatrooms: s.pinnedChatrooms }, version: 1 });
+    localStorage.removeItem(STORAGE_KEYS.chatroomsBackup);
+    expect(createChatroomsStore().getState().chatrooms).toEqual(s.chatrooms);
+    expect(localStorage.getItem(STORAGE_KEYS.chatroomsBackup)).toBeNull();
+  });
+
+  it('a room typed by hand keeps its mark when a duplicate of it is merged', () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    storeOld([room('1.2.3.4:5'), { ...manual('1.2.3.4:5'), id: `${encode('1.2.3.4:5')}:5` }], []);
+    expect(createChatroomsStore().getState().chatrooms).toEqual([{ ...manual('1.2.3.4:5'), topic: 't' }]);
+  });
+
+  it('a form already in one identity per room is neither rewritten nor backed up', () => {
+    const setItem = vi.spyOn(Storage.prototype, 'setItem');
+    storeOld([found, typed].map((r) => ({ ...r, id: r.id.toLowerCase() })), ['10.0.0.5:5000']);
+    setItem.mockClear();
+    createChatroomsStore();
+    expect(setItem).not.toHaveBeenCalled();
+    expect(localStorage.getItem(STORAGE_KEYS.chatroomsBackup)).toBeNull();
   });
 });

@@ -7,10 +7,11 @@
 import { create } from 'zustand';
 import { persist, type PersistStorage } from 'zustand/middleware';
 import { defaultStorage, isPlainObject, tolerantJsonStorage } from './persistStorage';
+import { roomIdOf } from './roomIdentity';
 import { STORAGE_KEYS } from './storageKeys';
 
 export interface DirectoryRecord {
-  /** Room identifier: "address:port", or the SHA-1 form for a room saved from the chat. */
+  /** Room identifier: `roomIdOf(ip, port)`, whichever way the room was found. */
   id: string;
   /** As announced or typed; may hold formatting codes. */
   name: string;
@@ -70,7 +71,53 @@ export function chatroomsStorage(getStorage: () => Storage | undefined = default
     version: CHATROOMS_VERSION,
     backupKey: STORAGE_KEYS.chatroomsBackup,
     getStorage,
+    migrate: migrateRoomIdentities,
   });
+}
+
+/**
+ * Which of two records of one room says most about it: one typed by hand,
+ * then one found by discovery (topic, users, server), then one saved from a
+ * room link (only a name).
+ */
+function richness(record: DirectoryRecord): number {
+  if (record.manual === true) return 2;
+  return record.server === `${record.ip}:${record.port}` && record.topic === undefined ? 0 : 1;
+}
+
+/**
+ * Stored records whose identifier is not `roomIdOf` their address and port
+ * (rooms saved from a link or reached by a redirect were once named by a
+ * SHA-1 digest) get that identifier; records that then name the same room
+ * become one, at the place of the first, with the fullest record's fields
+ * over the others'; a pin of any of them pins the one. Null when nothing had
+ * to change.
+ */
+export function migrateRoomIdentities(stored: PersistedChatrooms): PersistedChatrooms | null {
+  if (!isPlainObject(stored) || !Array.isArray(stored.chatrooms)) return null;
+  const renamed = new Map<string, string>();
+  const merged = new Map<string, DirectoryRecord>();
+  let changed = false;
+  for (const record of stored.chatrooms as unknown[]) {
+    if (!isDirectoryRecord(record) || (typeof record.port !== 'number' && typeof record.port !== 'string')) continue;
+    const id = roomIdOf(record.ip, record.port);
+    if (id !== record.id) {
+      changed = true;
+      renamed.set(record.id, id);
+    }
+    const earlier = merged.get(id);
+    if (earlier === undefined) {
+      merged.set(id, { ...record, id });
+      continue;
+    }
+    changed = true;
+    const [best, other] = richness(record) > richness(earlier) ? [record, earlier] : [earlier, record];
+    merged.set(id, { ...other, ...best, id });
+  }
+  if (!changed) return null;
+  const pins = Array.isArray(stored.pinnedChatrooms) ? stored.pinnedChatrooms : [];
+  const pinned = [...new Set(pins.filter((p): p is string => typeof p === 'string').map((p) => renamed.get(p) ?? p))];
+  return { chatrooms: [...merged.values()], pinnedChatrooms: pinned };
 }
 
 /** A stored record is used only when it has the fields every screen relies on. */

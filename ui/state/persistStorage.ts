@@ -59,7 +59,7 @@ export function resetStorageFailures(): void {
 
 // ---------------------------------------------------------------------------
 
-export interface StoredFormOptions {
+export interface StoredFormOptions<T = unknown> {
   /** Names the store in console messages. */
   label: string;
   /** What happens instead of reading, for the console ("using defaults"). */
@@ -69,6 +69,12 @@ export interface StoredFormOptions {
   /** Where an unusable stored form is kept. */
   backupKey: string;
   getStorage?: () => Storage | undefined;
+  /**
+   * Brings a usable stored state written in an older shape up to date; null
+   * when it needs nothing. A migrated form is written back at once and the
+   * text it replaced is kept under the backup key.
+   */
+  migrate?: (state: T) => T | null;
 }
 
 /** Why a stored text cannot be used as this version's form, or null when it can. */
@@ -90,14 +96,15 @@ export function tolerantJsonStorage<T>({
   version,
   backupKey,
   getStorage = defaultStorage,
-}: StoredFormOptions): PersistStorage<T> {
+  migrate,
+}: StoredFormOptions<T>): PersistStorage<T> {
   /** Keys whose unusable form could not be backed up: never overwritten this run. */
   const guarded = new Set<string>();
 
-  const keepBackup = (name: string, text: string, why: string): void => {
+  const keepBackup = (name: string, text: string, why: string, then: string = whenUnreadable): void => {
     try {
       getStorage()?.setItem(backupKey, text);
-      console.error(`[${label}] stored form under "${name}" ${why}; kept under "${backupKey}", ${whenUnreadable}`);
+      console.error(`[${label}] stored form under "${name}" ${why}; kept under "${backupKey}", ${then}`);
     } catch (error) {
       guarded.add(name);
       console.error(`[${label}] stored form under "${name}" ${why} and could not be backed up; it is left as it is`, error);
@@ -105,7 +112,7 @@ export function tolerantJsonStorage<T>({
     }
   };
 
-  return {
+  const storage: PersistStorage<T> = {
     getItem(name) {
       let text: string | null = null;
       try {
@@ -119,7 +126,13 @@ export function tolerantJsonStorage<T>({
         keepBackup(name, text, why);
         return null;
       }
-      return JSON.parse(text) as StorageValue<T>;
+      const value = JSON.parse(text) as StorageValue<T>;
+      const migrated = migrate?.(value.state) ?? null;
+      if (migrated === null) return value;
+      keepBackup(name, text, 'was written in an older shape', 'using it migrated');
+      const next: StorageValue<T> = { ...value, state: migrated };
+      storage.setItem(name, next);
+      return next;
     },
     setItem(name, value) {
       if (guarded.has(name)) {
@@ -142,4 +155,5 @@ export function tolerantJsonStorage<T>({
       }
     },
   };
+  return storage;
 }
