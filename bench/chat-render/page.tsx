@@ -65,7 +65,7 @@ function timed(root: Root, box: HTMLElement, element: ReactNode): number {
 
 type Kind = 'rich' | 'plain' | 'plain-page-font' | 'items';
 const draw = (kind: Kind, list: readonly Message[]) => {
-  if (kind === 'rich') return <MessageList messages={list} wide />;
+  if (kind === 'rich') return <MessageList messages={list} wide place={{ id: 'bench' }} />;
   if (kind === 'plain') return <PlainList messages={list} />;
   if (kind === 'plain-page-font') return <PlainList messages={list} pageFont />;
   // The items alone, without the list's scroll to the newest (which lays out).

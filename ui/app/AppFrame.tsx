@@ -1,6 +1,7 @@
 import { useEffect, type ReactNode } from 'react';
 import { startAlertWatchers } from '../notify/alerts';
 import { setupNotificationChannels } from '../notify/channels';
+import { startMentionTracker } from '../state/mentionTracker';
 import { preferences } from '../state/preferences';
 import { appFontStack } from '../theme/fonts';
 import { useTheme } from '../theme/useTheme';
@@ -12,6 +13,7 @@ import { isRoomPath, ROUTES } from '../shared/paths';
 import { useConnectivity } from './useConnectivity';
 import { useWide } from '../shared/useWide';
 import { ToastStack } from './ToastStack';
+import { UnreadTitle } from './UnreadTitle';
 
 type Navigation = 'none' | 'main' | 'room';
 
@@ -37,6 +39,7 @@ export function AppFrame({ path, children }: { path: string; children: ReactNode
     const watchers = startAlertWatchers();
     return () => watchers.dispose();
   }, []);
+  useEffect(() => startMentionTracker(), []);
 
   const navigation = navigationFor(path);
   const withBottomBar = navigation === 'main' && !wide;
@@ -56,6 +59,7 @@ export function AppFrame({ path, children }: { path: string; children: ReactNode
         {children}
       </main>
       <ToastStack />
+      <UnreadTitle />
     </div>
   );
 }

@@ -16,6 +16,7 @@ import { HorizontalScroller } from '../shared/HorizontalScroller';
 import { IconButton } from '../shared/IconButton';
 import { PreviewMessage, Topic } from '../shared/formatted/compactText';
 import { previewOf } from './userLook';
+import { marksText, UnreadMarks, useRoomMarks } from '../shared/UnreadMarks';
 
 /** A press on a link or button inside the card's body is that control's own. */
 function fromInnerControl(event: MouseEvent<HTMLElement>): boolean {
@@ -28,6 +29,7 @@ const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
   const [, navigate] = useLocation();
   const topic = chatroomsStore((s) => s.chatrooms.find((r) => r.id === room.id)?.topic) || room.name;
   const preview = publicChatStore((s) => previewOf(s.messages[room.id]));
+  const unread = marksText(useRoomMarks(room.id));
 
   const enter = () => {
     openChatroomsStore.getState().setCurrentChatroomId(room.id);
@@ -54,14 +56,15 @@ const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
       <div
         role="button"
         tabIndex={0}
-        aria-label={`Entrar en ${room.name}`}
+        aria-label={`Entrar en ${room.name}${unread ? `, ${unread}` : ''}`}
         data-testid="room-card-body"
         onClick={onClick}
         onKeyDown={onKeyDown}
         className="flex min-w-0 flex-1 cursor-pointer items-center gap-3 rounded-xl outline-offset-4"
       >
-        <span className={`flex size-12 shrink-0 items-center justify-center rounded-full ${primary.lightBg} ${primary.text}`}>
+        <span className={`relative flex size-12 shrink-0 items-center justify-center rounded-full ${primary.lightBg} ${primary.text}`}>
           <Hash size={22} aria-hidden="true" />
+          <UnreadMarks id={room.id} />
         </span>
         <span className="flex min-w-0 flex-1 flex-col gap-1">
           <span data-testid="room-card-name" className={`truncate font-bold ${theme.textMain}`}>

@@ -1,8 +1,23 @@
-// A scrolling list of stored messages, oldest first, always showing the
-// newest: the room's public lines and a private conversation use the same
-// list with their own item table.
-import { memo, useLayoutEffect, useRef, type ComponentType } from 'react';
+// A scrolling list of stored messages, oldest first: the room's public lines
+// and a private conversation use the same list with their own item table.
+// It follows the newest line while the reader is at the bottom; scrolled up,
+// what is on screen stays put (readingBack.ts keeps the lines, and the
+// position is held here in code, anchored on a line, since WebKit has no
+// scroll anchoring of its own), and a button counts the new lines and jumps
+// to them. Entering with unread lines shows "Nuevos mensajes" above the
+// first; arrivals are summed up for screen readers (announce.ts).
+import { ArrowDown } from 'lucide-react';
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type ComponentType, type KeyboardEvent } from 'react';
+import { useWindowFocus } from '../host/useWindowFocus';
+import { mentionMatcher, type MentionTest } from '../protocol/mentions';
+import { lastSaid, lastSeq, isSaid } from '../state/lineCounts';
+import { isMention } from '../state/mentionTracker';
+import { preferences } from '../state/preferences';
+import { conversationKey } from '../state/privateChatStore';
+import { unreadStore, type Viewing } from '../state/unreadStore';
 import type { Message, MessageType } from '../state/types';
+import { useTheme } from '../theme/useTheme';
+import { ArrivalAnnouncer } from './announce';
 import { AudioMessageWeb } from './AudioMessageWeb';
 import {
   AnnounceMessage,
@@ -14,6 +29,18 @@ import {
   ServerMessage,
   type ItemProps,
 } from './messageItems';
+import {
+  advanceHold,
+  buildRows,
+  heldView,
+  isAtBottom,
+  newMessagesLabel,
+  newSinceHold,
+  omittedLabel,
+  startHold,
+  type Hold,
+  type ListRow,
+} from './readingBack';
 
 type ItemTable = Partial<Record<MessageType, ComponentType<ItemProps>>>;
 
@@ -52,12 +79,20 @@ function drawMessage(message: Message, items: ItemTable, clip: MessageType) {
  * (one element less per message), or an empty row for kinds the room does
  * not show.
  */
-export const RoomMessage = memo(function RoomMessage({ message }: { message: Message }) {
-  return drawMessage(message, PUBLIC_ITEMS, CLIP.public);
+export const RoomMessage = memo(function RoomMessage({ message, mention = false }: { message: Message; mention?: boolean }) {
+  const drawn = drawMessage(message, PUBLIC_ITEMS, CLIP.public);
+  return mention ? (
+    <div data-mention="" className="rounded-md border-l-4 border-amber-500 bg-amber-400/15 pl-1">
+      <span className="sr-only">Mención: </span>
+      {drawn}
+    </div>
+  ) : (
+    drawn
+  );
 });
 
 /** One message of a private conversation: private lines, clips and pictures only. */
-export const PrivateRoomMessage = memo(function PrivateRoomMessage({ message }: { message: Message }) {
+export const PrivateRoomMessage = memo(function PrivateRoomMessage({ message }: { message: Message; mention?: boolean }) {
   return drawMessage(message, PRIVATE_ITEMS, CLIP.private);
 });
 
@@ -65,28 +100,262 @@ export interface MessageListProps {
   messages: readonly Message[];
   wide: boolean;
   kind?: 'public' | 'private';
+  /** Whose lines these are: a room's public list, or a conversation of the room with `userId`. */
+  place: { id: string; userId?: string };
 }
 
-/** The messages in store order, oldest first, always scrolled to the newest. */
-export function MessageList({ messages, wide, kind = 'public' }: MessageListProps) {
-  const end = useRef<HTMLDivElement>(null);
-  // Every change (added, trimmed, another room) shows the newest line at once.
+function viewingOf(kind: 'public' | 'private', place: MessageListProps['place']): Viewing {
+  return kind === 'private' ? { kind: 'private', id: place.id, userId: place.userId ?? '' } : { kind: 'public', id: place.id };
+}
+
+function seenMark(viewing: NonNullable<Viewing>): number {
+  const s = unreadStore.getState();
+  return viewing.kind === 'public' ? (s.seenPublic[viewing.id] ?? 0) : (s.seenPrivate[conversationKey(viewing.id, viewing.userId)] ?? 0);
+}
+
+function markSeen(viewing: NonNullable<Viewing>, said: number): void {
+  const s = unreadStore.getState();
+  if (viewing.kind === 'public') s.markPublicSeen({ id: viewing.id, said });
+  else s.markPrivateSeen({ id: viewing.id, userId: viewing.userId, said });
+}
+
+const sameViewing = (a: Viewing, b: Viewing) => JSON.stringify(a) === JSON.stringify(b);
+
+/** Whether a line mentions the own nickname, remembered per line object (a list redraws often). */
+const mentionCache = new WeakMap<Message, { nickname: string; value: boolean }>();
+function mentions(message: Message, nickname: string, test: MentionTest): boolean {
+  const cached = mentionCache.get(message);
+  if (cached && cached.nickname === nickname) return cached.value;
+  const value = isMention(message, nickname, test);
+  mentionCache.set(message, { nickname, value });
+  return value;
+}
+
+/** The row a reader's eye is on: the first one that reaches below the top edge of the view. */
+function firstVisibleRow(content: HTMLElement, scrollTop: number): HTMLElement | null {
+  const rows = content.children;
+  let lo = 0;
+  let hi = rows.length - 1;
+  let found: HTMLElement | null = null;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    const row = rows[mid] as HTMLElement;
+    if (row.offsetTop + row.offsetHeight > scrollTop) {
+      found = row;
+      hi = mid - 1;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return found;
+}
+
+function Divider() {
+  return (
+    <div data-testid="unread-divider" role="separator" aria-label="Nuevos mensajes" className="flex items-center gap-2 py-1 text-xs font-bold text-red-500">
+      <span aria-hidden="true" className="h-px flex-1 bg-red-500/60" />
+      Nuevos mensajes
+      <span aria-hidden="true" className="h-px flex-1 bg-red-500/60" />
+    </div>
+  );
+}
+
+function Omitted({ count }: { count: number }) {
+  const { theme } = useTheme();
+  return (
+    <div data-testid="omitted-lines" className={`py-1 text-center text-xs italic ${theme.textSec}`}>
+      {omittedLabel(count)}
+    </div>
+  );
+}
+
+/** The messages in store order, oldest first; follows the newest while the reader is at the bottom. */
+export function MessageList({ messages, wide, kind = 'public', place }: MessageListProps) {
+  const { primary } = useTheme();
+  const scroller = useRef<HTMLDivElement>(null);
+  const content = useRef<HTMLDivElement>(null);
+  const [following, setFollowing] = useState(true);
+  const followingRef = useRef(true);
+  const hold = useRef<Hold | null>(null);
+  const shown = useRef<readonly Message[]>(messages);
+  const anchor = useRef<{ row: HTMLElement; offset: number } | null>(null);
+  const focused = useWindowFocus();
+  const nickname = preferences((s) => s.username);
+  const test = useMemo(() => mentionMatcher(nickname), [nickname]);
+  const viewing = viewingOf(kind, place);
+  // The divider marks where the unread lines began when the list was entered.
+  const [unreadAfter] = useState(() => {
+    const seen = seenMark(viewing!);
+    return lastSaid(messages) > seen ? seen : null;
+  });
+  const [announcement, setAnnouncement] = useState('');
+
+  // Scrolled up, the kept lines take in what arrived (idempotent: safe to run on every redraw).
+  if (!following && hold.current) hold.current = advanceHold(hold.current, messages);
+  const view = !following && hold.current ? heldView(hold.current, messages) : { lines: messages, omitted: 0, omittedAt: messages.length };
+  const rows: ListRow[] = useMemo(
+    () => buildRows(view.lines, { unreadAfterSaid: unreadAfter, omitted: view.omitted, omittedAt: view.omittedAt }),
+    [view.lines, view.omitted, view.omittedAt, unreadAfter],
+  );
+  const fresh = !following && hold.current ? newSinceHold(hold.current, messages) : 0;
+
+  const captureAnchor = () => {
+    const el = scroller.current;
+    const body = content.current;
+    if (!el || !body) return;
+    const row = firstVisibleRow(body, el.scrollTop);
+    anchor.current = row ? { row, offset: row.offsetTop - el.scrollTop } : null;
+  };
+
+  const toBottom = () => {
+    const el = scroller.current;
+    if (el) el.scrollTop = el.scrollHeight;
+  };
+
+  const holdPosition = () => {
+    const el = scroller.current;
+    const a = anchor.current;
+    if (!el || !a || !a.row.isConnected) return;
+    const wanted = a.row.offsetTop - a.offset;
+    if (Math.abs(el.scrollTop - wanted) >= 1) el.scrollTop = wanted;
+  };
+
+  // After every redraw: the newest line in view, or the line under the reader's eye where it was.
   useLayoutEffect(() => {
-    end.current?.scrollIntoView({ block: 'end', behavior: 'instant' });
-  }, [messages]);
+    shown.current = view.lines;
+    if (following) toBottom();
+    else holdPosition();
+  });
+
+  // Pictures that load and a window or composer that changes size move lines too.
+  useEffect(() => {
+    const body = content.current;
+    const el = scroller.current;
+    if (!body || !el || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => (followingRef.current ? toBottom() : holdPosition()));
+    observer.observe(body);
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, []);
+
+  const follow = (value: boolean) => {
+    followingRef.current = value;
+    setFollowing(value);
+  };
+
+  const onScroll = () => {
+    const el = scroller.current;
+    if (!el) return;
+    const atBottom = isAtBottom(el.scrollTop, el.scrollHeight, el.clientHeight);
+    if (followingRef.current && !atBottom) {
+      hold.current = startHold(shown.current);
+      follow(false);
+    } else if (!followingRef.current && atBottom) {
+      hold.current = null;
+      follow(true);
+    }
+    captureAnchor();
+  };
+
+  const jumpToNewest = () => {
+    hold.current = null;
+    follow(true);
+    toBottom();
+    scroller.current?.focus({ preventScroll: true });
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.key === 'End') {
+      event.preventDefault();
+      jumpToNewest();
+    }
+  };
+
+  // On screen: this list is what the person looks at; its lines are seen while the window has the focus.
+  const viewingKey = JSON.stringify(viewing);
+  useEffect(() => {
+    const mine = JSON.parse(viewingKey) as Viewing;
+    unreadStore.getState().setViewing(mine);
+    return () => {
+      if (sameViewing(unreadStore.getState().viewing, mine)) unreadStore.getState().setViewing(null);
+    };
+  }, [viewingKey]);
+  const newestSaid = lastSaid(messages);
+  useEffect(() => {
+    if (focused) markSeen(JSON.parse(viewingKey) as NonNullable<Viewing>, newestSaid);
+  }, [focused, newestSaid, viewingKey]);
+
+  // Screen readers hear a summary of what others wrote, at most every 2 s.
+  const announcer = useRef<ArrivalAnnouncer | null>(null);
+  const announcedSeq = useRef(lastSeq(messages));
+  useEffect(() => {
+    const a = new ArrivalAnnouncer(setAnnouncement);
+    announcer.current = a;
+    return () => a.dispose();
+  }, []);
+  useEffect(() => {
+    const since = announcedSeq.current;
+    const newest = lastSeq(messages);
+    announcedSeq.current = newest;
+    if (newest <= since) return;
+    let count = 0;
+    const names: string[] = [];
+    for (let i = messages.length - 1; i >= 0 && (messages[i].seq ?? 0) > since; i--) {
+      const line = messages[i];
+      if (!isSaid(line) || line.user === nickname) continue;
+      count += 1;
+      if (line.user) names.unshift(line.user);
+    }
+    announcer.current?.add(count, names);
+  }, [messages, nickname]);
+
   const Row = kind === 'private' ? PrivateRoomMessage : RoomMessage;
+  const testId = kind === 'private' ? 'private-message-list' : 'message-list';
   // The scroll bar's gutter is kept even while the list is short: a bar that
   // appears on overflow would make the browser lay the whole list out twice.
   return (
-    <div
-      data-testid={kind === 'private' ? 'private-message-list' : 'message-list'}
-      style={{ scrollbarGutter: 'stable' }}
-      className={`scrollbar-thin min-h-0 flex-1 space-y-1 overflow-y-auto pb-4 ${wide ? 'px-4 pt-4' : 'px-3 pt-3'}`}
-    >
-      {messages.map((m) => (
-        <Row key={m.id} message={m} />
-      ))}
-      <div ref={end} data-testid={kind === 'private' ? 'private-message-list-end' : 'message-list-end'} />
+    <div className="relative flex min-h-0 flex-1 flex-col">
+      <div
+        ref={scroller}
+        role="region"
+        aria-label="Mensajes"
+        tabIndex={0}
+        data-testid={testId}
+        data-following={following}
+        onScroll={onScroll}
+        onKeyDown={onKeyDown}
+        style={{ scrollbarGutter: 'stable', overflowAnchor: 'none' }}
+        className={`scrollbar-thin relative min-h-0 flex-1 overflow-x-hidden overflow-y-auto pb-4 [overflow-wrap:anywhere] focus-visible:outline-2 focus-visible:-outline-offset-2 ${
+          wide ? 'px-4 pt-4' : 'px-3 pt-3'
+        }`}
+      >
+        <div ref={content} className="space-y-1">
+          {rows.map((row) =>
+            row.kind === 'line' ? (
+              <Row key={row.key} message={row.message} mention={kind === 'public' && mentions(row.message, nickname, test)} />
+            ) : row.kind === 'divider' ? (
+              <Divider key={row.key} />
+            ) : (
+              <Omitted key={row.key} count={row.count} />
+            ),
+          )}
+          <div data-testid={`${testId}-end`} />
+        </div>
+      </div>
+      {fresh > 0 && (
+        <button
+          type="button"
+          data-testid="jump-to-newest"
+          onClick={jumpToNewest}
+          className={`absolute bottom-3 left-1/2 flex -translate-x-1/2 cursor-pointer items-center gap-1.5 rounded-full px-4 py-1.5 text-sm font-semibold text-white shadow-lg ${primary.bg} ${primary.bgHover}`}
+        >
+          <ArrowDown size={16} aria-hidden="true" />
+          {newMessagesLabel(fresh)}
+        </button>
+      )}
+      <div className="sr-only" role="status" aria-live="polite" aria-atomic="true" data-testid="list-announcement">
+        {announcement}
+      </div>
     </div>
   );
 }

@@ -23,7 +23,7 @@ function add(id: string, type: MessageType, user: string, text: string) {
   publicChatStore.getState().addMessage({ id, type, user, text });
 }
 
-const rows = () => Array.from(document.querySelectorAll<HTMLElement>('[data-testid="message-list"] > [data-message-type]'));
+const rows = () => Array.from(document.querySelectorAll<HTMLElement>('[data-testid="message-list"] [data-message-type]'));
 
 beforeEach(() => {
   localStorage.clear();
@@ -84,20 +84,33 @@ describe('room message list', () => {
     expect(rows().map((r) => r.textContent)).toEqual(['beto> en la dos']);
   });
 
-  it('brings the newest line into view on every change of the list', () => {
-    open(ROOM, 'Sala Uno');
-    open(OTHER, 'Sala Dos');
-    openChatroomsStore.getState().setCurrentChatroomId(ROOM);
-    render(<RoomView />);
-    const ends = () => scrolled.mock.contexts.filter((el) => (el as HTMLElement).dataset.testid === 'message-list-end').length;
-    expect(ends()).toBe(1);
-    act(() => add(ROOM, 'PUBLICMESSAGE', 'ana', 'uno'));
-    expect(ends()).toBe(2);
-    act(() => add(OTHER, 'PUBLICMESSAGE', 'ana', 'en otra sala'));
-    expect(ends()).toBe(2);
-    act(() => openChatroomsStore.getState().setCurrentChatroomId(OTHER));
-    expect(ends()).toBe(3);
-    expect(scrolled.mock.calls.at(-1)).toEqual([{ block: 'end', behavior: 'instant' }]);
+  it('keeps the newest line in view on every change of the list while following', async () => {
+    const frame = () => act(() => new Promise<void>((resolve) => requestAnimationFrame(() => resolve())));
+    // jsdom lays nothing out: each line is 20 px high, the view 100 px.
+    const height = vi.spyOn(HTMLElement.prototype, 'scrollHeight', 'get').mockImplementation(function (this: HTMLElement) {
+      return this.querySelectorAll('[data-message-type]').length * 20;
+    });
+    const client = vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(100);
+    try {
+      open(ROOM, 'Sala Uno');
+      open(OTHER, 'Sala Dos');
+      openChatroomsStore.getState().setCurrentChatroomId(ROOM);
+      render(<RoomView />);
+      const list = () => screen.getByTestId('message-list');
+      for (let i = 0; i < 12; i++) act(() => add(ROOM, 'PUBLICMESSAGE', 'ana', `línea ${i}`));
+      await frame();
+      await frame();
+      expect(list().scrollTop).toBe(240);
+      expect(list().dataset.following).toBe('true');
+      act(() => openChatroomsStore.getState().setCurrentChatroomId(OTHER));
+      for (let i = 0; i < 7; i++) act(() => add(OTHER, 'PUBLICMESSAGE', 'beto', `línea ${i}`));
+      await frame();
+      await frame();
+      expect(list().scrollTop).toBe(140);
+    } finally {
+      height.mockRestore();
+      client.mockRestore();
+    }
   });
 
   it('sends the user back to "/chats" without a current room, replacing the history entry; an unknown id draws an empty view', () => {

@@ -34,7 +34,7 @@ function useNoRoomGuard(currentId: string | null): void {
 
 function PublicLines({ id, wide }: { id: string; wide: boolean }) {
   const messages = usePacedSelector(publicChatStore, (s) => s.messages[id]) ?? EMPTY;
-  return <MessageList messages={messages} wide={wide} />;
+  return <MessageList key={id} messages={messages} wide={wide} place={{ id }} />;
 }
 
 export function RoomView() {

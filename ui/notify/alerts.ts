@@ -1,10 +1,13 @@
-// The buzz alert and the private-message alert. Both watch stores that the
-// room sessions change, hold back repeats for 30 s, vibrate where the web view
-// can, and hand the notification itself to `notify`.
+// The buzz alert, the private-message alert and the mention alert. They
+// watch stores that the room sessions change, hold back repeats for 30 s
+// (per sender, per conversation, per room), vibrate where the web view can,
+// and hand the notice itself to `notify`. A mention takes the private-message
+// path: its channel, its sound and its switch.
 import { modalStore as defaultModalStore, type ModalState } from '../state/modalStore';
 import { openChatroomsStore as defaultRoomsStore, type OpenChatroomsState } from '../state/openChatroomsStore';
 import { preferences as defaultPreferences, type PreferencesState } from '../state/preferences';
 import { conversationKey, privateChatStore as defaultPrivateStore, type PrivateChatState } from '../state/privateChatStore';
+import { unreadStore as defaultUnreadStore, type UnreadState } from '../state/unreadStore';
 import { CHANNEL_BUZZES, CHANNEL_PRIVATE_MESSAGES } from './channels';
 import { notify as defaultNotify, type NotifySettings } from './notify';
 
@@ -22,6 +25,7 @@ export interface AlertDeps {
   privateChatStore: Store<PrivateChatState>;
   openChatroomsStore: Store<OpenChatroomsState>;
   preferences: Store<PreferencesState>;
+  unreadStore: Store<UnreadState>;
   notify(text: string, settings: NotifySettings): Promise<void>;
   vibrate(pattern: readonly number[]): void;
 }
@@ -40,6 +44,7 @@ const defaultDeps: AlertDeps = {
   privateChatStore: defaultPrivateStore,
   openChatroomsStore: defaultRoomsStore,
   preferences: defaultPreferences,
+  unreadStore: defaultUnreadStore,
   notify: defaultNotify,
   vibrate,
 };
@@ -78,6 +83,7 @@ export function startAlertWatchers(overrides: Partial<AlertDeps> = {}): AlertWat
   const deps: AlertDeps = { ...defaultDeps, ...overrides };
   const buzzMemory = new SuppressionMemory();
   const privateMemory = new SuppressionMemory();
+  const mentionMemory = new SuppressionMemory();
   const quietly = (promise: Promise<void>) => promise.catch(() => {});
 
   const onBuzz = (counter: number, username: string) => {
@@ -137,13 +143,27 @@ export function startAlertWatchers(overrides: Partial<AlertDeps> = {}): AlertWat
   // Start from what is there now, as a freshly shown frame would.
   onPrivateChange();
 
+  const stopMentions = deps.unreadStore.subscribe((state, previous) => {
+    const mention = state.lastMention;
+    if (!mention || mention.serial === previous.lastMention?.serial) return;
+    if (mentionMemory.has(mention.id)) return;
+    const room = deps.openChatroomsStore.getState().openChatrooms.find((r) => r.id === mention.id);
+    if (room && deps.preferences.getState().showNotifications) {
+      quietly(deps.notify(`${mention.user} te ha mencionado en ${room.name}`, { title: 'Mención', channelId: CHANNEL_PRIVATE_MESSAGES }));
+    }
+    deps.vibrate(PRIVATE_MESSAGE_VIBRATION);
+    mentionMemory.add(mention.id);
+  });
+
   return {
     dispose() {
       stopBuzzes();
       stopModal();
       stopPrivate();
+      stopMentions();
       buzzMemory.clear();
       privateMemory.clear();
+      mentionMemory.clear();
     },
   };
 }

@@ -7,6 +7,8 @@ import { conversationKey, privateChatStore } from '../state/privateChatStore';
 import { joinChatroom, resetRoomStores } from '../state/rooms';
 import type { NotifySettings } from '../notify/notify';
 import { BUZZ_VIBRATION, PRIVATE_MESSAGE_VIBRATION, startAlertWatchers, SUPPRESSION_MS, type AlertWatchers } from '../notify/alerts';
+import { startMentionTracker } from '../state/mentionTracker';
+import { unreadStore } from '../state/unreadStore';
 
 // The watchers are fed through the real packet dispatch, as the room sessions
 // feed them, so the order of store changes is the real one.
@@ -136,5 +138,37 @@ describe('private-message alert', () => {
     pm('ana');
     buzz('ana');
     expect(notify).not.toHaveBeenCalled();
+  });
+});
+
+describe('mention alert', () => {
+  let stopTracker: () => void;
+  const say = (from: string, text: string, room = ROOM) => dispatchPacket(room, pkt('PUBLIC', from, text));
+
+  beforeEach(() => {
+    preferences.setState({ username: 'bea' });
+    stopTracker = startMentionTracker({ windowFocused: () => false });
+  });
+  afterEach(() => stopTracker());
+
+  it('takes the private-message path, at most once per room per 30 s', () => {
+    say('ana', 'hola bea');
+    say('luis', 'BEA, mira');
+    say('ana', 'bea', OTHER_ROOM);
+    expect(notifications()).toEqual([
+      { text: 'ana te ha mencionado en Lobby', title: 'Mención', channelId: 'private_messages' },
+      { text: 'ana te ha mencionado en Otra sala', title: 'Mención', channelId: 'private_messages' },
+    ]);
+    vi.advanceTimersByTime(SUPPRESSION_MS);
+    say('luis', 'bea?');
+    expect(notify).toHaveBeenCalledTimes(3);
+    expect(unreadStore.getState().mentions[ROOM]).toBe(3);
+  });
+
+  it('with notifications off it shows nothing', () => {
+    preferences.getState().setPreference({ key: 'showNotifications', value: false });
+    say('ana', 'hola bea');
+    expect(notify).not.toHaveBeenCalled();
+    expect(vibrate).toHaveBeenCalledWith(PRIVATE_MESSAGE_VIBRATION);
   });
 });

@@ -4,6 +4,7 @@
 // marks, so the next private message from that partner alerts again.
 import { privateChatStore } from './privateChatStore';
 import { usersStore } from './usersStore';
+import { unreadStore } from './unreadStore';
 
 export interface ConversationRef {
   /** Room identifier. */
@@ -51,6 +52,7 @@ export function minimiseConversation({ id, userId }: Pick<ConversationRef, 'id' 
  */
 export function closeConversation({ id, userId }: Pick<ConversationRef, 'id' | 'userId'>): void {
   clearMarks(id, userId);
+  unreadStore.getState().forgetConversation({ id, userId });
   privateChatStore.getState().deleteUserChatSpace({ id, userId });
   if (isActive(id, userId)) usersStore.getState().unsetPrivateChatActive();
 }
@@ -58,5 +60,6 @@ export function closeConversation({ id, userId }: Pick<ConversationRef, 'id' | '
 /** When a room is left: its conversations' marks go, and its active conversation ends. */
 export function forgetRoomConversations(id: string): void {
   for (const { userId } of privateChatStore.getState().list[id] ?? []) clearMarks(id, userId);
+  unreadStore.getState().forgetRoom(id);
   if (usersStore.getState().privateChatActive.id === id) usersStore.getState().unsetPrivateChatActive();
 }

@@ -8,6 +8,7 @@ import { privateChatStore } from './privateChatStore';
 import { publicChatStore } from './publicChatStore';
 import { roomStatusStore } from './roomStatusStore';
 import type { RoomRecord } from './types';
+import { unreadStore } from './unreadStore';
 import { usersStore } from './usersStore';
 
 export type JoinRecord = Pick<RoomRecord, 'id' | 'name' | 'ip' | 'port'> & Partial<RoomRecord>;
@@ -64,4 +65,5 @@ export function resetRoomStores(): void {
   usersStore.setState(usersStore.getInitialState(), true);
   modalStore.setState(modalStore.getInitialState(), true);
   roomStatusStore.setState(roomStatusStore.getInitialState(), true);
+  unreadStore.setState(unreadStore.getInitialState(), true);
 }

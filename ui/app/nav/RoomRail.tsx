@@ -4,6 +4,7 @@ import { openChatroomsStore } from '../../state/openChatroomsStore';
 import type { RoomRecord } from '../../state/types';
 import { useTheme } from '../../theme/useTheme';
 import { ROUTES, roomInitials } from '../../shared/paths';
+import { UnreadMarks } from '../../shared/UnreadMarks';
 import { ActiveBar } from './ActiveBar';
 import { LogoTile } from './LogoTile';
 import { selectRoom } from './roomSelection';
@@ -24,11 +25,12 @@ function RailRoom({ room, current }: { room: RoomRecord; current: boolean }) {
       {current && <ActiveBar />}
       <span
         data-testid="room-initials"
-        className={`flex h-10 w-10 items-center justify-center rounded-xl text-xs font-bold transition-colors ${
+        className={`relative flex h-10 w-10 items-center justify-center rounded-xl text-xs font-bold transition-colors ${
           current ? primary.lightBg : idle
         }`}
       >
         {roomInitials(room.name)}
+        <UnreadMarks id={room.id} />
       </span>
       <span className="block max-w-16 truncate text-[9px]">{room.name}</span>
     </button>
@@ -59,7 +61,7 @@ export function RoomRail() {
         <span className="text-[10px] font-medium">Volver</span>
       </button>
       <span aria-hidden="true" className={`h-px w-10 shrink-0 ${isDark ? 'bg-slate-800' : 'bg-gray-200'}`} />
-      <div className="scrollbar-hidden flex w-full min-h-0 flex-1 flex-col items-center gap-3 overflow-y-auto">
+      <div className="scrollbar-hidden flex w-full min-h-0 flex-1 flex-col items-center gap-3 overflow-y-auto pt-1.5">
         {rooms.map((room) => (
           <RailRoom key={room.id} room={room} current={room.id === currentId} />
         ))}

@@ -3,6 +3,7 @@ import { useLocation } from 'wouter';
 import { openChatroomsStore } from '../../state/openChatroomsStore';
 import { useTheme } from '../../theme/useTheme';
 import { ROUTES, roomInitials } from '../../shared/paths';
+import { UnreadMarks } from '../../shared/UnreadMarks';
 import { selectRoom } from './roomSelection';
 
 /** Narrow windows, in the room view: back, then a sideways row of joined rooms. */
@@ -44,11 +45,12 @@ export function RoomStrip() {
             >
               <span
                 data-testid="room-initials"
-                className={`flex h-10 w-10 items-center justify-center rounded-full text-xs font-bold ${
+                className={`relative flex h-10 w-10 items-center justify-center rounded-full text-xs font-bold ${
                   current ? primary.lightBg : 'bg-transparent'
                 }`}
               >
                 {roomInitials(room.name)}
+                <UnreadMarks id={room.id} />
               </span>
               <span className="block max-w-14 truncate text-[9px]">{room.name}</span>
             </button>

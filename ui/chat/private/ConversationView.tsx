@@ -68,7 +68,7 @@ export function ConversationView({ roomId, userId, username, wide }: Conversatio
           className={`flex shrink-0 items-center justify-center rounded-full p-1.5 ${theme.textSec} ${theme.itemHover}`}
         />
       </header>
-      <MessageList messages={messages} wide={wide} kind="private" />
+      <MessageList key={roomId + userId} messages={messages} wide={wide} kind="private" place={{ id: roomId, userId }} />
     </section>
   );
 }

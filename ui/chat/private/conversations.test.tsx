@@ -95,7 +95,7 @@ describe('conversation view', () => {
     feed(ROOM, pkt('PM_SCRIBBLE_HEAD', 'ana', '1'), pkt('PM_SCRIBBLE_BLOCK', 'ana', 'iVBORw0KGgo='));
     act(() => privateChatStore.getState().addMessage({ id: ROOM, userId: ana, type: 'PUBLICMESSAGE', user: 'x', text: 'fuera de lugar' }));
     fireEvent.click(tabButton('ana'));
-    const rows = Array.from(document.querySelectorAll<HTMLElement>('[data-testid="private-message-list"] > [data-message-type]'));
+    const rows = Array.from(document.querySelectorAll<HTMLElement>('[data-testid="private-message-list"] [data-message-type]'));
     expect(rows.map((r) => r.dataset.messageType)).toEqual(['PRIVATEMESSAGE', 'PRIVATEAUDIOMESSAGE', 'PRIVATESCRIBBLEMESSAGE', 'PUBLICMESSAGE']);
     expect(rows[0].textContent).toBe('ana> secreto ');
     expect(rows[0].querySelector('[data-run="emoji"]')).not.toBeNull();

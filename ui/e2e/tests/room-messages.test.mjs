@@ -16,7 +16,7 @@ const TOPIC = `${FG}04Bienvenidos ${FG}12a la sala :)`;
 
 /** Text and colour of each run of the message lines, per message type, as drawn. */
 function drawnLines(page) {
-  return page.$$eval('[data-testid="message-list"] > [data-message-type]', (rows) =>
+  return page.$$eval('[data-testid="message-list"] [data-message-type]', (rows) =>
     rows.map((row) => ({
       type: row.dataset.messageType,
       text: row.innerText.replace(/\s+/g, ' ').trim(),
@@ -124,7 +124,7 @@ describe('the room message list', () => {
         'AUDIOMESSAGE',
         'PARTMESSAGE',
       ]);
-      await page.waitForFunction((n) => document.querySelectorAll('[data-testid="message-list"] > [data-message-type]').length === n, all.length);
+      await page.waitForFunction((n) => document.querySelectorAll('[data-testid="message-list"] [data-message-type]').length === n, all.length);
       // Let the pictures and emoticons load before the screenshots (emoticons are painted from their class).
       await page.waitForFunction(() =>
         [...document.querySelectorAll('[data-testid="chatroom-page"] img')].every((img) => img.complete && img.naturalWidth > 0),
@@ -183,7 +183,7 @@ describe('the room message list', () => {
 
       // The newest line is in view.
       const endVisible = await page.$eval('[data-testid="message-list-end"]', (end) => {
-        const list = end.parentElement.getBoundingClientRect();
+        const list = end.closest('[data-testid="message-list"]').getBoundingClientRect();
         const box = end.getBoundingClientRect();
         return box.bottom <= list.bottom + 1 && box.top >= list.top;
       });
@@ -226,9 +226,10 @@ describe('the room message list', () => {
       );
       await page.waitForSelector('text=una línea más para ver el final');
       // How the new line wraps in a narrow window: between words only, a link wider than the
-      // line broken across lines, a word wider than the line kept whole past its right edge.
+      // line broken across lines, and a word wider than the line broken inside the column
+      // (nothing runs past its edge, the list never scrolls sideways).
       const wrap = await page.evaluate(({ long, wide }) => {
-        const row = [...document.querySelectorAll('[data-testid="message-list"] > [data-message-type]')].at(-1);
+        const row = [...document.querySelectorAll('[data-testid="message-list"] [data-message-type]')].at(-1);
         const linesOf = (node, start, end) => {
           const range = document.createRange();
           range.setStart(node, start);
@@ -247,19 +248,24 @@ describe('the room message list', () => {
         const wideWord = words.find((w) => w.word === wide);
         return {
           rowLines: tops(words.flatMap((w) => w.rects)),
-          broken: words.filter((w) => tops(w.rects) > 1).map((w) => w.word),
+          broken: words.filter((w) => w.word !== wide && tops(w.rects) > 1).map((w) => w.word),
           linkLines: tops(linesOf(link.firstChild, 0, long.length)),
           wideLines: tops(wideWord.rects),
-          widePastEdge: wideWord.rects[0].right > rowBox.right,
+          widePastEdge: wideWord.rects.some((q) => q.right > rowBox.right + 1),
+          sideways: (() => {
+            const list = document.querySelector('[data-testid="message-list"]');
+            return list.scrollWidth > list.clientWidth;
+          })(),
         };
       }, { long, wide });
       assert.ok(wrap.rowLines >= 4, `the line wraps (${wrap.rowLines} lines)`);
       assert.deepEqual(wrap.broken, [], 'no word is broken across lines');
       assert.ok(wrap.linkLines > 1, 'a link wider than the line breaks');
-      assert.equal(wrap.wideLines, 1, 'a word wider than the line is not broken');
-      assert.ok(wrap.widePastEdge, 'a word wider than the line runs past its right edge');
+      assert.ok(wrap.wideLines > 1, 'a word wider than the line wraps inside it');
+      assert.equal(wrap.widePastEdge, false, 'nothing runs past the right edge');
+      assert.equal(wrap.sideways, false, 'the list has no horizontal scroll bar');
       const narrowEnd = await page.$eval('[data-testid="message-list-end"]', (end) => {
-        const list = end.parentElement.getBoundingClientRect();
+        const list = end.closest('[data-testid="message-list"]').getBoundingClientRect();
         return end.getBoundingClientRect().bottom <= list.bottom + 1;
       });
       assert.ok(narrowEnd, 'the newest line is in view in a narrow window');

@@ -182,7 +182,7 @@ describe('joined rooms and the room view', () => {
         assert.equal(await page.evaluate(() => document.activeElement.dataset.testid), 'users-button');
         // Minimising keeps the room joined and goes back to the cards; entering
         // again shows the same lines, scrolled to the newest.
-        const lines = () => page.$$eval('[data-testid="message-list"] > [data-message-type]', (rows) => rows.map((r) => r.textContent));
+        const lines = () => page.$$eval('[data-testid="message-list"] [data-message-type]', (rows) => rows.map((r) => r.textContent));
         for (let i = 1; i <= 40; i++) servers[0].room.publicText(servers[0].room.users.get('Tomás'), `línea ${i}`);
         await page.waitForSelector('text=línea 40');
         assert.ok(await page.$eval('[data-testid="message-list"]', (l) => l.scrollHeight > l.clientHeight), 'the list overflows');
@@ -193,7 +193,7 @@ describe('joined rooms and the room view', () => {
         await page.click(`[data-room-id="127.0.0.1:${servers[0].port}"] [data-testid="room-card-body"]`);
         await page.waitForSelector('[data-testid="message-list"]');
         assert.deepEqual(await lines(), before);
-        const newestInView = await page.$eval('[data-testid="message-list-end"]', (end) => end.getBoundingClientRect().bottom <= end.parentElement.getBoundingClientRect().bottom + 1);
+        const newestInView = await page.$eval('[data-testid="message-list-end"]', (end) => end.getBoundingClientRect().bottom <= end.closest('[data-testid="message-list"]').getBoundingClientRect().bottom + 1);
         assert.ok(newestInView, 'back at the newest line');
         assert.deepEqual(page.problems, []);
       } finally {

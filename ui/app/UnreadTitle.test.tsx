@@ -1,0 +1,43 @@
+import { act, cleanup, render } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { encode } from '../state/identity';
+import { lastSaid } from '../state/lineCounts';
+import { privateChatStore } from '../state/privateChatStore';
+import { joinChatroom, resetRoomStores } from '../state/rooms';
+import { unreadStore } from '../state/unreadStore';
+import { UnreadTitle, unreadTitle } from './UnreadTitle';
+
+const ROOM = '127.0.0.1:5000';
+const ANA = encode('ana');
+
+beforeEach(() => {
+  resetRoomStores();
+  document.title = 'Velmora';
+  joinChatroom({ id: ROOM, name: 'Lobby', ip: '127.0.0.1', port: 5000 });
+});
+afterEach(cleanup);
+
+describe('window title', () => {
+  it.each([
+    ['Velmora', 0, 'Velmora'],
+    ['Velmora', 3, '(3) Velmora'],
+    ['(3) Velmora', 4, '(4) Velmora'],
+    ['(4) Velmora', 0, 'Velmora'],
+    ['404: This page could not be found.', 1, '(1) 404: This page could not be found.'],
+  ])('%j with %i → %j', (current, count, title) => expect(unreadTitle(current, count)).toBe(title));
+
+  it('counts unread private lines and mentions, and drops the count once seen', () => {
+    render(<UnreadTitle />);
+    act(() => {
+      privateChatStore.getState().createUserChatSpace({ id: ROOM, userId: ANA, username: 'ana', fromRoom: true });
+      privateChatStore.getState().addMessage({ id: ROOM, userId: ANA, type: 'PRIVATEMESSAGE', user: 'ana', text: 'hola' });
+      unreadStore.getState().addMention({ id: ROOM, user: 'luis' });
+    });
+    expect(document.title).toBe('(2) Velmora');
+    act(() => {
+      const said = lastSaid(privateChatStore.getState().messages[ROOM][ANA]);
+      unreadStore.getState().markPrivateSeen({ id: ROOM, userId: ANA, said });
+    });
+    expect(document.title).toBe('(1) Velmora');
+  });
+});

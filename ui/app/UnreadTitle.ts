@@ -1,0 +1,25 @@
+// The window title carries the private lines and mentions not yet seen,
+// "(N) Velmora"; the host's window title follows the page's.
+import { useEffect } from 'react';
+import { privateChatStore } from '../state/privateChatStore';
+import { personalTotal, useUnread } from '../state/unreadStore';
+
+const COUNT_PREFIX = /^\(\d+\) /;
+
+/** The page's own title ("Velmora", or the not-found page's) with the count in front while there is one. */
+export function unreadTitle(current: string, count: number): string {
+  const base = current.replace(COUNT_PREFIX, '');
+  return count > 0 ? `(${count}) ${base}` : base;
+}
+
+/** Draws nothing: keeps the document title, and redraws alone when the counts change. */
+export function UnreadTitle(): null {
+  const messages = privateChatStore((s) => s.messages);
+  const seenPrivate = useUnread((s) => s.seenPrivate);
+  const mentions = useUnread((s) => s.mentions);
+  const count = personalTotal({ seenPrivate, mentions }, { messages });
+  useEffect(() => {
+    document.title = unreadTitle(document.title, count);
+  }, [count]);
+  return null;
+}

@@ -1,0 +1,64 @@
+// A joined room's unread marks on its rail or strip button and its card: the
+// public lines that came while it was not on screen, and apart from them, in
+// red, its unread private lines and mentions. Counts past 99 read "99+".
+import { useSyncExternalStore } from 'react';
+import { pacedSubscription } from '../state/framePacing';
+import { privateChatStore } from '../state/privateChatStore';
+import { publicChatStore } from '../state/publicChatStore';
+import { badgeCount, roomMarks, unreadStore, type RoomMarks } from '../state/unreadStore';
+
+// A busy room changes the lists many times per frame: marks redraw once per frame at most.
+function subscribe(notify: () => void): () => void {
+  const stops = [
+    pacedSubscription(publicChatStore.subscribe, notify),
+    pacedSubscription(privateChatStore.subscribe, notify),
+    unreadStore.subscribe(notify),
+  ];
+  return () => stops.forEach((stop) => stop());
+}
+
+export function useRoomMarks(id: string): RoomMarks {
+  const snapshot = useSyncExternalStore(subscribe, () => {
+    const { lines, personal } = roomMarks(id, unreadStore.getState(), publicChatStore.getState(), privateChatStore.getState());
+    return `${lines}/${personal}`;
+  });
+  const [lines, personal] = snapshot.split('/').map(Number);
+  return { lines, personal };
+}
+
+/** What a screen reader hears after the room's name. */
+export function marksText({ lines, personal }: RoomMarks): string {
+  const parts: string[] = [];
+  if (lines > 0) parts.push(lines === 1 ? '1 mensaje sin leer' : `${lines} mensajes sin leer`);
+  if (personal > 0) parts.push(personal === 1 ? '1 mensaje privado o mención sin leer' : `${personal} mensajes privados o menciones sin leer`);
+  return parts.join(', ');
+}
+
+/** Badges at the top right corner of the (relatively placed) parent; nothing when all is read. */
+export function UnreadMarks({ id }: { id: string }) {
+  const marks = useRoomMarks(id);
+  if (marks.lines === 0 && marks.personal === 0) return null;
+  return (
+    <>
+      <span className="sr-only">, {marksText(marks)}</span>
+      <span aria-hidden="true" className="pointer-events-none absolute -top-1.5 -right-1 flex flex-col items-end gap-0.5">
+        {marks.lines > 0 && (
+          <span
+            data-testid="unread-lines"
+            className="min-w-5 rounded-full bg-slate-500 px-1 text-center text-[10px] leading-4 font-bold text-white shadow"
+          >
+            {badgeCount(marks.lines)}
+          </span>
+        )}
+        {marks.personal > 0 && (
+          <span
+            data-testid="unread-personal"
+            className="min-w-5 rounded-full bg-red-600 px-1 text-center text-[10px] leading-4 font-bold text-white shadow"
+          >
+            {badgeCount(marks.personal)}
+          </span>
+        )}
+      </span>
+    </>
+  );
+}
