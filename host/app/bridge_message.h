@@ -5,7 +5,7 @@
 
 #include <jsc/jsc.h>
 
-#include "app/bridge_envelope.h"
+#include "bridge/bridge_envelope.h"
 
 namespace velmora {
 

@@ -13,7 +13,7 @@
 
 #include "app/app_context.h"
 #include "app/app_state.h"
-#include "app/bridge_envelope.h"
+#include "bridge/bridge_envelope.h"
 #include "app/command_dispatcher.h"
 #include "app/event_queue.h"
 #include "app/gobject_ptr.h"

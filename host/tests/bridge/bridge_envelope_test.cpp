@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/bridge_envelope.h"
+#include "bridge/bridge_envelope.h"
 
 namespace velmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/bridge_envelope.h"
+#include "bridge/bridge_envelope.h"
 
 #include <sys/random.h>
 

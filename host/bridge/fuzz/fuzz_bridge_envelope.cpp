@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/bridge_envelope.h"
+#include "bridge/bridge_envelope.h"
 
 namespace {
 
