@@ -182,60 +182,63 @@ ordered_json to_json(const history::HistoryStatus& status) {
 HistoryCommands::HistoryCommands(std::shared_ptr<history::HistoryService> service, SavePicker pick_save_path)
     : service_(std::move(service)), pick_save_path_(std::move(pick_save_path)) {}
 
-bool HistoryCommands::handle(std::string_view name, const json& json_args, const ReplyFn& reply) {
-    if (!name.starts_with("history_")) return false;
-    try {
-        Args args(name, json_args);
-        if (name == "history_configure") {
-            const bool enabled = args.boolean("enabled");
-            const auto days = args.bounded("retentionDays", 0, 100 * 365);
-            service_->configure(enabled, static_cast<int>(days),
-                                answer<history::HistoryStatus>(reply, [](const auto& s) { return to_json(s); }));
-        } else if (name == "history_status") {
-            service_->status(answer<history::HistoryStatus>(reply, [](const auto& s) { return to_json(s); }));
-        } else if (name == "history_append") {
-            service_->append(args.lines(), answer<history::Nothing>(reply, [](const auto&) { return nullptr; }));
-        } else if (name == "history_read") {
-            auto room = args.text("room", kMaxLineName);
-            auto peer = args.text("peer", kMaxLineName);
-            const auto limit = static_cast<std::size_t>(args.bounded("limit", 1, kMaxPageLines));
-            const auto before = args.optional_integer("before");
-            const auto after = args.optional_integer("after");
-            if (before && after) args.refuse("after", "give before or after, not both");
-            auto write = answer<history::LinePage>(reply, [](const auto& p) { return to_json(p); });
-            if (after)
-                service_->read_after(std::move(room), std::move(peer), *after, limit, std::move(write));
-            else
-                service_->read_before(std::move(room), std::move(peer), before, limit, std::move(write));
-        } else if (name == "history_search") {
-            auto query = args.text("query", kMaxQuery);
-            auto room = args.optional_text("room", kMaxLineName);
-            const auto before = args.optional_integer("before");
-            const auto limit = static_cast<std::size_t>(args.bounded("limit", 1, kMaxPageLines));
-            service_->search(std::move(query), std::move(room), before, limit,
-                             answer<history::SearchPage>(reply, [](const auto& p) { return to_json(p); }));
-        } else if (name == "history_export") {
-            auto room = args.text("room", kMaxLineName);
-            auto peer = args.text("peer", kMaxLineName);
-            auto suggested = export_file_name(args.text("name", kMaxLineName));
-            // The path comes from the person's choice in the dialog, never from the page.
-            pick_save_path_(std::move(suggested), [service = service_, reply, room = std::move(room),
-                                                   peer = std::move(peer)](std::optional<std::filesystem::path> path) {
-                if (!path) return reply(CommandReply::ok(ordered_json{{"saved", false}, {"lines", 0}}));
-                service->export_to(room, peer, *path, answer<std::uint64_t>(reply, [](const std::uint64_t& n) {
-                                       return ordered_json{{"saved", true}, {"lines", n}};
-                                   }));
-            });
-        } else if (name == "history_clear") {
-            auto room = args.optional_text("room", kMaxLineName);
-            service_->clear(std::move(room), answer<history::Nothing>(reply, [](const auto&) { return nullptr; }));
-        } else {
-            return false;
-        }
-    } catch (const ArgumentError& e) {
-        reply(CommandReply::fail(e.message));
-    }
-    return true;
+void HistoryCommands::add_to(CommandTable& table) const {
+    using Handler = std::function<void(const Args&, const ReplyFn&)>;
+    auto add = [&table](std::string name, Handler handler) {
+        table.add(std::move(name), [handler = std::move(handler)](const CommandArgs& args, ReplyFn reply) {
+            handler(Args(args.command(), args.json()), reply);
+        });
+    };
+    add("history_configure", [service = service_](const Args& args, const ReplyFn& reply) {
+        const bool enabled = args.boolean("enabled");
+        const auto days = args.bounded("retentionDays", 0, 100 * 365);
+        service->configure(enabled, static_cast<int>(days),
+                           answer<history::HistoryStatus>(reply, [](const auto& s) { return to_json(s); }));
+    });
+    add("history_status", [service = service_](const Args&, const ReplyFn& reply) {
+        service->status(answer<history::HistoryStatus>(reply, [](const auto& s) { return to_json(s); }));
+    });
+    add("history_append", [service = service_](const Args& args, const ReplyFn& reply) {
+        service->append(args.lines(), answer<history::Nothing>(reply, [](const auto&) { return nullptr; }));
+    });
+    add("history_read", [service = service_](const Args& args, const ReplyFn& reply) {
+        auto room = args.text("room", kMaxLineName);
+        auto peer = args.text("peer", kMaxLineName);
+        const auto limit = static_cast<std::size_t>(args.bounded("limit", 1, kMaxPageLines));
+        const auto before = args.optional_integer("before");
+        const auto after = args.optional_integer("after");
+        if (before && after) args.refuse("after", "give before or after, not both");
+        auto write = answer<history::LinePage>(reply, [](const auto& p) { return to_json(p); });
+        if (after)
+            service->read_after(std::move(room), std::move(peer), *after, limit, std::move(write));
+        else
+            service->read_before(std::move(room), std::move(peer), before, limit, std::move(write));
+    });
+    add("history_search", [service = service_](const Args& args, const ReplyFn& reply) {
+        auto query = args.text("query", kMaxQuery);
+        auto room = args.optional_text("room", kMaxLineName);
+        const auto before = args.optional_integer("before");
+        const auto limit = static_cast<std::size_t>(args.bounded("limit", 1, kMaxPageLines));
+        service->search(std::move(query), std::move(room), before, limit,
+                        answer<history::SearchPage>(reply, [](const auto& p) { return to_json(p); }));
+    });
+    add("history_export", [service = service_, pick = pick_save_path_](const Args& args, const ReplyFn& reply) {
+        auto room = args.text("room", kMaxLineName);
+        auto peer = args.text("peer", kMaxLineName);
+        auto suggested = export_file_name(args.text("name", kMaxLineName));
+        // The path comes from the person's choice in the dialog, never from the page.
+        pick(std::move(suggested), [service, reply, room = std::move(room),
+                                    peer = std::move(peer)](std::optional<std::filesystem::path> path) {
+            if (!path) return reply(CommandReply::ok(ordered_json{{"saved", false}, {"lines", 0}}));
+            service->export_to(room, peer, *path, answer<std::uint64_t>(reply, [](const std::uint64_t& n) {
+                                   return ordered_json{{"saved", true}, {"lines", n}};
+                               }));
+        });
+    });
+    add("history_clear", [service = service_](const Args& args, const ReplyFn& reply) {
+        auto room = args.optional_text("room", kMaxLineName);
+        service->clear(std::move(room), answer<history::Nothing>(reply, [](const auto&) { return nullptr; }));
+    });
 }
 
 }  // namespace velmora

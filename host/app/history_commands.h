@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_dispatcher.h"
+#include "bridge/command_table.h"
 #include "history/history_service.h"
 
 namespace velmora {
@@ -28,8 +28,8 @@ class HistoryCommands {
 public:
     HistoryCommands(std::shared_ptr<history::HistoryService> service, SavePicker pick_save_path);
 
-    // False when `name` is not a history command.
-    bool handle(std::string_view name, const nlohmann::json& args, const ReplyFn& reply);
+    // Adds the history_* commands to `table`; they hold the service and the picker, not this object.
+    void add_to(CommandTable& table) const;
 
 private:
     std::shared_ptr<history::HistoryService> service_;

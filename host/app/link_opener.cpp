@@ -90,19 +90,14 @@ bool LinkOpener::open(const std::string& address) const {
     return true;
 }
 
-bool LinkOpener::handle(std::string_view name, const nlohmann::json& json_args, const ReplyFn& reply) const {
-    if (name != "opener:open_url") return false;
-    try {
-        CommandArgs args(name, json_args);
+void LinkOpener::add_to(CommandTable& table) const {
+    table.add("opener:open_url", [this](const CommandArgs& args, ReplyFn reply) {
         auto url = args.string("url");
         if (open(url))
             reply(CommandReply::ok());
         else
             reply(CommandReply::fail("Solo se abren enlaces http, https, mailto y tel"));
-    } catch (const ArgumentError& e) {
-        reply(CommandReply::fail(e.message));
-    }
-    return true;
+    });
 }
 
 }  // namespace velmora

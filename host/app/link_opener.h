@@ -7,7 +7,7 @@
 #include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 
-#include "app/command_dispatcher.h"
+#include "bridge/command_table.h"
 
 namespace velmora {
 
@@ -28,7 +28,8 @@ public:
 
     // Opens `url` if its scheme is allowed; returns false otherwise.
     bool open(const std::string& url) const;
-    bool handle(std::string_view name, const nlohmann::json& args, const ReplyFn& reply) const;
+    // Adds opener:open_url to `table`; it uses this opener, which must outlive the table.
+    void add_to(CommandTable& table) const;
 
 private:
     GtkWindow* parent_;  // not owned; the window outlives the opener

@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "app/app_scheme.h"
+#include "app/bridge_commands.h"
 #include "app/bridge_message.h"
 #include "app/content_policy.h"
 #include "app/main_loop.h"
@@ -75,12 +76,11 @@ ReplyFn reply_on_main_loop(WebKitScriptMessageReply* reply, JSCContext* js) {
 
 }  // namespace
 
-MainWindow::MainWindow(const AppContext& context, ShellOptions options, std::shared_ptr<CommandDispatcher> dispatcher,
+MainWindow::MainWindow(const AppContext& context, ShellOptions options, const RoomCommands& rooms,
                        std::shared_ptr<NotificationService> notifications,
                        std::shared_ptr<history::HistoryService> history, std::string bridge_token)
     : identity_(context.identity),
       start_url_(app_url(context.window.start_page)),
-      dispatcher_(std::move(dispatcher)),
       notifications_(std::move(notifications)),
       token_(std::move(bridge_token)),
       application_(options.application) {
@@ -162,6 +162,7 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, std::sha
             pick_save_path(window, "Exportar historial", suggested, std::move(chosen));
         });
     policy_ = std::make_unique<WebViewPolicy>(web_view_, *opener_);
+    commands_ = bridge_commands(rooms, *notifications_, *opener_, *history_);
 }
 
 MainWindow::~MainWindow() {
@@ -237,11 +238,7 @@ bool MainWindow::from_app_page() const {
 }
 
 void MainWindow::route(const std::string& command, const nlohmann::json& args, ReplyFn reply) {
-    if (dispatcher_->dispatch(command, args, reply)) return;
-    if (notifications_->handle(command, args, reply)) return;
-    if (opener_->handle(command, args, reply)) return;
-    if (history_->handle(command, args, reply)) return;
-    reply(CommandReply::fail("command " + command + " not found"));
+    if (!commands_.dispatch(command, args, reply)) reply(CommandReply::fail("command " + command + " not found"));
 }
 
 gboolean MainWindow::script_message_cb(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,

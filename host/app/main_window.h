@@ -7,13 +7,14 @@
 #include <webkit2/webkit2.h>
 
 #include "app/app_context.h"
-#include "app/command_dispatcher.h"
 #include "app/event_queue.h"
 #include "app/gobject_ptr.h"
 #include "app/history_commands.h"
 #include "app/link_opener.h"
 #include "app/notification_service.h"
+#include "app/room_commands.h"
 #include "app/web_view_policy.h"
+#include "bridge/command_table.h"
 
 namespace velmora {
 
@@ -26,7 +27,7 @@ struct ShellOptions {
 // endpoint and the services the page uses; WebViewPolicy decides what the view may load and use.
 class MainWindow {
 public:
-    MainWindow(const AppContext& context, ShellOptions options, std::shared_ptr<CommandDispatcher> dispatcher,
+    MainWindow(const AppContext& context, ShellOptions options, const RoomCommands& rooms,
                std::shared_ptr<NotificationService> notifications, std::shared_ptr<history::HistoryService> history,
                std::string bridge_token);
     ~MainWindow();
@@ -53,7 +54,6 @@ private:
 
     AppIdentity identity_;
     std::string start_url_;
-    std::shared_ptr<CommandDispatcher> dispatcher_;
     std::shared_ptr<NotificationService> notifications_;
     std::string token_;
     GtkApplication* application_;  // not owned; outlives the window
@@ -66,6 +66,7 @@ private:
     std::unique_ptr<LinkOpener> opener_;
     std::unique_ptr<HistoryCommands> history_;
     std::unique_ptr<WebViewPolicy> policy_;
+    CommandTable commands_;  // uses opener_, history_ and notifications_
 };
 
 }  // namespace velmora

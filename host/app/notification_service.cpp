@@ -4,7 +4,6 @@
 
 #include <libnotify/notify.h>
 
-#include "bridge/command_args.h"
 #include "bridge/logging.h"
 
 namespace velmora {
@@ -129,30 +128,24 @@ void NotificationService::ask_bus(BoolAnswer answer) {
         });
 }
 
-bool NotificationService::handle(std::string_view name, const nlohmann::json& json_args, const ReplyFn& reply) {
-    try {
-        if (name == "notification:is_permission_granted") {
-            ask_bus([reply](bool present) { reply(CommandReply::ok(present)); });
-        } else if (name == "notification:request_permission") {
-            ask_bus([reply](bool present) { reply(CommandReply::ok(present ? "granted" : "denied")); });
-        } else if (name == "notification:notify") {
-            CommandArgs args(name, json_args);
-            auto title = args.string("title");
-            auto body = args.string("body");
-            // A full queue drops the notification; the page is told nothing, as for any notification.
-            queue_->push(bounded({std::move(title), std::move(body)}));
-            reply(CommandReply::ok());
-        } else if (name == "notification:create_channel") {
-            CommandArgs args(name, json_args);
-            (void)args.string("id");  // accepted and ignored: desktops have no channels
-            reply(CommandReply::ok());
-        } else {
-            return false;
-        }
-    } catch (const ArgumentError& e) {
-        reply(CommandReply::fail(e.message));
-    }
-    return true;
+void NotificationService::add_to(CommandTable& table) {
+    table.add("notification:is_permission_granted", [this](const CommandArgs&, ReplyFn reply) {
+        ask_bus([reply](bool present) { reply(CommandReply::ok(present)); });
+    });
+    table.add("notification:request_permission", [this](const CommandArgs&, ReplyFn reply) {
+        ask_bus([reply](bool present) { reply(CommandReply::ok(present ? "granted" : "denied")); });
+    });
+    table.add("notification:notify", [this](const CommandArgs& args, ReplyFn reply) {
+        auto title = args.string("title");
+        auto body = args.string("body");
+        // A full queue drops the notification; the page is told nothing, as for any notification.
+        queue_->push(bounded({std::move(title), std::move(body)}));
+        reply(CommandReply::ok());
+    });
+    table.add("notification:create_channel", [](const CommandArgs& args, ReplyFn reply) {
+        (void)args.string("id");  // accepted and ignored: desktops have no channels
+        reply(CommandReply::ok());
+    });
 }
 
 }  // namespace velmora

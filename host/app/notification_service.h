@@ -7,9 +7,9 @@
 #include <gio/gio.h>
 #include <nlohmann/json.hpp>
 
-#include "app/command_dispatcher.h"
 #include "app/gobject_ptr.h"
 #include "app/notification_queue.h"
+#include "bridge/command_table.h"
 
 namespace velmora {
 
@@ -26,8 +26,8 @@ public:
     NotificationService(const NotificationService&) = delete;
     NotificationService& operator=(const NotificationService&) = delete;
 
-    // False when `name` is not one of this service's operations.
-    bool handle(std::string_view name, const nlohmann::json& args, const ReplyFn& reply);
+    // Adds the operations to `table`; they use this service, which must outlive the table.
+    void add_to(CommandTable& table);
 
 private:
     // Answers whether a notification service owns its name on the session bus,

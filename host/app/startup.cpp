@@ -14,11 +14,11 @@
 #include "app/app_context.h"
 #include "app/app_state.h"
 #include "bridge/bridge_envelope.h"
-#include "app/command_dispatcher.h"
 #include "app/event_queue.h"
 #include "app/gobject_ptr.h"
 #include "app/main_window.h"
 #include "app/notification_service.h"
+#include "app/room_commands.h"
 #include "websocket/io_runtime.h"
 #include "websocket/ws_manager.h"
 
@@ -132,8 +132,8 @@ int run(int argc, char** argv) {
     std::error_code made;
     std::filesystem::create_directories(data_dir, made);
     auto chat_history = std::make_shared<history::HistoryService>(data_dir / "history.sqlite3", events);
-    // 4–6. Link opening lives with the window (it needs a parent); the dispatcher is ready now.
-    auto dispatcher = std::make_shared<CommandDispatcher>(state, events);
+    // 4–6. The room commands are ready now; link opening lives with the window (it needs a parent).
+    const RoomCommands rooms(state, events);
 
     // 7. The application context, on its own 8 MiB thread.
     AppContext context = build_context_on_big_stack();
@@ -142,18 +142,18 @@ int run(int argc, char** argv) {
     struct Shell {
         const AppContext& context;
         ShellOptions options;
-        std::shared_ptr<CommandDispatcher> dispatcher;
+        const RoomCommands& rooms;
         std::shared_ptr<NotificationService> notifications;
         std::shared_ptr<history::HistoryService> history;
         MainWindow*& window;
         std::optional<MainWindow> main_window;
         std::string error;
-    } shell{context, options, dispatcher, notifications, chat_history, window, std::nullopt, {}};
+    } shell{context, options, rooms, notifications, chat_history, window, std::nullopt, {}};
     g_signal_connect(application.get(), "activate", G_CALLBACK(+[](GApplication* app, gpointer data) {
                          auto& shell = *static_cast<Shell*>(data);
                          if (shell.main_window) return shell.main_window->present();
                          try {
-                             shell.main_window.emplace(shell.context, shell.options, shell.dispatcher,
+                             shell.main_window.emplace(shell.context, shell.options, shell.rooms,
                                                        shell.notifications, shell.history, make_bridge_token());
                              shell.window = &*shell.main_window;
                              shell.main_window->show();

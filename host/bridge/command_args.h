@@ -22,6 +22,10 @@ public:
     std::string string(std::string_view key) const;
     std::vector<std::string> string_array(std::string_view key) const;
 
+    // For commands with readers of their own.
+    std::string_view command() const { return command_; }
+    const nlohmann::json& json() const { return args_; }
+
 private:
     [[noreturn]] void refuse(std::string_view key, std::string_view why) const;
     const nlohmann::json& lookup(std::string_view key) const;

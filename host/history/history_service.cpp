@@ -260,15 +260,19 @@ void HistoryService::stop(FailureKind kind, const std::string& detail) {
     notice("stopped", stop_reason_, nullptr, 0);
 }
 
-void HistoryService::notice(std::string_view kind, nlohmann::ordered_json reason, nlohmann::ordered_json file,
-                            std::uint64_t lines) {
-    if (!sink_) return;
+nlohmann::ordered_json history_notice(std::string_view kind, nlohmann::ordered_json reason, nlohmann::ordered_json file,
+                                      std::uint64_t lines) {
     nlohmann::ordered_json payload;
     payload["kind"] = kind;
     payload["reason"] = std::move(reason);
     payload["file"] = std::move(file);
     payload["lines"] = lines;
-    sink_->emit(kHistoryNoticeEvent, std::move(payload));
+    return payload;
+}
+
+void HistoryService::notice(std::string_view kind, nlohmann::ordered_json reason, nlohmann::ordered_json file,
+                            std::uint64_t lines) {
+    if (sink_) sink_->emit(kHistoryNoticeEvent, history_notice(kind, std::move(reason), std::move(file), lines));
 }
 
 void HistoryService::open_writer() {

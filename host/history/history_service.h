@@ -23,6 +23,11 @@ namespace velmora::history {
 
 inline constexpr std::string_view kHistoryNoticeEvent = "history-notice";
 
+// Payload of "history-notice": `kind` "pruned", "stopped" or "moved_aside",
+// the stop `reason` and the `file` moved aside (or null), the lines pruned.
+nlohmann::ordered_json history_notice(std::string_view kind, nlohmann::ordered_json reason, nlohmann::ordered_json file,
+                                      std::uint64_t lines);
+
 // The answer of one call: a value, or an error text for the person.
 template <class T>
 struct Outcome {

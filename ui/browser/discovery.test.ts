@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createChatroomsStore, type DirectoryRecord } from '../state/chatroomsStore';
 import { STORAGE_KEYS } from '../state/storageKeys';
-import { createDiscovery, roomsFoundText, type DiscoveredRoomPayload, type DiscoveryDeps } from './discovery';
+import type { DiscoveredRoomPayload } from '../host/bridge';
+import { createDiscovery, roomsFoundText, type DiscoveryDeps } from './discovery';
 import { MAX_CACHED_SERVERS } from './seeds';
 
 type Handler = (payload: unknown) => void;

@@ -5,7 +5,15 @@
 import { useStore } from 'zustand';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { builtInSeeds as compiledSeeds, roomListUrl as compiledRoomListUrl } from '../shared/buildSettings';
-import { invoke as hostInvoke, isHost as hostPresent, listen as hostListen, type Unlisten } from '../host/bridge';
+import {
+  invoke as hostInvoke,
+  isHost as hostPresent,
+  listen as hostListen,
+  type CommandArgs,
+  type DiscoveredRoomPayload,
+  type EventPayload,
+  type Unlisten,
+} from '../host/bridge';
 import { notify as appNotify, type NotifySettings } from '../notify/notify';
 import { chatroomsStore, type ChatroomsState } from '../state/chatroomsStore';
 import { defaultStorage } from '../state/persistStorage';
@@ -13,23 +21,7 @@ import { roomIdOf } from '../state/roomIdentity';
 import { fetchRemoteSeeds } from './remoteSeeds';
 import { buildSeeds, readServerCache, uniqueInOrder, writeServerCache } from './seeds';
 
-/** Payload of "room-discovered". */
-export interface DiscoveredRoomPayload {
-  ip: string;
-  port: number;
-  name: string;
-  topic: string;
-  users: number;
-  lang: number;
-  version: string;
-}
-
-/** Payload of "discovery-status". */
-export interface DiscoveryStatusPayload {
-  status: 'discovering' | 'finished' | 'error';
-  rooms_found: number;
-  message: string | null;
-}
+type DiscoveryEvent = 'room-discovered' | 'discovery-status';
 
 export interface DiscoveryState {
   /** The host is running a discovery started here. */
@@ -40,8 +32,8 @@ export interface DiscoveryState {
 
 export interface DiscoveryDeps {
   isHost(): boolean;
-  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
-  listen<T>(event: string, handler: (payload: T) => void): Promise<Unlisten>;
+  invoke(command: 'discover_rooms', args: CommandArgs<'discover_rooms'>): Promise<unknown>;
+  listen<E extends DiscoveryEvent>(event: E, handler: (payload: EventPayload<E>) => void): Promise<Unlisten>;
   directory(): Pick<ChatroomsState, 'chatrooms' | 'addChatroom' | 'clearDiscoveredChatrooms'>;
   storage(): Storage | undefined;
   now(): Date;
@@ -91,9 +83,9 @@ export function createDiscovery(deps: DiscoveryDeps) {
       drop();
       state.setState({ isRunning: false });
     };
-    const subscribe = <T>(event: string, handler: (payload: T) => void) =>
+    const subscribe = <E extends DiscoveryEvent>(event: E, handler: (payload: EventPayload<E>) => void) =>
       deps
-        .listen<T>(event, (payload) => {
+        .listen(event, (payload) => {
           if (!ended) handler(payload);
         })
         // A subscription that arrives after its run ended must not stay.
@@ -101,7 +93,7 @@ export function createDiscovery(deps: DiscoveryDeps) {
 
     try {
       await Promise.all([
-        subscribe<DiscoveredRoomPayload>('room-discovered', (room) => {
+        subscribe('room-discovered', (room) => {
           if (!isDiscoveredRoom(room)) return;
           const id = roomIdOf(room.ip, room.port);
           deps.directory().addChatroom({
@@ -116,7 +108,7 @@ export function createDiscovery(deps: DiscoveryDeps) {
           });
           found.push(id);
         }),
-        subscribe<DiscoveryStatusPayload>('discovery-status', (status) => {
+        subscribe('discovery-status', (status) => {
           if (status.status !== 'finished' && status.status !== 'error') return;
           if (status.status === 'finished' && found.length > 0) writeServerCache(found, deps.storage());
           end();

@@ -1,5 +1,5 @@
 // The three notification channels and the sound each one plays.
-import { invoke, isHost } from '../host/bridge';
+import { invoke, isHost, type CommandArgs } from '../host/bridge';
 
 export const CHANNEL_PRIVATE_MESSAGES = 'private_messages';
 export const CHANNEL_BUZZES = 'buzzes';
@@ -40,7 +40,7 @@ export async function setupNotificationChannels(): Promise<void> {
   if (setUp || !isHost()) return;
   setUp = true;
   for (const { id, name, importance, visibility, vibration, sound } of CHANNELS) {
-    const args: Record<string, unknown> = { id, name, importance, visibility };
+    const args: CommandArgs<'notification:create_channel'> = { id, name, importance, visibility };
     if (vibration !== undefined) args.vibration = vibration;
     if (sound !== undefined) args.sound = sound;
     try {

@@ -2,7 +2,7 @@
 // window, always; a desktop notification through the host as well while the
 // window does not have the focus; and the channel's alert sound under its own
 // switch either way.
-import { invoke as hostInvoke, isHost as hostPresent } from '../host/bridge';
+import { invoke as hostInvoke, isHost as hostPresent, type Invoke } from '../host/bridge';
 import { windowHasFocus } from '../host/windowFocus';
 import { preferences } from '../state/preferences';
 import { CHANNEL_GENERAL, CHANNEL_SOUNDS, type ChannelId } from './channels';
@@ -23,7 +23,7 @@ export const PRODUCT_NAME = 'Velmora';
 
 export interface NotifierDeps {
   isHost(): boolean;
-  invoke<T>(command: string, args?: Record<string, unknown>): Promise<T>;
+  invoke: Invoke;
   sounds: Pick<SoundBank, 'play'>;
   soundEnabled(): boolean;
   windowFocused(): boolean;
@@ -40,8 +40,8 @@ export function createNotifier(deps: NotifierDeps) {
     if (!deps.isHost()) return;
     try {
       // Asked on every call: the user may change it in the desktop settings.
-      let granted = (await deps.invoke<boolean>('notification:is_permission_granted')) === true;
-      if (!granted) granted = (await deps.invoke<string>('notification:request_permission')) === 'granted';
+      let granted = (await deps.invoke('notification:is_permission_granted')) === true;
+      if (!granted) granted = (await deps.invoke('notification:request_permission')) === 'granted';
       if (!granted) return;
       await deps.invoke('notification:notify', { title, body, channelId });
     } catch {

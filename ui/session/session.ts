@@ -7,7 +7,14 @@
 // status here just follows those reports. In an ordinary browser the
 // connection pool opens a WebSocket and this session watches it, pings it and
 // reconnects it itself.
-import { isHost as bridgeIsHost, listen as bridgeListen, type Unlisten } from '../host/bridge';
+import {
+  isHost as bridgeIsHost,
+  listen as bridgeListen,
+  type EventPayload,
+  type Unlisten,
+  type WsMessagePayload,
+  type WsStatusPayload,
+} from '../host/bridge';
 import { connectionPoolStore } from '../state/connectionPoolStore';
 import { holdWritesUntilTaskEnd } from '../state/heldWrites';
 import { openChatroomsStore } from '../state/openChatroomsStore';
@@ -29,21 +36,12 @@ export const NOTICES = {
   reconnecting: 'Connection lost, reconnecting...',
 } as const;
 
-export interface WsStatusPayload {
-  connection_id: string;
-  status: string;
-  message?: string | null;
-}
-
-export interface WsMessagePayload {
-  connection_id: string;
-  data: string;
-}
+type SessionEvent = 'ws-status' | 'ws-message';
 
 /** What a session needs from its surroundings; tests may replace parts. */
 export interface SessionEnvironment {
   isHost(): boolean;
-  listen<T>(event: string, handler: (payload: T) => void): Promise<Unlisten>;
+  listen<E extends SessionEvent>(event: E, handler: (payload: EventPayload<E>) => void): Promise<Unlisten>;
   pageVisible(): boolean;
   /** Calls back whenever the page becomes visible; returns the unsubscribe. */
   onPageVisible(callback: () => void): () => void;
@@ -103,8 +101,8 @@ export class RoomSession {
     this.started = true;
     this.hosted = this.env.isHost();
     if (this.hosted) {
-      this.subscribe<WsStatusPayload>('ws-status', (p) => this.onHostStatus(p));
-      this.subscribe<WsMessagePayload>('ws-message', (p) => this.onHostMessage(p));
+      this.subscribe('ws-status', (p) => this.onHostStatus(p));
+      this.subscribe('ws-message', (p) => this.onHostMessage(p));
       this.connect(-1);
       return;
     }
@@ -150,9 +148,9 @@ export class RoomSession {
 
   // ---- inside the host -------------------------------------------------
 
-  private subscribe<T>(event: string, handler: (payload: T) => void): void {
+  private subscribe<E extends SessionEvent>(event: E, handler: (payload: EventPayload<E>) => void): void {
     this.env
-      .listen<T>(event, (payload) => {
+      .listen(event, (payload) => {
         if (this.stopped) return;
         try {
           handler(payload);

@@ -17,16 +17,16 @@ class HistoryCommandsTest : public ::testing::Test {
 protected:
     HistoryCommandsTest() {
         service_ = std::make_shared<history::HistoryService>(folder_.file("history.sqlite3"), nullptr);
-        commands_ = std::make_unique<HistoryCommands>(service_, [this](std::string suggested, auto chosen) {
+        HistoryCommands(service_, [this](std::string suggested, auto chosen) {
             suggested_ = suggested;
             chosen(picked_);
-        });
+        }).add_to(commands_);
         EXPECT_EQ(call("history_configure", {{"enabled", true}, {"retentionDays", 365}}).value["state"], "ready");
     }
 
     CommandReply call(const std::string& name, const json& args) {
         std::promise<CommandReply> answered;
-        EXPECT_TRUE(commands_->handle(name, args, [&](CommandReply r) { answered.set_value(std::move(r)); }));
+        EXPECT_TRUE(commands_.dispatch(name, args, [&](CommandReply r) { answered.set_value(std::move(r)); }));
         auto future = answered.get_future();
         if (future.wait_for(30s) != std::future_status::ready) throw std::runtime_error("no answer");
         return future.get();
@@ -40,14 +40,10 @@ protected:
 
     test::TempFolder folder_;
     std::shared_ptr<history::HistoryService> service_;
-    std::unique_ptr<HistoryCommands> commands_;
+    CommandTable commands_;
     std::optional<std::filesystem::path> picked_;
     std::string suggested_;
 };
-
-TEST_F(HistoryCommandsTest, OnlyHistoryCommandsAreTaken) {
-    EXPECT_FALSE(commands_->handle("ws_send", json::object(), [](CommandReply) {}));
-}
 
 TEST_F(HistoryCommandsTest, CallsTheHistoryCannotTakeAreRefusedWithTheReason) {
     auto with = [](const char* key, json value) {

@@ -1,6 +1,6 @@
-// The five bridge commands as the shell dispatches them: argument refusal,
-// routing by exact name, the answers of the connection commands and their
-// order of arrival.
+// The room commands as the bridge's command table dispatches them: argument
+// refusal, routing by exact name, the answers of the connection commands and
+// their order of arrival.
 #include <condition_variable>
 #include <mutex>
 
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "app/command_dispatcher.h"
+#include "app/room_commands.h"
 #include "recording_sink.h"
 #include "test_ws_server.h"
 #include "websocket/io_runtime.h"
@@ -54,35 +54,35 @@ private:
     std::vector<std::pair<std::size_t, CommandReply>> answers_;
 };
 
-class CommandDispatcherTest : public ::testing::Test {
+class RoomCommandsTest : public ::testing::Test {
 protected:
-    CommandDispatcherTest() {
+    RoomCommandsTest() {
         Timings timings;
         timings.keep_alive_period = 1h;
         timings.backoff = {50ms, 50ms, 50ms, 50ms, 50ms};
         auto manager = std::make_shared<WsManager>(runtime.executor(), sink, timings);
         state = std::make_shared<AppState>(runtime.executor(), manager);
-        dispatcher = std::make_unique<CommandDispatcher>(state, sink, timings);
+        RoomCommands(state, sink, timings).add_to(table);
     }
 
-    ~CommandDispatcherTest() override {
-        dispatcher.reset();
+    ~RoomCommandsTest() override {
+        table = {};
         state.reset();  // the manager goes with the last command that holds it
     }
 
     CommandReply call(std::string_view name, const json& args) {
         Replies replies;
-        EXPECT_TRUE(dispatcher->dispatch(name, args, replies.to(0)));
+        EXPECT_TRUE(table.dispatch(name, args, replies.to(0)));
         return replies.only();
     }
 
     IoRuntime runtime{2};
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
     std::shared_ptr<AppState> state;
-    std::unique_ptr<CommandDispatcher> dispatcher;
+    CommandTable table;
 };
 
-TEST_F(CommandDispatcherTest, RefusedArgumentsNameTheArgumentAndTheCommandAndRunNothing) {
+TEST_F(RoomCommandsTest, RefusedArgumentsNameTheArgumentAndTheCommandAndRunNothing) {
     struct Case {
         std::string command;
         json args;
@@ -113,15 +113,15 @@ TEST_F(CommandDispatcherTest, RefusedArgumentsNameTheArgumentAndTheCommandAndRun
     EXPECT_TRUE(state->ws_manager->active_connections().empty());
 }
 
-TEST_F(CommandDispatcherTest, UnknownNamesAreLeftToTheCaller) {
+TEST_F(RoomCommandsTest, UnknownNamesAreLeftToTheCaller) {
     for (std::string_view name : {"ws_conect", "WS_CONNECT", "ws-connect", "", "ws_connect "}) {
         bool answered = false;
-        EXPECT_FALSE(dispatcher->dispatch(name, json::object(), [&](CommandReply) { answered = true; })) << name;
+        EXPECT_FALSE(table.dispatch(name, json::object(), [&](CommandReply) { answered = true; })) << name;
         EXPECT_FALSE(answered) << name;
     }
 }
 
-TEST_F(CommandDispatcherTest, ConnectionCommandsOnAnEmptyTable) {
+TEST_F(RoomCommandsTest, ConnectionCommandsOnAnEmptyTable) {
     const auto sent = call("ws_send", {{"connectionId", "sala:5000"}, {"message", "hola"}});
     EXPECT_EQ(sent.error, "No hay conexión activa con id 'sala:5000'");
 
@@ -138,13 +138,13 @@ TEST_F(CommandDispatcherTest, ConnectionCommandsOnAnEmptyTable) {
     EXPECT_TRUE(sink->events().empty());
 }
 
-TEST_F(CommandDispatcherTest, CommandsAnswerInArrivalOrder) {
+TEST_F(RoomCommandsTest, CommandsAnswerInArrivalOrder) {
     Replies replies;
     const std::string names[] = {"ws_send", "ws_disconnect", "ws_active_connections"};
     constexpr std::size_t kCalls = 600;
     for (std::size_t i = 0; i < kCalls; ++i) {
         const auto& name = names[i % 3];
-        ASSERT_TRUE(dispatcher->dispatch(name, {{"connectionId", fmt::format("id{}", i)}, {"message", "x"}},
+        ASSERT_TRUE(table.dispatch(name, {{"connectionId", fmt::format("id{}", i)}, {"message", "x"}},
                                          replies.to(i)));
     }
     ASSERT_TRUE(replies.wait_for(kCalls));
@@ -157,7 +157,7 @@ TEST_F(CommandDispatcherTest, CommandsAnswerInArrivalOrder) {
     }
 }
 
-TEST_F(CommandDispatcherTest, SendsIssuedWithoutWaitingReachTheRoomInOrder) {
+TEST_F(RoomCommandsTest, SendsIssuedWithoutWaitingReachTheRoomInOrder) {
     TestWsServer server;
     EXPECT_TRUE(call("ws_connect", {{"connectionId", "r"}, {"url", server.url()}}).value.is_null());
     ASSERT_TRUE(sink->wait_for_count("r", "connected", 1));
@@ -169,7 +169,7 @@ TEST_F(CommandDispatcherTest, SendsIssuedWithoutWaitingReachTheRoomInOrder) {
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < kCount; ++i) {
         expected.push_back(fmt::format("CHUNK:{}", i));
-        ASSERT_TRUE(dispatcher->dispatch("ws_send", {{"connectionId", "r"}, {"message", expected.back()}},
+        ASSERT_TRUE(table.dispatch("ws_send", {{"connectionId", "r"}, {"message", expected.back()}},
                                          replies.to(i)));
     }
     ASSERT_TRUE(replies.wait_for(kCount));

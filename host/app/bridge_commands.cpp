@@ -1,0 +1,15 @@
+#include "app/bridge_commands.h"
+
+namespace velmora {
+
+CommandTable bridge_commands(const RoomCommands& rooms, NotificationService& notifications, const LinkOpener& opener,
+                             const HistoryCommands& history) {
+    CommandTable table;
+    rooms.add_to(table);
+    notifications.add_to(table);
+    opener.add_to(table);
+    history.add_to(table);
+    return table;
+}
+
+}  // namespace velmora

@@ -1,0 +1,155 @@
+// Generated from host/bridge/contract.json by ui/host/genBridgeContract.mjs
+// (npm run gen:bridge, also run by the build). Do not edit: change the contract.
+
+export interface HistoryStatus {
+  state: 'unset' | 'off' | 'ready' | 'stopped';
+  reason: 'full' | 'readonly' | 'io' | 'corrupt' | 'newer' | 'other' | null;
+  lines: number;
+  bytes: number;
+}
+
+export interface HistoryNewLine {
+  room: string;
+  roomName: string;
+  peer: string;
+  kind: 'public' | 'emote' | 'private';
+  sender: string;
+  outgoing: boolean;
+  text: string;
+  plain: string;
+  time: number;
+}
+
+export interface HistoryLine {
+  id: number;
+  room: string;
+  room_name: string;
+  peer: string;
+  kind: 'public' | 'emote' | 'private';
+  sender: string;
+  outgoing: boolean;
+  text: string;
+  time: number;
+}
+
+export interface HistoryPage {
+  lines: HistoryLine[];
+  more_before: boolean;
+  more_after: boolean;
+}
+
+export interface HistorySearchHit {
+  id: number;
+  room: string;
+  room_name: string;
+  peer: string;
+  kind: 'public' | 'emote' | 'private';
+  sender: string;
+  outgoing: boolean;
+  text: string;
+  time: number;
+  plain: string;
+  ranges: number[][];
+}
+
+export interface HistorySearchPage {
+  hits: HistorySearchHit[];
+  more: boolean;
+}
+
+export interface HistoryExport {
+  saved: boolean;
+  lines: number;
+}
+
+/** Payload of "ws-message": One text frame received on a room connection. */
+export interface WsMessagePayload {
+  connection_id: string;
+  data: string;
+}
+
+/** Payload of "ws-status": A room connection changed state; message carries the error or the reconnection notice. */
+export interface WsStatusPayload {
+  connection_id: string;
+  status: 'connecting' | 'connected' | 'reconnecting' | 'disconnected' | 'error';
+  message: string | null;
+}
+
+/** Payload of "room-discovered": A room answered the discovery run. */
+export interface DiscoveredRoomPayload {
+  ip: string;
+  port: number;
+  name: string;
+  topic: string;
+  users: number;
+  lang: number;
+  version: string;
+}
+
+/** Payload of "discovery-status": The discovery run started, finished (with the number of rooms found) or could not run. */
+export interface DiscoveryStatusPayload {
+  status: 'discovering' | 'finished' | 'error';
+  rooms_found: number;
+  message: string | null;
+}
+
+/** Payload of "history-notice": The history pruned old lines, stopped (reason), or moved a damaged file aside (file) and began a new one. */
+export interface HistoryNoticePayload {
+  kind: 'pruned' | 'stopped' | 'moved_aside';
+  reason: 'full' | 'readonly' | 'io' | 'corrupt' | 'newer' | 'other' | null;
+  file: string | null;
+  lines: number;
+}
+
+/** Every command the host answers: its arguments and the value it answers with. */
+export interface BridgeCommands {
+  /** Opens the room connection connectionId to url (ws or wss) and keeps it open until ws_disconnect: keep-alive, reconnection with back-off. An open connection of the same id is closed first. */
+  ws_connect: { args: { connectionId: string; url: string }; result: null };
+  /** Queues one text frame on the connection; fails when the connection is not open. */
+  ws_send: { args: { connectionId: string; message: string }; result: null };
+  /** Closes the connection and stops reconnecting it; an unknown id is no error. */
+  ws_disconnect: { args: { connectionId: string }; result: null };
+  /** The ids of the connections ws_connect started and ws_disconnect has not stopped. */
+  ws_active_connections: { args: Record<string, never>; result: string[] };
+  /** Starts one UDP discovery run from the seeds (ip:port); its findings arrive as room-discovered and discovery-status events. Fails when no seed is an address with a port. */
+  discover_rooms: { args: { seeds: string[] }; result: null };
+  /** True when a notification service is on the session bus. */
+  'notification:is_permission_granted': { args: Record<string, never>; result: boolean };
+  /** 'granted' when a notification service is on the session bus, 'denied' otherwise. */
+  'notification:request_permission': { args: Record<string, never>; result: 'granted' | 'denied' };
+  /** Queues one desktop notification (a full queue drops it silently). */
+  'notification:notify': { args: { title: string; body: string; channelId?: string }; result: null };
+  /** Accepted and ignored: desktops have no notification channels. */
+  'notification:create_channel': { args: { id: string; name?: string; importance?: number; visibility?: number; vibration?: boolean; sound?: string }; result: null };
+  /** Opens an http, https, mailto or tel address in the desktop's default application; fails for any other scheme. */
+  'opener:open_url': { args: { url: string }; result: null };
+  /** Turns the chat history on or off and sets how many days lines are kept (0: for ever); answers the history's state. */
+  history_configure: { args: { enabled: boolean; retentionDays: number }; result: HistoryStatus };
+  /** The history's state, its line count and file size. */
+  history_status: { args: Record<string, never>; result: HistoryStatus };
+  /** Keeps lines (at most 5,000 a call, texts up to 64 KiB). */
+  history_append: { args: { lines: HistoryNewLine[] }; result: null };
+  /** A page of up to limit (1-500) lines of a room (peer empty) or of the private conversation with peer: the newest, those before the line id before, or those after the line id after (not both). */
+  history_read: { args: { room: string; peer: string; limit: number; before?: number; after?: number }; result: HistoryPage };
+  /** Lines matching query, in one room or in all, before the line id before: up to limit (1-500) hits with the matched ranges of their plain text. */
+  history_search: { args: { query: string; room?: string; before?: number; limit: number }; result: HistorySearchPage };
+  /** Writes a room's or conversation's lines as text to a file the person chooses in the save dialog (name is the proposed file name); saved is false when the dialog was cancelled. */
+  history_export: { args: { room: string; peer: string; name: string }; result: HistoryExport };
+  /** Forgets the lines of one room, or every line when room is left out. */
+  history_clear: { args: { room?: string }; result: null };
+}
+
+/** Every event the host emits, with its payload. */
+export interface BridgeEvents {
+  'ws-message': WsMessagePayload;
+  'ws-status': WsStatusPayload;
+  'room-discovered': DiscoveredRoomPayload;
+  'discovery-status': DiscoveryStatusPayload;
+  'history-notice': HistoryNoticePayload;
+}
+
+export type BridgeCommand = keyof BridgeCommands;
+export type BridgeEvent = keyof BridgeEvents;
+export type CommandArgs<C extends BridgeCommand> = BridgeCommands[C]['args'];
+export type CommandResult<C extends BridgeCommand> = BridgeCommands[C]['result'];
+export type EventPayload<E extends BridgeEvent> = BridgeEvents[E];
