@@ -3,9 +3,11 @@
 namespace velmora {
 
 std::string content_security_policy(bool automation) {
-    // Loopback web servers are the user's own (a local room list, pictures
-    // from a local server, the demo and the tests); a secure page reaches no
-    // other plain-http address anyway.
+    // Loopback web servers are the user's own (a local room list, the demo
+    // and the tests); a secure page reaches no other plain-http address
+    // anyway. Pictures never come from them: a picture address is written by
+    // strangers in the chat, and would make every reader's program send a
+    // request to their own machine.
     const std::string loopback = " http://127.0.0.1:* http://localhost:* http://[::1]:*";
     // The embedded players the media viewers show.
     std::string players = " https://www.youtube-nocookie.com https://www.tiktok.com https://www.instagram.com";
@@ -29,9 +31,10 @@ std::string content_security_policy(bool automation) {
         // style text from anywhere else applies. Styles set on elements through
         // the CSSOM (element.style) are not inline styles and need nothing.
         "style-src 'self' 'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='; "
-        // Chat pictures and GIFs from any secure address, avatars and scribbles
-        // as data: addresses, received pictures as blob: addresses.
-        "img-src 'self' data: blob: https:" + loopback + "; " +
+        // Chat pictures and GIFs from any secure address (once the person
+        // asks), avatars and scribbles as data: addresses, received pictures
+        // as blob: addresses.
+        "img-src 'self' data: blob: https:; "
         // Alert sounds are ours; voice clips are data: or blob: addresses.
         "media-src 'self' data: blob:; "
         "font-src 'self' data:; "

@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { chatroomsStore } from '../state/chatroomsStore';
 import { modalStore } from '../state/modalStore';
+import { pictureConsentStore } from '../state/pictureConsent';
 import { defaultPreferences, preferences } from '../state/preferences';
 import { privateChatStore } from '../state/privateChatStore';
 import { publicChatStore } from '../state/publicChatStore';
@@ -52,6 +53,7 @@ beforeEach(() => {
   preferences.setState({ ...defaultPreferences() });
   resetRoomStores();
   chatroomsStore.setState({ chatrooms: [], pinnedChatrooms: [] });
+  pictureConsentStore.setState(pictureConsentStore.getInitialState(), true);
 });
 
 afterEach(() => cleanup());
@@ -132,8 +134,11 @@ describe('message item colours', () => {
 });
 
 describe('message item pieces', () => {
-  it('two links: the YouTube one becomes a thumbnail, the other a link out', () => {
+  it('two links: the YouTube one becomes a thumbnail (once asked for), the other a link out', () => {
     const { container } = render(<PublicMessage item={msg(`${YT} https://example.org/x`)} />);
+    expect(screen.queryByAltText('youtube thumbnail')).toBeNull();
+    expect(container.querySelector('[data-run="picture-placeholder"]')!.textContent).toContain('i.ytimg.com');
+    fireEvent.click(screen.getByRole('button', { name: 'Cargar imagen' }));
     const thumb = screen.getByAltText('youtube thumbnail') as HTMLImageElement;
     expect(thumb.src).toBe('https://i.ytimg.com/vi/dQw4w9WgXcQ/hqdefault.jpg');
     expect(thumb.getAttribute('referrerpolicy')).toBe('no-referrer');
@@ -145,12 +150,13 @@ describe('message item pieces', () => {
     expect(links[0].getAttribute('referrerpolicy')).toBe('no-referrer');
   });
 
-  it('a video in a room opens the room player; in a private conversation the private one', () => {
+  it('a video in a room opens the room player; in a private conversation the private one (thumbnail or not)', () => {
     render(<PublicMessage item={msg(YT)} />);
-    fireEvent.click(screen.getByAltText('youtube thumbnail'));
+    fireEvent.click(screen.getByRole('button', { name: 'Ver vídeo' }));
     expect(publicChatStore.getState().youtubeVideo).toEqual({ isOpen: true, videoId: 'dQw4w9WgXcQ' });
     expect(privateChatStore.getState().youtubeVideo.isOpen).toBe(false);
     cleanup();
+    act(() => preferences.setState({ remotePictures: 'always' }));
     render(<PrivateMessage item={msg(YT)} />);
     fireEvent.click(screen.getByAltText('youtube thumbnail'));
     expect(privateChatStore.getState().youtubeVideo).toEqual({ isOpen: true, videoId: 'dQw4w9WgXcQ' });
@@ -184,6 +190,7 @@ describe('message item pieces', () => {
   });
 
   it('a linked picture opens the picture viewer', () => {
+    act(() => preferences.setState({ remotePictures: 'always' }));
     render(<PublicMessage item={msg('https://example.org/cat.png')} />);
     const button = screen.getByAltText('image').closest('button')!;
     expect([button.style.width, button.style.height]).toEqual(['100px', '100px']);
@@ -209,6 +216,65 @@ describe('message item pieces', () => {
     const row = container.querySelector('[data-message-line]')!;
     expect(row.childElementCount).toBe(0);
     expect(row.className).toContain('min-h-5');
+  });
+});
+
+describe('pictures named by an address load only when asked', () => {
+  const placeholder = (container: HTMLElement) => container.querySelector<HTMLElement>('[data-run="picture-placeholder"]');
+  const pictures = (container: HTMLElement) => Array.from(container.querySelectorAll('img'), (img) => img.getAttribute('src'));
+
+  it.each([
+    ['the inline picture form', '|https://pics.example.org/gato.png'],
+    ['a picture link', 'mira https://pics.example.org/gato.png'],
+  ])('%s: a placeholder naming the host; "Cargar imagen" draws it', (_what, text) => {
+    const { container } = render(<PublicMessage item={msg(text, 'ana')} />);
+    expect(pictures(container)).toEqual([]);
+    expect(placeholder(container)!.dataset.host).toBe('pics.example.org');
+    expect(placeholder(container)!.textContent).toContain('pics.example.org');
+    fireEvent.click(screen.getByRole('button', { name: 'Cargar imagen' }));
+    expect(pictures(container)).toEqual(['https://pics.example.org/gato.png']);
+    expect(placeholder(container)).toBeNull();
+  });
+
+  it('"Siempre desde este sitio" keeps the host in the preferences and draws its pictures', () => {
+    const { container } = render(
+      <>
+        <PublicMessage item={msg('|https://pics.example.org/uno.png', 'ana')} />
+        <PublicMessage item={msg('|https://pics.example.org/dos.png', 'beto')} />
+        <PublicMessage item={msg('|https://otro.example.net/tres.png', 'carla')} />
+      </>,
+    );
+    fireEvent.click(screen.getAllByRole('button', { name: 'Siempre desde este sitio' })[0]);
+    expect(preferences.getState().remotePictureHosts).toEqual(['pics.example.org']);
+    expect(pictures(container)).toEqual(['https://pics.example.org/uno.png', 'https://pics.example.org/dos.png']);
+    expect(placeholder(container)!.dataset.host).toBe('otro.example.net');
+  });
+
+  it.each([
+    ['a loopback address', '|http://127.0.0.1:8080/x.png', '127.0.0.1'],
+    ['a private address', '|https://192.168.1.1/x.png', '192.168.1.1'],
+    ['a .local name', '|https://nas.local/x.png', 'nas.local'],
+  ])('%s is never fetched, not even with "Siempre", and offers no load', (_what, text, host) => {
+    act(() => preferences.setState({ remotePictures: 'always' }));
+    const { container } = render(<PublicMessage item={msg(text, 'ana')} />);
+    expect(pictures(container)).toEqual([]);
+    expect(placeholder(container)!.dataset.host).toBe(host);
+    expect(placeholder(container)!.textContent).toContain('Dirección local: no se carga');
+    expect(screen.queryByRole('button', { name: 'Cargar imagen' })).toBeNull();
+  });
+
+  it('"Nunca" names the host without offering to load; a picture carried in the line still shows', () => {
+    act(() => preferences.setState({ remotePictures: 'never' }));
+    const data = 'data:image/png;base64,iVBORw0KGgo=';
+    const { container } = render(
+      <>
+        <PublicMessage item={msg('|https://pics.example.org/gato.png', 'ana')} />
+        <ScribbleMessage item={msg(data, 'beto')} />
+      </>,
+    );
+    expect(pictures(container)).toEqual([data]);
+    expect(placeholder(container)!.textContent).toContain('Imagen no cargada');
+    expect(screen.queryByRole('button', { name: 'Cargar imagen' })).toBeNull();
   });
 });
 
@@ -319,13 +385,11 @@ describe('hostile texts', () => {
     expect((window as unknown as { __pwned?: number }).__pwned).toBeUndefined();
   });
 
-  it('a "|" picture with a script or page address gets no source at all', () => {
+  it('a "|" picture with a script or page address draws no picture and opens nothing', () => {
     const { container } = render(<PublicMessage item={msg('|javascript:alert(1)')} />);
-    const img = container.querySelector('img')!;
-    expect(img.hasAttribute('src')).toBe(false);
-    fireEvent.click(img.closest('button')!);
-    // the viewer receives the raw text but shows it only through the same check
-    expect(modalStore.getState().imageScribbleModal.type).toBe('multimedia');
+    expect(container.querySelector('img')).toBeNull();
+    expect(container.querySelector('[data-run="picture-placeholder"]')!.textContent).toContain('Imagen no válida');
+    expect(container.querySelector('button')).toBeNull();
   });
 
   it('links never point anywhere but http and https', () => {

@@ -40,6 +40,7 @@ describe('picture viewer', () => {
       </>,
     );
     expect(screen.queryByAltText('Imagen completa')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Cargar imagen' }));
     fireEvent.click(screen.getByAltText('image'));
     const full = screen.getByAltText('Imagen completa') as HTMLImageElement;
     expect(full.getAttribute('src')).toBe('https://example.org/cat.png');

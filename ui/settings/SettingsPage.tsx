@@ -7,6 +7,7 @@ import { FontCard } from './FontCard';
 import { GeneralPreferencesCard } from './GeneralPreferencesCard';
 import { MessageAppearanceCard } from './MessageAppearanceCard';
 import { ProfileCard } from './ProfileCard';
+import { RemotePicturesCard } from './RemotePicturesCard';
 import { ThemeCard } from './ThemeCard';
 import { usePersonalMessageBroadcast } from './usePersonalMessageBroadcast';
 
@@ -32,6 +33,7 @@ export function SettingsPage() {
           <ThemeCard />
           <FontCard />
           <GeneralPreferencesCard />
+          <RemotePicturesCard />
         </div>
         <div className="min-w-0 lg:col-span-5">
           <MessageAppearanceCard className="lg:sticky lg:top-24" />

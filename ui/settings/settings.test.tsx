@@ -220,6 +220,19 @@ describe('appearance controls', () => {
     expect(preferences.getState().enablePretext).toBe(true);
   });
 
+  it('"Imágenes de Internet": Preguntar, Siempre, Nunca as one choice; a kept site can be removed', () => {
+    preferences.setState({ remotePictureHosts: ['pics.example.org', 'otro.example.net'] });
+    render(<SettingsPage />);
+    const group = screen.getByRole('radiogroup', { name: 'Imágenes de Internet' });
+    const checked = () => within(group).getAllByRole('radio').map((r) => [r.textContent, r.getAttribute('aria-checked')]);
+    expect(checked()).toEqual([['Preguntar', 'true'], ['Siempre', 'false'], ['Nunca', 'false']]);
+    fireEvent.click(within(group).getByRole('radio', { name: 'Nunca' }));
+    expect(preferences.getState().remotePictures).toBe('never');
+    expect(checked()[2]).toEqual(['Nunca', 'true']);
+    fireEvent.click(screen.getByRole('button', { name: 'Quitar pics.example.org' }));
+    expect(preferences.getState().remotePictureHosts).toEqual(['otro.example.net']);
+  });
+
   it('swatches and style toggles write the pretext the preview draws', () => {
     preferences.setState({ appTheme: 'green' });
     render(<SettingsPage />);

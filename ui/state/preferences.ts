@@ -39,6 +39,10 @@ export interface PreferencesData {
   pretext: Pretext;
   isFirstTime: boolean;
   language: string;
+  /** "Imágenes de Internet": 'ask', 'always' or 'never' (remotePictures.ts). */
+  remotePictures: string;
+  /** Hosts whose pictures load without asking ("Siempre desde este sitio"). */
+  remotePictureHosts: string[];
 }
 
 export type PreferenceKey = keyof PreferencesData;
@@ -87,6 +91,8 @@ export function defaultPreferences(): PreferencesData {
     pretext: { ...defaultPretext },
     isFirstTime: true,
     language: 'ES',
+    remotePictures: 'ask',
+    remotePictureHosts: [],
   };
 }
 
@@ -121,7 +127,10 @@ function mergeStored(stored: unknown, current: PreferencesState): PreferencesSta
       if (!Object.prototype.hasOwnProperty.call(stored, key)) continue;
       const value = stored[key];
       const fallback = current[key];
-      if (isPlainObject(fallback) ? isPlainObject(value) : typeof value === typeof fallback) target[key] = value;
+      if (Array.isArray(fallback)) {
+        // The list preferences hold texts.
+        if (Array.isArray(value)) target[key] = value.filter((item) => typeof item === 'string');
+      } else if (isPlainObject(fallback) ? isPlainObject(value) : typeof value === typeof fallback) target[key] = value;
     }
   }
   // Read back, found absent, or refused for its version: ready either way.

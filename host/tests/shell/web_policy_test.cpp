@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/content_policy.h"
 #include "app/web_policy.h"
 
 namespace velmora {
@@ -72,6 +73,24 @@ TEST(WebPolicy, OnlyTheMicrophoneIsGrantedAndOnlyToTheAppsTopPage) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(permission_allowed(c.kind, c.top_is_app), c.allowed) << static_cast<int>(c.kind) << c.top_is_app;
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Picture addresses are written by strangers in the chat: none may reach the
+// reader's own machine, with or without automation.
+TEST(ContentPolicy, PicturesNeverComeFromLoopback) {
+    for (const bool automation : {false, true}) {
+        const auto policy = content_security_policy(automation);
+        const auto start = policy.find("img-src ");
+        ASSERT_NE(start, std::string::npos);
+        const auto directive = policy.substr(start, policy.find(';', start) - start);
+        EXPECT_EQ(directive, "img-src 'self' data: blob: https:") << automation;
+    }
 }
 
 }  // namespace

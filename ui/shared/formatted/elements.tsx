@@ -9,7 +9,8 @@ import { publicChatStore } from '../../state/publicChatStore';
 import { emoticonPicture } from './emoticons';
 import { emoticonClassName, installEmoticonStyles } from './emoticonStyles';
 import { textStretches } from './lineRuns';
-import { isSocialMediaLink, linkTarget, safeImageSrc, youtubeThumbnailUrl } from './links';
+import { isSocialMediaLink, linkTarget, youtubeThumbnailUrl } from './links';
+import { RemotePicture } from './RemotePicture';
 import { boxClass, fontClass, textStyleClass } from './styleClasses';
 import type { BoxStyle, TextStyle } from './parseAresMessages';
 import { YoutubeIcon } from './YoutubeIcon';
@@ -196,25 +197,25 @@ function openPicture(address: string) {
   modalStore.getState().toggleImageScribbleModal({ data: address, isOpen: true, type: 'multimedia' });
 }
 
-/** An "image" run: a button holding the picture; pressing it opens the picture viewer. */
+/**
+ * An "image" run: a button holding the picture; pressing it opens the picture
+ * viewer. A picture from a web address waits for the person's consent.
+ */
 export function CreateImageElement({ styles, text, listKey }: BoxElementProps) {
   return (
-    <button
-      key={listKey}
-      type="button"
-      data-run="image"
-      onClick={() => openPicture(text)}
-      className="shrink-0 cursor-pointer overflow-hidden rounded-md border border-gray-300 p-0 align-middle"
-      style={{ width: styles.width, height: styles.height }}
-    >
-      <img
-        src={safeImageSrc(text)}
-        alt="image"
-        referrerPolicy="no-referrer"
-        draggable={false}
-        className="size-full object-contain"
-      />
-    </button>
+    <RemotePicture key={listKey} address={text} width={styles.width} height={styles.height}>
+      {(src) => (
+        <button
+          type="button"
+          data-run="image"
+          onClick={() => openPicture(src)}
+          className="shrink-0 cursor-pointer overflow-hidden rounded-md border border-gray-300 p-0 align-middle"
+          style={{ width: styles.width, height: styles.height }}
+        >
+          <img src={src} alt="image" referrerPolicy="no-referrer" draggable={false} className="size-full object-contain" />
+        </button>
+      )}
+    </RemotePicture>
   );
 }
 
@@ -224,23 +225,28 @@ export interface YoutubeElementProps extends Keyed {
 }
 
 function YoutubeThumbnail({ styles, vId, onOpen }: Omit<YoutubeElementProps, 'listKey'> & { onOpen: () => void }) {
-  return (
-    <button
-      type="button"
-      data-run="youtube"
-      onClick={onOpen}
-      className="relative shrink-0 cursor-pointer overflow-hidden rounded-md p-0 align-middle"
-      style={{ width: styles.width, height: styles.height }}
-    >
-      <img
-        src={youtubeThumbnailUrl(vId)}
-        alt="youtube thumbnail"
-        referrerPolicy="no-referrer"
-        draggable={false}
-        className="size-full object-cover"
-      />
-      <YoutubeIcon size={50} className="absolute top-[25px] left-[25px]" />
+  // The thumbnail is the video site's picture: asked for like any other. The
+  // player opens from the placeholder too, since pressing it is consent.
+  const openButton = (
+    <button type="button" title="Ver vídeo" aria-label="Ver vídeo" onClick={onOpen} className="shrink-0 cursor-pointer">
+      <YoutubeIcon size={36} />
     </button>
+  );
+  return (
+    <RemotePicture address={youtubeThumbnailUrl(vId)} width={styles.width} height={styles.height} lead={openButton}>
+      {(src) => (
+        <button
+          type="button"
+          data-run="youtube"
+          onClick={onOpen}
+          className="relative shrink-0 cursor-pointer overflow-hidden rounded-md p-0 align-middle"
+          style={{ width: styles.width, height: styles.height }}
+        >
+          <img src={src} alt="youtube thumbnail" referrerPolicy="no-referrer" draggable={false} className="size-full object-cover" />
+          <YoutubeIcon size={50} className="absolute top-[25px] left-[25px]" />
+        </button>
+      )}
+    </RemotePicture>
   );
 }
 
