@@ -34,7 +34,7 @@ export function buildSeeds(
  * the whole seed list.
  */
 export function readServerCache(storage: Storage | undefined = defaultStorage()): string[] {
-  let text: string | null = null;
+  let text: string | null;
   try {
     text = storage?.getItem(STORAGE_KEYS.cachedServers) ?? null;
   } catch {

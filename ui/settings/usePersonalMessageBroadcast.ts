@@ -4,6 +4,7 @@
 import { useEffect, useRef } from 'react';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { preferences } from '../state/preferences';
+import { useLatest } from '../shared/useLatest';
 import { sendPersonalMessage } from './profile';
 
 export const PERSONAL_MESSAGE_DELAY_MS = 3000;
@@ -13,8 +14,7 @@ export function usePersonalMessageBroadcast(send: () => void = sendPersonalMessa
   const openChatrooms = openChatroomsStore((s) => s.openChatrooms);
   const pending = useRef(false);
   const mounted = useRef(false);
-  const sendRef = useRef(send);
-  sendRef.current = send;
+  const sendRef = useLatest(send);
 
   useEffect(() => {
     pending.current = true;
@@ -23,20 +23,21 @@ export function usePersonalMessageBroadcast(send: () => void = sendPersonalMessa
       sendRef.current();
     }, PERSONAL_MESSAGE_DELAY_MS);
     return () => clearTimeout(timer);
-  }, [personalMessage, openChatrooms]);
+  }, [personalMessage, openChatrooms, sendRef]);
 
   // Leaving the page inside the wait sends at once, so the rooms do not keep
   // the old text until the next login. Checked after a microtask: a remount
   // in the same commit (React's development double mount) is not a leave.
   useEffect(() => {
     mounted.current = true;
+    const latestSend = sendRef;
     return () => {
       mounted.current = false;
       queueMicrotask(() => {
         if (mounted.current || !pending.current) return;
         pending.current = false;
-        sendRef.current();
+        latestSend.current();
       });
     };
-  }, []);
+  }, [sendRef]);
 }

@@ -1,7 +1,8 @@
 // Focus handling of the room view's dialogs and panels: focus moves in when
 // one opens, Tab and Shift+Tab stay inside, Escape closes it, and focus goes
 // back to what had it before (the row or button that opened it).
-import { useEffect, useRef, type RefObject } from 'react';
+import { useEffect, type RefObject } from 'react';
+import { useLatest } from './useLatest';
 
 const FOCUSABLE = 'a[href], button:not([disabled]), input:not([disabled]), select, textarea, [tabindex]:not([tabindex="-1"])';
 
@@ -15,8 +16,7 @@ export function useDialogFocus(
   onClose: () => void,
   initial?: RefObject<HTMLElement | null>,
 ): void {
-  const close = useRef(onClose);
-  close.current = onClose;
+  const close = useLatest(onClose);
 
   useEffect(() => {
     const box = container.current;
@@ -53,5 +53,5 @@ export function useDialogFocus(
       box.removeEventListener('keydown', onKeyDown);
       if (opener?.isConnected) opener.focus();
     };
-  }, [container, initial]);
+  }, [container, initial, close]);
 }

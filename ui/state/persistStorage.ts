@@ -114,7 +114,7 @@ export function tolerantJsonStorage<T>({
 
   const storage: PersistStorage<T> = {
     getItem(name) {
-      let text: string | null = null;
+      let text: string | null;
       try {
         text = getStorage()?.getItem(name) ?? null;
       } catch {

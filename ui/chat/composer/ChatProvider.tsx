@@ -7,13 +7,13 @@ import {
   useContext,
   useEffect,
   useMemo,
-  useRef,
   useState,
   type Dispatch,
   type ReactNode,
   type SetStateAction,
 } from 'react';
 import { notify } from '../../notify/notify';
+import { useLatest } from '../../shared/useLatest';
 import { preferences } from '../../state/preferences';
 import { stepHistory, type HistoryStep } from './history';
 import { inputHistoryStore } from './historyStore';
@@ -77,10 +77,8 @@ export function ChatProvider({ children, recorderPlatform = browserRecorderPlatf
   const setHistory = inputHistoryStore((s) => s.setHistory);
 
   // Read by submit and history steps without making them change with every keystroke.
-  const textRef = useRef(text);
-  textRef.current = text;
-  const indexRef = useRef(indexHistory);
-  indexRef.current = indexHistory;
+  const textRef = useLatest(text);
+  const indexRef = useLatest(indexHistory);
 
   const [recorder] = useState(
     () =>
@@ -107,13 +105,13 @@ export function ChatProvider({ children, recorderPlatform = browserRecorderPlatf
     indexRef.current = next;
     // The recalled entry becomes the text itself: editable, and what Enter sends.
     setText(list[next] ?? '');
-  }, []);
+  }, [indexRef]);
 
   const submit = useCallback(() => {
     if (!submitText(textRef.current)) return;
     setIndexHistory(-1);
     setText('');
-  }, []);
+  }, [textRef]);
 
   const chat = useMemo<ChatValue>(
     () => ({

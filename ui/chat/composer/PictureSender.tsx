@@ -1,6 +1,6 @@
 // The picture button's hidden file chooser and the "Enviar Imagen" dialog.
 import { Image as ImageIcon, Loader2, Send, X } from 'lucide-react';
-import { useRef, useState, type FormEvent, type ReactNode } from 'react';
+import { useCallback, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { useTheme } from '../../theme/useTheme';
 import { useImagePicker } from '../../shared/useImagePicker';
 import { useDialogFocus } from '../../shared/useDialogFocus';
@@ -9,12 +9,15 @@ import { sendPicture } from './pictureSend';
 import { IconButton } from '../../shared/IconButton';
 
 export function PictureSender({ children }: { children: (open: () => void) => ReactNode }) {
-  const chooser = useRef<HTMLInputElement>(null);
+  // The chooser element as state, not a ref: the open function handed to
+  // the render prop then reads no ref while rendering.
+  const [chooser, setChooser] = useState<HTMLInputElement | null>(null);
   const picker = useImagePicker();
+  const openChooser = useCallback(() => chooser?.click(), [chooser]);
   return (
     <>
       <input
-        ref={chooser}
+        ref={setChooser}
         type="file"
         accept="image/png, image/jpeg"
         hidden
@@ -23,7 +26,7 @@ export function PictureSender({ children }: { children: (open: () => void) => Re
         data-testid="picture-input"
         onChange={(event) => picker.handleFileChange(event)}
       />
-      {children(() => chooser.current?.click())}
+      {children(openChooser)}
       {picker.previewUrl && picker.file ? (
         <PictureDialog file={picker.file} previewUrl={picker.previewUrl} busy={picker.isProcessing} onClose={picker.clearImage} />
       ) : null}

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
 import { TestClient } from '../../../tools/room-server/test/client.mjs';
-import { interfaceOrigin, launch, NARROW, newPage, settled, shot, storedPreferences, waitFor, WIDE } from '../lib/harness.mjs';
+import { interfaceOrigin, launch, NARROW, newPage, settled, shot, storedPreferences, waitFor } from '../lib/harness.mjs';
 
 const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
 const background = (page, selector) => page.$eval(selector, (e) => getComputedStyle(e).backgroundColor);

@@ -22,9 +22,12 @@ const WORD_CHARACTERS =
   '\u0370-\u037D\u037F-\u0386\u0388-\u03FF\u0400-\u052F\u1E00-\u1EFF' +
   // punctuation that joins without a break (a backslash, ">", "]" and "$" last)
   '.,:;\'")_@#*&%+=~^`\u00AB\u00BB\u00B7\\\\>\\]$';
+// The marks (U+0300 to U+036F) are a range of their own, not combined with the letter before them.
+// eslint-disable-next-line no-misleading-character-class
 const WHOLE_WORD = new RegExp(`^[\u00A1\u00BF(]?[${WORD_CHARACTERS}]*[!?]*[).,:;'"\\]]*$`);
 
 /** Text made only of blanks and word characters: every word in it stays whole. */
+// eslint-disable-next-line no-misleading-character-class -- as above
 const PLAIN_WORDS = new RegExp(`^[ ${WORD_CHARACTERS}]*$`);
 
 /** True when a browser would never break this word (no blanks in it) across lines. */

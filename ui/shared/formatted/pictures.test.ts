@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { isPictureAddress } from './pictures';
 
 // The rule as a regular expression: the reference the one-pass check must agree with.
-const PICTURE = /https:\/\/[^\s(\["<,>/]*\/[^\s["<,>]*\.(?:png|jpg|jpeg|gif|bmp|webp)(?:\?[^\s["<,>]*)?/;
+const PICTURE = /https:\/\/[^\s(["<,>/]*\/[^\s["<,>]*\.(?:png|jpg|jpeg|gif|bmp|webp)(?:\?[^\s["<,>]*)?/;
 
 describe('isPictureAddress', () => {
   it.each([

@@ -46,7 +46,8 @@ function useDebounced<T>(value: T, delay: number): T {
 }
 
 interface Results {
-  query: string;
+  /** The query these results answer; null before the first answer. */
+  query: string | null;
   items: GifResult[];
   next: number | null;
   loading: boolean;
@@ -54,27 +55,29 @@ interface Results {
 }
 
 function useGifResults(client: GiphyClient, query: string) {
-  const [state, setState] = useState<Results>({ query, items: [], next: 0, loading: false, failed: false });
+  const [state, setState] = useState<Results>({ query: null, items: [], next: 0, loading: false, failed: false });
   const controller = useRef<AbortController | null>(null);
 
+  // State changes only when an answer arrives; a new query shows as loading
+  // until then (derived below), so the effect that starts it sets nothing.
   const load = useCallback(
     (from: number, replace: boolean) => {
       controller.current?.abort();
       const abort = new AbortController();
       controller.current = abort;
-      setState((s) => ({ ...(replace ? { query, items: [], next: 0 } : s), loading: true, failed: false }));
       const request = query ? client.search(query, from, PAGE_SIZE, abort.signal) : client.trending(from, PAGE_SIZE, abort.signal);
       request.then(
         (page) => {
           if (abort.signal.aborted) return;
           setState((s) => {
-            const seen = new Set(s.items.map((g) => g.id));
-            return { query, items: [...s.items, ...page.results.filter((g) => !seen.has(g.id))], next: page.next, loading: false, failed: false };
+            const kept = replace ? [] : s.items;
+            const seen = new Set(kept.map((g) => g.id));
+            return { query, items: [...kept, ...page.results.filter((g) => !seen.has(g.id))], next: page.next, loading: false, failed: false };
           });
         },
         () => {
           if (abort.signal.aborted) return;
-          setState((s) => ({ ...s, loading: false, failed: true }));
+          setState((s) => ({ ...(replace ? { query, items: [], next: 0 } : s), loading: false, failed: true }));
         },
       );
     },
@@ -86,12 +89,16 @@ function useGifResults(client: GiphyClient, query: string) {
     return () => controller.current?.abort();
   }, [load]);
 
-  const more = useCallback(() => {
-    if (state.loading || state.failed || state.next === null || state.next === 0) return;
-    load(state.next, false);
-  }, [load, state.loading, state.failed, state.next]);
+  // Another query's results are not shown while this one's first page loads.
+  const shown: Results = state.query === query ? state : { query, items: [], next: 0, loading: true, failed: false };
 
-  return { ...state, more };
+  const more = useCallback(() => {
+    if (shown.loading || shown.failed || shown.next === null || shown.next === 0) return;
+    setState((s) => ({ ...s, loading: true, failed: false }));
+    load(shown.next, false);
+  }, [load, shown.loading, shown.failed, shown.next]);
+
+  return { ...shown, more };
 }
 
 function useSuggestions(client: GiphyClient, query: string): string[] {
