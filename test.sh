@@ -2,11 +2,11 @@
 # Installs what is missing, builds, runs every test layer and ends with one
 # line "N passed, N failed". Exits non-zero when anything failed.
 #   ./test.sh                 all layers
-#   LAYERS="host ui" ./test.sh   only some (host, ui, browser, desktop, package)
+#   LAYERS="host ui" ./test.sh   only some (lint, host, ui, browser, desktop, package)
 set -uo pipefail
 cd "$(dirname "$0")"
 ROOT="$PWD"
-LAYERS="${LAYERS:-host ui browser desktop package}"
+LAYERS="${LAYERS:-lint host ui browser desktop package}"
 RESULTS="$ROOT/build/test-results"
 
 ./scripts/setup || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
@@ -25,6 +25,10 @@ run_layer() {  # name, command...
 
 for layer in $LAYERS; do
   case "$layer" in
+    lint)
+      # Static checks first: a minute, and they name the fault exactly.
+      run_layer lint scripts/lint-ui --junit "$RESULTS/lint.xml"
+      reports+=("$RESULTS/lint.xml") ;;
     host)
       run_layer host ctest --test-dir build -L host --output-on-failure --timeout 300 \
         --output-junit "$RESULTS/host.xml"

@@ -1,0 +1,46 @@
+// Lint for the interface: JavaScript's and typescript-eslint's recommended
+// rules, and React's hooks rules (the rules of hooks, exhaustive effect
+// dependencies and the compiler's checks of purity, refs and state). Import
+// direction and cycles are checked by dependency-cruiser
+// (.dependency-cruiser.cjs), which resolves real module paths.
+//   npx eslint .
+import js from '@eslint/js';
+import { defineConfig, globalIgnores } from 'eslint/config';
+import reactHooks from 'eslint-plugin-react-hooks';
+import globals from 'globals';
+import tseslint from 'typescript-eslint';
+
+export default defineConfig([
+  globalIgnores(['dist/', 'fuzz/findings/', 'fuzz/corpus/']),
+  js.configs.recommended,
+  tseslint.configs.recommended,
+  reactHooks.configs.flat.recommended,
+  {
+    languageOptions: { globals: { ...globals.browser } },
+    linterOptions: { reportUnusedDisableDirectives: 'error' },
+    rules: {
+      // The room protocol's formatting codes are control characters: matching them is the point.
+      'no-control-regex': 'off',
+      // Effects with missing dependencies are faults here, not style.
+      'react-hooks/exhaustive-deps': 'error',
+      // A leading underscore marks a parameter kept for its position.
+      '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_', varsIgnorePattern: '^_', caughtErrors: 'none' }],
+    },
+  },
+  {
+    // Build scripts, configuration, browser-layer suites and their tools run in Node.
+    files: ['**/*.mjs', 'config/**', 'e2e/**', 'fuzz/**', 'tests/**', '*.config.ts', '**/*.test.ts', '**/*.test.tsx'],
+    languageOptions: { globals: { ...globals.node } },
+  },
+  {
+    // The scrolled-up list advances its held lines in a ref while rendering;
+    // until that hold becomes state, these two rules are off for this file only.
+    files: ['chat/MessageList.tsx'],
+    rules: { 'react-hooks/refs': 'off', 'react-hooks/preserve-manual-memoization': 'off' },
+  },
+  {
+    files: ['**/*.cjs'],
+    languageOptions: { sourceType: 'commonjs', globals: { ...globals.node } },
+    rules: { '@typescript-eslint/no-require-imports': 'off' },
+  },
+]);
