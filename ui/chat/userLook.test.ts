@@ -49,6 +49,11 @@ describe('initials', () => {
   });
 });
 
+// 89 PNG, IHDR, width 100000, height 100000.
+const HUGE_PNG_HEADER = btoa(
+  String.fromCharCode(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52, 0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0, 8, 6, 0, 0, 0),
+);
+
 describe('which pictures are drawn', () => {
   const DATA = 'data:image/png;base64,iVBORw0KGgo=';
   // [avatar, in the user list, on the card and conversation header]
@@ -56,6 +61,8 @@ describe('which pictures are drawn', () => {
     ['/default.png', null, '/default.png'],
     [DATA, DATA, DATA],
     ['data:image/svg+xml;utf8,%3Csvg%3E', 'data:image/svg+xml;utf8,%3Csvg%3E', 'data:image/svg+xml;utf8,%3Csvg%3E'],
+    // A PNG header declaring 100,000 × 100,000 pixels: never handed to the decoder.
+    [`data:image/png;base64,${HUGE_PNG_HEADER}`, null, null],
     ['https://host/x?data:image', null, null],
     ['https://host/a.png', null, null],
     ['//host/data:image/png', null, null],

@@ -2,6 +2,7 @@
 // the own level that allows moderation, and a room card's preview line.
 import type { Message, UserRecord } from '../state/types';
 import { DEFAULT_AVATAR } from '../state/types';
+import { dataPictureRefusal } from '../shared/imageFit';
 import { findRoomLinkForm } from './roomLink';
 
 /** Name colours of levels 1 to 5; any other level uses the theme's main text colour. */
@@ -37,7 +38,27 @@ export function userInitials(name: string): string {
  * window fetch from a remote host.
  */
 export function isDrawablePicture(avatar: string | null | undefined): avatar is string {
-  return typeof avatar === 'string' && (avatar.startsWith('data:image/') || avatar === DEFAULT_AVATAR);
+  if (typeof avatar !== 'string') return false;
+  if (avatar === DEFAULT_AVATAR) return true;
+  return avatar.startsWith('data:image/') && declaresDrawableSize(avatar);
+}
+
+/**
+ * Whether a received picture's header declares a size that may be decoded
+ * (the check outgoing pictures get). Remembered per picture: the same few
+ * pictures are asked about at every redraw of a user list.
+ */
+const drawableSizes = new Map<string, boolean>();
+const DRAWABLE_SIZES_LIMIT = 4096;
+
+function declaresDrawableSize(picture: string): boolean {
+  let drawable = drawableSizes.get(picture);
+  if (drawable === undefined) {
+    drawable = dataPictureRefusal(picture) !== 'too-many-pixels';
+    if (drawableSizes.size >= DRAWABLE_SIZES_LIMIT) drawableSizes.clear();
+    drawableSizes.set(picture, drawable);
+  }
+  return drawable;
 }
 
 /** The picture of a row of the user list: the user's own picture only; the built-in one gives initials. */

@@ -358,3 +358,27 @@ describe('bad input', () => {
     expect(publicChatStore.getState().audios[gone]).toBeUndefined();
   });
 });
+
+describe('what a room sends is bounded where it enters', () => {
+  const MiB = 1024 * 1024;
+
+  it('a 1 MiB nickname and a 1.9 MiB line are kept cut', () => {
+    const nick = 'n'.repeat(MiB);
+    feed(pkt('JOIN', nick, '0'), pkt('PUBLIC', nick, 'l'.repeat(1.9 * MiB)), pkt('PERSMSG', nick, 'p'.repeat(MiB)));
+    const [user] = Object.values(users());
+    expect(user.username).toBe('n'.repeat(64));
+    expect(user.personalMessage).toBe(`${'p'.repeat(255)}…`);
+    const line = messages().find((m) => m.type === 'PUBLICMESSAGE')!;
+    expect(line.user).toBe('n'.repeat(64));
+    expect(line.text).toBe(`${'l'.repeat(3999)}…`);
+  });
+
+  it.each([
+    ['a web address dressed as a picture', 'https://evil.example/x.png?data:image/png;base64,AAAA'],
+    ['a picture of more than 256 KiB', `data:image/png;base64,${'A'.repeat(256 * 1024)}`],
+    ['a picture type that is not allowed', 'data:image/svg+xml;base64,PHN2Zz4='],
+  ])('an avatar that is %s becomes the built-in picture', (_what, picture) => {
+    feed(pkt('JOIN', 'ana', '0'), pkt('AVATAR', 'ana', picture));
+    expect(Object.values(users())[0].avatar).toBe('/default.png');
+  });
+});

@@ -13,6 +13,7 @@ import { usersActions, usersStore } from '../state/usersStore';
 import { parseAresPacket, readFlag, readLeadingInteger, readPort } from '../protocol/parser';
 import { isLocalHost } from '../protocol/localAddress';
 import { roomIdOf } from '../state/roomIdentity';
+import { boundFields, boundUserPicture } from './fieldBounds';
 import { judgeRedirect, LOCAL_REDIRECT_REFUSED, recordRedirect, refuseLocalRedirect, TOO_MANY_REDIRECTS } from './redirectLimit';
 
 type Handler = (id: string, fields: string[]) => void;
@@ -21,25 +22,41 @@ const JPEG_PREFIX = 'data:image/jpeg;base64,';
 
 /**
  * User identifiers are SHA-1 of the name. The same few names come back in
- * every JOIN, PART and PM, so the digests are kept in a small bounded cache.
+ * every JOIN, PART and PM, so the digests are kept in a small cache, bounded
+ * in entries and in the characters of the names it holds.
  */
 const userIdCache = new Map<string, string>();
 const USER_ID_CACHE_LIMIT = 4096;
+const USER_ID_CACHE_CHARS = 256 * 1024;
+let userIdCacheChars = 0;
 
 export function userIdOf(name: string): string {
   let id = userIdCache.get(name);
   if (id === undefined) {
     id = encode(name);
-    if (userIdCache.size >= USER_ID_CACHE_LIMIT) userIdCache.clear();
-    userIdCache.set(name, id);
+    if (userIdCache.size >= USER_ID_CACHE_LIMIT || userIdCacheChars + name.length > USER_ID_CACHE_CHARS) {
+      userIdCache.clear();
+      userIdCacheChars = 0;
+    }
+    // A name longer than the whole budget is not kept at all.
+    if (name.length <= USER_ID_CACHE_CHARS) {
+      userIdCache.set(name, id);
+      userIdCacheChars += name.length;
+    }
   }
   return id;
 }
 
-/** Picture fields: empty → the built-in picture; a data URL stays; bare Base64 gets the JPEG header. */
+/**
+ * Picture fields: empty → the built-in picture; a data URL stays; bare Base64
+ * gets the JPEG header. Anything but a PNG, JPEG, GIF or WebP data address
+ * of at most 256 KiB (a web address hidden behind "data:image", a huge
+ * picture) is the built-in picture too.
+ */
 export function normalisePicture(field: string): string {
   if (field === '') return DEFAULT_AVATAR;
-  return field.includes('data:image') ? field : JPEG_PREFIX + field;
+  const picture = field.startsWith('data:image') ? field : JPEG_PREFIX + field;
+  return boundUserPicture(picture) ?? DEFAULT_AVATAR;
 }
 
 function field(fields: string[], index: number): string {
@@ -242,7 +259,7 @@ export function dispatchPacket(id: string, frame: string): void {
   if (!handler) return;
   if (REQUIRES_NAME.has(packet.keyword) && packet.fields.length === 0) return;
   try {
-    handler(id, packet.fields);
+    handler(id, boundFields(packet.keyword, packet.fields));
   } catch (error) {
     console.error('[session] handler failed for', packet.keyword, error);
   }

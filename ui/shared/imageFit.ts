@@ -169,3 +169,25 @@ export function readPictureSize(b: Uint8Array): Size | null {
   }
   return null;
 }
+
+/** Base64 characters read from the front of a data address for its header (48 KiB of bytes). */
+const DATA_HEADER_CHARS = 64 * 1024;
+
+/**
+ * The same header check for a picture received as a data address: a size
+ * that cannot be read or is past PICTURE_MAX_PIXELS is refused, so a few
+ * bytes declaring a huge picture never reach the decoder.
+ */
+export function dataPictureRefusal(address: string): PictureRefusal | null {
+  const comma = address.indexOf(',');
+  if (comma < 0 || !/;base64$/i.test(address.slice(0, comma))) return 'unreadable';
+  let head = address.slice(comma + 1, comma + 1 + DATA_HEADER_CHARS).replace(/[^A-Za-z0-9+/]/g, '');
+  head = head.slice(0, head.length - (head.length % 4));
+  let bytes: Uint8Array;
+  try {
+    bytes = Uint8Array.from(atob(head), (c) => c.charCodeAt(0));
+  } catch {
+    return 'unreadable';
+  }
+  return checkPictureSize(readPictureSize(bytes));
+}

@@ -36,7 +36,13 @@ export function RemotePicture({ address, width, height, children, lead }: Remote
   const verdict = usePictureVerdict(source);
   if (verdict === 'show' && (source.kind === 'carried' || source.kind === 'remote')) return <>{children(source.src)}</>;
   const host = source.kind === 'remote' || source.kind === 'local' ? source.host : '';
-  const why = source.kind === 'local' ? 'Dirección local: no se carga' : source.kind === 'none' ? 'Imagen no válida' : 'Imagen no cargada';
+  const why = {
+    local: 'Dirección local: no se carga',
+    none: 'Imagen no válida',
+    'too-large': 'Imagen demasiado grande',
+    remote: 'Imagen no cargada',
+    carried: '',
+  }[source.kind];
   return (
     <span
       data-run="picture-placeholder"

@@ -4,6 +4,7 @@ import {
   CLASSIC_EMOJI_BOX,
   INLINE_PICTURE_BOX,
   LINKED_PICTURE_BOX,
+  MAX_RUNS_PER_LINE,
   chatFontFamily,
   createAresParser,
   isOneUnitPerCluster,
@@ -260,12 +261,13 @@ describe('parseAresMessages: hostile texts', () => {
     expect(links.map((r) => r.text)).toEqual(['www.javascript:alert(1)', 'https://x/"onmouseover="a']);
   });
 
-  it('10,000 emoticon codes in one line give 10,000 emoji runs, quickly', () => {
+  it('10,000 emoticon codes in one line: the first ones are pictures, the rest plain text, quickly', () => {
     const started = performance.now();
     const runs = p({ text: ':)'.repeat(5000) + '(hug)'.repeat(5000), fg: 1, bg: 0 });
-    expect(runs).toHaveLength(10000);
+    expect(runs).toHaveLength(MAX_RUNS_PER_LINE);
     expect(runs[0]).toEqual(emoji(':)'));
-    expect(runs[9999]).toEqual(emoji('(hug)', true));
+    expect(runs[MAX_RUNS_PER_LINE - 2]).toEqual(emoji(':)'));
+    expect(runs.at(-1)!.text).toBe(':)'.repeat(5000 - MAX_RUNS_PER_LINE + 1) + '(hug)'.repeat(5000));
     // Generous: a quadratic parse of this line takes tens of seconds.
     expect(performance.now() - started).toBeLessThan(5000);
   });
@@ -275,5 +277,24 @@ describe('parseAresMessages: hostile texts', () => {
     expect(p({ text: word, fg: 1, bg: 0 })).toEqual([text(word, BLACK)]);
     const long = 'https://' + 'https://x/'.repeat(5_000);
     expect(p({ text: long, fg: 1, bg: 0 })).toEqual([link(long, BLACK)]);
+  });
+});
+
+describe('parseAresMessages: a line of many styles', () => {
+  it(`draws at most ${MAX_RUNS_PER_LINE} runs, the rest as one plain run without codes`, () => {
+    // Bold toggled around every letter: one run per letter.
+    const letters = Array.from({ length: 2000 }, (_, i) => String.fromCharCode(97 + (i % 26)));
+    const line = letters.map((l) => `${BOLD}${l}`).join('') + ` ${C}04fin`;
+    const runs = parser()({ text: line, fg: 1, bg: 0 });
+    expect(runs).toHaveLength(MAX_RUNS_PER_LINE);
+    expect(runs.slice(0, MAX_RUNS_PER_LINE - 1).map((r) => r.text).join('')).toBe(letters.slice(0, MAX_RUNS_PER_LINE - 1).join(''));
+    const last = runs.at(-1)!;
+    expect(last.type).toBe('text');
+    expect(last.text).toBe(`${letters.slice(MAX_RUNS_PER_LINE - 1).join('')} fin`);
+  });
+
+  it('a line under the limit is untouched', () => {
+    const line = Array.from({ length: 100 }, (_, i) => `${BOLD}${String.fromCharCode(97 + (i % 26))}`).join('');
+    expect(parser()({ text: line, fg: 1, bg: 0 })).toHaveLength(100);
   });
 });

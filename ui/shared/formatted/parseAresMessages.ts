@@ -5,6 +5,7 @@
 import { networkTextFontStack } from '../../theme/fonts';
 import { emoticonMatcher, gifs } from './emoticons';
 import { aresColorFor, type ColorScheme } from './palettes';
+import { stripFormatting } from '../../protocol/formatting';
 import { isPictureAddress } from './pictures';
 
 export interface TextStyle {
@@ -54,6 +55,13 @@ export const ANIMATED_EMOJI_BOX: Readonly<BoxStyle> = Object.freeze({ width: 45,
 export const CLASSIC_EMOJI_BOX: Readonly<BoxStyle> = Object.freeze({ width: 20, height: 20 });
 export const LINKED_PICTURE_BOX: Readonly<BoxStyle> = Object.freeze({ width: 100, height: 100 });
 export const INLINE_PICTURE_BOX: Readonly<BoxStyle> = Object.freeze({ width: 75, height: 75 });
+
+/**
+ * Most styled runs made of one line; the rest of the line is one plain run.
+ * A line of codes toggling at every character would otherwise be thousands
+ * of elements to draw.
+ */
+export const MAX_RUNS_PER_LINE = 500;
 
 const FOREGROUND = '\u0003';
 const BACKGROUND = '\u0005';
@@ -234,6 +242,13 @@ export function createAresParser(settings: ParserSettings, split: Splitter = spl
 
     for (let i = 0; i < characters.length; i++) {
       const { segment: c, index } = characters[i];
+      if (runs.length >= MAX_RUNS_PER_LINE - 1) {
+        // The run still open and the rest of the line, as one plain run.
+        const held = open as { text: string; styles: TextStyle } | null;
+        const rest = (held?.text ?? '') + stripFormatting(source.slice(index));
+        if (rest.length > 0) runs.push({ type: 'text', text: rest, styles: held?.styles ?? style });
+        return runs;
+      }
       switch (c) {
         case FOREGROUND:
         case BACKGROUND: {

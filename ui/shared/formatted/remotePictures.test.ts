@@ -24,6 +24,26 @@ describe('pictureSource: what a picture address from chat text is', () => {
   });
 });
 
+/** The first bytes of a PNG declaring this size, as a data address. */
+function declaredPng(width: number, height: number): string {
+  const bytes = new Uint8Array(33);
+  bytes.set([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]);
+  new DataView(bytes.buffer).setUint32(16, width);
+  new DataView(bytes.buffer).setUint32(20, height);
+  return `data:image/png;base64,${btoa(String.fromCharCode(...bytes))}`;
+}
+
+describe('pictures carried in the line get the header check of outgoing ones', () => {
+  it.each([
+    [1000, 1000, 'carried'],
+    [10_000, 5000, 'carried'],
+    [10_000, 5001, 'too-large'],
+    [100_000, 100_000, 'too-large'],
+  ])('%i × %i → %s', (width, height, kind) => {
+    expect(pictureSource(declaredPng(width, height)).kind).toBe(kind);
+  });
+});
+
 describe('pictureVerdict: drawn, offered or only named', () => {
   const remote = pictureSource('https://pics.example.org/gato.png');
   const consent = (mode: RemotePictureMode, extra: Partial<PictureConsent> = {}): PictureConsent => ({

@@ -5,6 +5,7 @@
 // show at once. Addresses of the reader's own machine or network are never
 // fetched from chat content at all.
 import { isLocalHost } from '../../protocol/localAddress';
+import { dataPictureRefusal } from '../imageFit';
 import { safeImageSrc } from './links';
 
 /** The "Imágenes de Internet" setting. */
@@ -31,6 +32,8 @@ export type PictureSource =
   | { kind: 'remote'; src: string; host: string }
   /** The reader's own machine or network: never fetched. */
   | { kind: 'local'; host: string }
+  /** Carried in the line, but declaring a size past what may be decoded. */
+  | { kind: 'too-large' }
   /** Nothing a picture can be drawn from. */
   | { kind: 'none' };
 
@@ -38,7 +41,12 @@ export type PictureSource =
 export function pictureSource(address: string): PictureSource {
   const src = safeImageSrc(address);
   if (src === undefined) return { kind: 'none' };
-  if (src.startsWith('data:') || src.startsWith('blob:')) return { kind: 'carried', src };
+  if (src.startsWith('blob:')) return { kind: 'carried', src };
+  if (src.startsWith('data:')) {
+    // The header check outgoing pictures get: a few bytes may declare a picture of gigapixels.
+    // A header that cannot be read is left to the decoder, as before.
+    return dataPictureRefusal(src) === 'too-many-pixels' ? { kind: 'too-large' } : { kind: 'carried', src };
+  }
   const host = new URL(src).hostname;
   if (isLocalHost(host)) return { kind: 'local', host };
   return { kind: 'remote', src, host };
@@ -64,6 +72,7 @@ export function pictureVerdict(source: PictureSource, consent: PictureConsent): 
     case 'carried':
       return 'show';
     case 'none':
+    case 'too-large':
     case 'local':
       return 'refuse';
     case 'remote':
