@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostBridge } from '../host/bridge';
 import { CHANNEL_BUZZES, CHANNEL_GENERAL, CHANNEL_PRIVATE_MESSAGES, type ChannelId } from './channels';
-import { createNotifier, notificationTitle, type NotifySettings } from './notify';
+import { ALERT_LIMIT, ALERT_WINDOW_MS, createAlertBudget, type AlertBudget } from './alertBudget';
+import { createNotifier, MAX_NOTIFICATION_CHARS, notificationTitle, type NotifySettings } from './notify';
 import type { ToastInput } from './toasts';
 
 // A stand-in for the host's notification service behind the real bridge module.
@@ -25,6 +26,8 @@ let played: string[];
 let soundOn: boolean;
 let focused: boolean;
 let toasts: ToastInput[];
+let clock: number;
+let budget: AlertBudget;
 
 async function notifyWith(text: string, settings?: NotifySettings) {
   const { invoke, isHost } = await import('../host/bridge');
@@ -35,6 +38,7 @@ async function notifyWith(text: string, settings?: NotifySettings) {
     soundEnabled: () => soundOn,
     windowFocused: () => focused,
     toast: (input) => toasts.push(input),
+    alertBudget: budget,
   });
   return notify(text, settings);
 }
@@ -44,6 +48,8 @@ beforeEach(() => {
   soundOn = true;
   focused = false;
   toasts = [];
+  clock = 1_000_000;
+  budget = createAlertBudget(() => clock);
 });
 
 afterEach(() => {
@@ -163,5 +169,38 @@ describe('notification channels', () => {
   it('are not created without the host', async () => {
     const { setupNotificationChannels } = await import('./channels');
     await expect(setupNotificationChannels()).resolves.toBeUndefined();
+  });
+});
+
+describe('one budget for alerts', () => {
+  it(`sounds and desktop notifications: ${ALERT_LIMIT} per ${ALERT_WINDOW_MS / 1000} s whatever the senders' names; the notices all show`, async () => {
+    const calls = fakeHost();
+    for (let i = 0; i < 20; i++) await notifyWith(`Zumbido de nombre${i}`, { title: 'Buzz', channelId: CHANNEL_BUZZES });
+    expect(toasts).toHaveLength(20);
+    expect(played).toHaveLength(ALERT_LIMIT);
+    expect(calls.filter(([c]) => c === 'notification:notify')).toHaveLength(ALERT_LIMIT);
+    clock += ALERT_WINDOW_MS - 1;
+    await notifyWith('Zumbido de otro', { title: 'Buzz', channelId: CHANNEL_BUZZES });
+    expect(played).toHaveLength(ALERT_LIMIT);
+    clock += 1;
+    await notifyWith('Zumbido de otro', { title: 'Buzz', channelId: CHANNEL_BUZZES });
+    expect(played).toHaveLength(ALERT_LIMIT + 1);
+  });
+
+  it('a notice that raises neither sound nor desktop notification spends nothing', async () => {
+    fakeHost();
+    focused = true;
+    soundOn = false;
+    for (let i = 0; i < 10; i++) await notifyWith(`aviso ${i}`, { channelId: CHANNEL_BUZZES });
+    soundOn = true;
+    for (let i = 0; i < 10; i++) await notifyWith(`Zumbido ${i}`, { channelId: CHANNEL_BUZZES });
+    expect(played).toHaveLength(ALERT_LIMIT);
+  });
+
+  it(`title and body reach the host cut to ${MAX_NOTIFICATION_CHARS} characters`, async () => {
+    const calls = fakeHost();
+    await notifyWith('ñ'.repeat(1000), { title: 't'.repeat(300), channelId: CHANNEL_BUZZES });
+    const [, args] = calls.find(([c]) => c === 'notification:notify')!;
+    expect(args).toMatchObject({ title: `${'t'.repeat(255)}…`, body: `${'ñ'.repeat(255)}…` });
   });
 });

@@ -5,6 +5,7 @@
 import { invoke as hostInvoke, isHost as hostPresent, type Invoke } from '../host/bridge';
 import { windowHasFocus } from '../host/windowFocus';
 import { preferences } from '../state/preferences';
+import { createAlertBudget, type AlertBudget } from './alertBudget';
 import { CHANNEL_GENERAL, CHANNEL_SOUNDS, type ChannelId } from './channels';
 import { sounds as defaultSounds, type SoundBank } from './sounds';
 import { showToast, type ToastAction, type ToastInput } from './toasts';
@@ -28,6 +29,17 @@ export interface NotifierDeps {
   soundEnabled(): boolean;
   windowFocused(): boolean;
   toast(input: ToastInput): void;
+  /** Shared by every alert sound and desktop notification of the page. */
+  alertBudget: AlertBudget;
+}
+
+/** Longest title and body handed to the desktop, in characters (the host cuts again). */
+export const MAX_NOTIFICATION_CHARS = 256;
+
+function bounded(text: string): string {
+  if (text.length <= MAX_NOTIFICATION_CHARS) return text;
+  const characters = Array.from(text.slice(0, MAX_NOTIFICATION_CHARS * 2));
+  return characters.length <= MAX_NOTIFICATION_CHARS ? text : `${characters.slice(0, MAX_NOTIFICATION_CHARS - 1).join('')}…`;
 }
 
 export function notificationTitle({ type = 'info', title }: NotifySettings = {}): string {
@@ -43,7 +55,7 @@ export function createNotifier(deps: NotifierDeps) {
       let granted = (await deps.invoke('notification:is_permission_granted')) === true;
       if (!granted) granted = (await deps.invoke('notification:request_permission')) === 'granted';
       if (!granted) return;
-      await deps.invoke('notification:notify', { title, body, channelId });
+      await deps.invoke('notification:notify', { title: bounded(title), body: bounded(body), channelId });
     } catch {
       // The notice inside the window has been shown; a desktop that cannot
       // show it too is not the caller's problem.
@@ -59,8 +71,12 @@ export function createNotifier(deps: NotifierDeps) {
       console.error('[notify] notice not shown', error);
     }
     const sound = CHANNEL_SOUNDS[channelId];
-    if (sound && deps.soundEnabled()) deps.sounds.play(sound);
-    if (!deps.windowFocused()) await desktopNotification(title, text, channelId);
+    const playSound = sound !== undefined && deps.soundEnabled();
+    const desktop = !deps.windowFocused();
+    // A sound, a desktop notification or both: one alert from the shared budget.
+    if ((!playSound && !desktop) || !deps.alertBudget.take()) return;
+    if (playSound && sound) deps.sounds.play(sound);
+    if (desktop) await desktopNotification(title, text, channelId);
   };
 }
 
@@ -71,4 +87,5 @@ export const notify = createNotifier({
   soundEnabled: () => preferences.getState().enableSoundNotification === true,
   windowFocused: windowHasFocus,
   toast: showToast,
+  alertBudget: createAlertBudget(),
 });
