@@ -222,12 +222,13 @@ describe('hostile embedded frames', () => {
     other.close();
     assert.match(result.header ?? '', /default-src 'none'/);
     assert.match(result.header, /frame-ancestors 'none'/);
-    const allowed = { dataPicture: true, blobPicture: true, loopbackPicture: true, loopbackFetch: true };
+    const allowed = { dataPicture: true, blobPicture: true, loopbackFetch: true };
     for (const [what, value] of Object.entries(allowed)) assert.equal(result[what], value, `${what}: ${JSON.stringify(result)}`);
     assert.ok(result.emoticonRules > 0, 'the emoticon rules are in place');
-    const refused = { inlineScript: false, evalRan: 'EvalError', functionRan: 'EvalError', inlineStyle: false, otherFetch: 'TypeError', otherFrame: 'no answer' };
+    // A picture on this machine's own loopback is never drawn: chat content could name one.
+    const refused = { loopbackPicture: false, inlineScript: false, evalRan: 'EvalError', functionRan: 'EvalError', inlineStyle: false, otherFetch: 'TypeError', otherFrame: 'no answer' };
     for (const [what, value] of Object.entries(refused)) assert.equal(result[what], value, `${what}: ${JSON.stringify(result)}`);
-    for (const directive of ['script-src', 'style-src', 'connect-src', 'frame-src'])
+    for (const directive of ['img-src', 'script-src', 'style-src', 'connect-src', 'frame-src'])
       assert.ok(result.violations.some((v) => v.startsWith(directive)), `${directive} refused: ${result.violations.join(', ')}`);
   });
 });
