@@ -16,7 +16,7 @@ std::optional<unsigned short> parse_port(std::string_view text) {
         if (c < '0' || c > '9') return std::nullopt;
     unsigned value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
-    if (value > 65535) return std::nullopt;
+    if (value == 0 || value > 65535) return std::nullopt;
     return static_cast<unsigned short>(value);
 }
 
@@ -43,23 +43,13 @@ std::size_t SocketAddressHash::operator()(const SocketAddress& a) const {
     return h;
 }
 
-std::optional<SocketAddress> parse_socket_address(std::string_view text) {
-    boost::system::error_code ec;
-    if (!text.empty() && text.front() == '[') {
-        const auto close = text.find("]:");
-        if (close == std::string_view::npos) return std::nullopt;
-        const auto port = parse_port(text.substr(close + 2));
-        if (!port) return std::nullopt;
-        const auto host = std::string(text.substr(1, close - 1));
-        const auto addr = boost::asio::ip::make_address_v6(host, ec);
-        if (ec) return std::nullopt;
-        return SocketAddress(addr, *port);
-    }
+std::optional<SocketAddress> parse_seed(std::string_view text) {
     const auto colon = text.rfind(':');
     if (colon == std::string_view::npos) return std::nullopt;
     const auto port = parse_port(text.substr(colon + 1));
     if (!port) return std::nullopt;
-    // inet_pton: exactly four decimal parts, no leading zeros.
+    // inet_pton: exactly four decimal parts 0-255, no leading zeros, nothing around them.
+    boost::system::error_code ec;
     const auto addr = boost::asio::ip::make_address_v4(std::string(text.substr(0, colon)), ec);
     if (ec) return std::nullopt;
     return SocketAddress(addr, *port);
@@ -69,7 +59,7 @@ std::vector<SocketAddress> parse_seeds(const std::vector<std::string>& seeds) {
     std::vector<SocketAddress> out;
     out.reserve(seeds.size());
     for (const auto& seed : seeds)
-        if (auto a = parse_socket_address(seed)) out.push_back(*a);
+        if (auto a = parse_seed(seed)) out.push_back(*a);
     return out;
 }
 

@@ -23,11 +23,13 @@ struct SocketAddressHash {
     std::size_t operator()(const SocketAddress& a) const;
 };
 
-// "a.b.c.d:port" or "[v6]:port" (an optional numeric or interface scope after
-// '%'). Anything else, including host names, gives nothing.
-std::optional<SocketAddress> parse_socket_address(std::string_view text);
+// A seed, "a.b.c.d:port", by the interface's rule (testdata/address-forms.json,
+// which both suites run): four decimal groups 0-255 without leading zeros, a
+// port 1-65535. Anything else (IPv6, host names, port 0) gives nothing: the
+// host takes no seed the interface would refuse.
+std::optional<SocketAddress> parse_seed(std::string_view text);
 
-// Keeps the texts that parse, in order, duplicates included.
+// Keeps the texts that parse as seeds, in order, duplicates included.
 std::vector<SocketAddress> parse_seeds(const std::vector<std::string>& seeds);
 
 // The address alone, in its standard text form (dotted quad, or RFC 5952 for

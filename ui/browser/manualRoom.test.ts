@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isRoomAddress, MANUAL_ROOM_ERRORS, manualRoomRecord, parsePort, roomAddedText } from './manualRoom';
+import { isRoomAddress, MANUAL_ROOM_ERRORS, manualRoomRecord, roomAddedText } from './manualRoom';
 
 const NOW = new Date('2026-01-02T03:04:05.000Z');
 const form = (extra: Partial<Record<'ip' | 'port' | 'name' | 'topic', string>> = {}) => ({ ip: '192.168.1.1', port: '34567', name: 'Mi sala', topic: '', ...extra });
@@ -41,9 +41,10 @@ describe('the manual room form', () => {
     expect(manualRoomRecord(form(change), NOW)).toEqual({ ok: false, error });
   });
 
-  it('reads the port as digits only', () => {
+  it('reads the port as digits only (the rule itself: config/seedForm.test.ts)', () => {
     expect(MANUAL_ROOM_ERRORS.port).toBe('El puerto debe ser un número entre 1 y 65535.');
-    expect([parsePort('1'), parsePort('65535'), parsePort('00080'), parsePort('080a')]).toEqual([1, 65535, 80, null]);
+    expect(manualRoomRecord(form({ port: '00080' }), NOW)).toMatchObject({ ok: true, record: { port: 80 } });
+    expect(manualRoomRecord(form({ port: '080a' }), NOW)).toEqual({ ok: false, error: MANUAL_ROOM_ERRORS.port });
   });
 
   it.each(['127.0.0.1', 'localhost', 'chat.example.org', 'sala-1.example', 'ROOMS', '[::1]', '[2001:db8::7]', '[::ffff:10.0.0.1]'])(

@@ -1,6 +1,7 @@
 // The manual room form's checks. The address ends up in "ws://" + address +
 // ":" + port, so it must be an address and nothing that could change what is
 // contacted ("/", "?", "#", "@" and the like are refused).
+import { endsInNumber, isDottedIPv4, parsePort } from '../config/seedForm.mjs';
 import type { DirectoryRecord } from '../state/chatroomsStore';
 import { roomIdOf } from '../state/roomIdentity';
 
@@ -22,16 +23,14 @@ export const MANUAL_ROOM_ERRORS = Object.freeze({
   topicLength: `El topic admite hasta ${TOPIC_LIMIT} caracteres.`,
 });
 
-const IPV4 = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$/;
 const HOST_NAME = /^[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)*\.?$/;
 const BRACKETED_IPV6 = /^\[[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*\]$/;
 
 /** An IPv4 address, a host name (letters, digits, dots, hyphens) or a bracketed IPv6 address. */
 export function isRoomAddress(address: string): boolean {
-  const v4 = IPV4.exec(address);
-  if (v4) return v4.slice(1).every((g) => Number(g) <= 255);
-  // Digits and dots only, yet no IPv4 address: refused rather than looked up as a name.
-  if (/^[\d.]+$/.test(address)) return false;
+  if (isDottedIPv4(address)) return true;
+  // Ending in a number, yet no dotted IPv4 address: it would be read as one in another way.
+  if (endsInNumber(address)) return false;
   if (BRACKETED_IPV6.test(address)) return isIpv6(address.slice(1, -1));
   return address.length <= 253 && HOST_NAME.test(address);
 }
@@ -42,13 +41,6 @@ function isIpv6(text: string): boolean {
   } catch {
     return false;
   }
-}
-
-/** Digits only, 1 to 65535. */
-export function parsePort(text: string): number | null {
-  if (!/^\d{1,5}$/.test(text)) return null;
-  const port = Number(text);
-  return port >= 1 && port <= 65535 ? port : null;
 }
 
 export type ManualRoomResult = { ok: true; record: DirectoryRecord } | { ok: false; error: string };

@@ -1,7 +1,7 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { stripFormatting } from './plainText';
-import { findRoomLink, findRoomLinkForm, isDottedIPv4, MAX_SAVED_ROOM_NAME, savedRoomRecord } from './roomLink';
+import { findRoomLink, findRoomLinkForm, MAX_SAVED_ROOM_NAME, savedRoomRecord } from './roomLink';
 
 const FORM = /Chatroom: \[([^\]]+)\]\(([^),]+),(\d+)\)/;
 
@@ -32,24 +32,6 @@ describe('room links', () => {
       }),
       { numRuns: 3000 },
     );
-  });
-
-  it.each([
-    ['10.0.0.1', true],
-    ['255.255.255.255', true],
-    ['010.000.0.01', true],
-    ['0.0.0.0', true],
-    ['10.0.0.256', false],
-    ['10.0.0', false],
-    ['10.0.0.1.5', false],
-    [' 10.0.0.1', false],
-    ['10.0.0.1 ', false],
-    ['1000.0.0.1', false],
-    ['a.b.c.d', false],
-    ['example.org', false],
-    ['١٠.0.0.1', false],
-  ])('IPv4 %s → %s', (address, expected) => {
-    expect(isDottedIPv4(address)).toBe(expected);
   });
 
   it('holds a room link only with a dotted IPv4 address', () => {

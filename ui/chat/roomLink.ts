@@ -3,6 +3,7 @@
 // A backtracking regular expression needs quadratic time on texts that repeat
 // the opening many times (and emotes, which are server texts, come from other
 // users), so the form is read by hand in one pass.
+import { isDottedIPv4 } from '../config/seedForm.mjs';
 import { roomIdOf } from '../state/roomIdentity';
 import type { DirectoryRecord } from '../state/chatroomsStore';
 
@@ -58,14 +59,6 @@ export function findRoomLinkForm(text: string): RoomLink | null {
 function findDelimiter(text: string, from: number): number {
   for (let i = from; i < text.length; i++) if (text[i] === ')' || text[i] === ',') return i;
   return text.length;
-}
-
-const DOTTED_IPV4 = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$/;
-
-/** Four decimal parts of one to three digits, each 0 to 255 (leading zeros allowed), nothing around them. */
-export function isDottedIPv4(address: string): boolean {
-  const parts = DOTTED_IPV4.exec(address);
-  return parts !== null && parts.slice(1).every((part) => Number(part) <= 255);
 }
 
 /** The room link the text holds: the first form, when its address is a dotted IPv4 address. */

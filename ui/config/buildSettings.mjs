@@ -11,7 +11,7 @@
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
-import { isSeed } from './seedForm.mjs';
+import { isDottedIPv4, isSeed } from './seedForm.mjs';
 
 /** The demo rooms' announcers (`./run.sh demo`): a build never probes a host it was not told about. */
 export const DEFAULT_SEEDS = Object.freeze(['127.0.0.1:54321', '127.0.0.1:54322']);
@@ -46,8 +46,7 @@ export function parseSeeds(text = '') {
 
 function isLoopbackHost(hostname) {
   if (hostname === 'localhost' || hostname === '[::1]') return true;
-  const m = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$/.exec(hostname);
-  return m !== null && m[1] === '127';
+  return isDottedIPv4(hostname) && hostname.startsWith('127.');
 }
 
 /**

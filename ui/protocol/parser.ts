@@ -2,6 +2,7 @@
 // usable or "len,len,...:" and the fields concatenated. Only the first two
 // colons are looked for; fields are cut by length, so colons and commas inside
 // fields are harmless. Nothing here throws, whatever the frame holds.
+import { parsePort } from '../config/seedForm.mjs';
 
 export interface AresPacket {
   /** Everything before the first colon, unchanged (matched case-sensitively later). */
@@ -80,11 +81,7 @@ export function readLeadingInteger(field: string | undefined): number | undefine
  * values are refused: they cannot name a room to connect to.
  */
 export function readPort(field: string | undefined): number | undefined {
-  if (field === undefined) return undefined;
-  const trimmed = field.trim();
-  if (!/^\d{1,5}$/.test(trimmed)) return undefined;
-  const value = Number(trimmed);
-  return value >= 1 && value <= 65535 ? value : undefined;
+  return field === undefined ? undefined : (parsePort(field.trim()) ?? undefined);
 }
 
 /** Web and mobile flags: set only when the field reads as the number 1. */

@@ -241,6 +241,10 @@ describe('redirect', () => {
     ['an out-of-range port', pkt('REDIRECT', '127.0.0.2', '70000', 'R')],
     ['an address that would bend the URL', pkt('REDIRECT', 'evil.example/x?', '80', 'R')],
     ['an empty address', pkt('REDIRECT', '  ', '80', 'R')],
+    ['an octal loopback address', pkt('REDIRECT', '0177.0.0.1', '80', 'R')],
+    ['a hex loopback address', pkt('REDIRECT', '0x7f.1', '80', 'R')],
+    ['a loopback address as one number', pkt('REDIRECT', '2130706433', '80', 'R')],
+    ['a dotted address with leading zeros', pkt('REDIRECT', '010.0.0.1', '80', 'R')],
   ])('with %s is ignored', (_name, frame) => {
     feed(frame);
     expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual([ROOM]);

@@ -10,6 +10,7 @@ import { addNotice, publicChatActions, publicChatStore } from '../state/publicCh
 import { replaceChatroom } from '../state/rooms';
 import { DEFAULT_AVATAR, type MessageType } from '../state/types';
 import { usersActions, usersStore } from '../state/usersStore';
+import { endsInNumber, isDottedIPv4 } from '../config/seedForm.mjs';
 import { parseAresPacket, readFlag, readLeadingInteger, readPort } from '../protocol/parser';
 import { isLocalHost } from '../protocol/localAddress';
 import { roomIdOf } from '../state/roomIdentity';
@@ -109,6 +110,8 @@ function redirect(oldId: string, fields: string[]): void {
   if (address === undefined || port === undefined) return;
   const host = address.trim();
   if (!REDIRECT_HOST.test(host)) return;
+  // "0177.0.0.1", "0x7f.1" or "2130706433" would reach 127.0.0.1 past the local-address check.
+  if (endsInNumber(host) && !isDottedIPv4(host)) return;
   const room = openChatroomsStore.getState().openChatrooms.find((r) => r.id === oldId);
   if (room === undefined) return;
   const newId = roomIdOf(host, port);

@@ -6,10 +6,13 @@
 #include <netinet/in.h>
 
 #include <cctype>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "udp_discovery/announcement_writer.h"
 #include "udp_discovery/packet_reader.h"
@@ -184,44 +187,28 @@ TEST(PacketReaderReadString, FollowsTheCursorRules) {
 }
 
 struct SeedCase {
-    const char* text;
-    std::optional<std::string> expected;  // formatted back, or nothing
+    std::string text;
+    std::optional<std::string> expected;  // written back, or nothing
 };
 
-const std::vector<SeedCase> kSeedCases = {
-    {"127.0.0.1:5000", "127.0.0.1:5000"},
-    {"10.0.0.1:0", "10.0.0.1:0"},
-    {"1.2.3.4:65535", "1.2.3.4:65535"},
-    {"1.2.3.4:080", "1.2.3.4:80"},
-    {"[::1]:6000", "[::1]:6000"},
-    {"[2001:db8::1]:80", "[2001:db8::1]:80"},
-    {"[::ffff:127.0.0.1]:80", "[::ffff:127.0.0.1]:80"},
-    {"1.2.3.4:65536", std::nullopt},
-    {"1.2.3.4:", std::nullopt},
-    {"1.2.3.4", std::nullopt},
-    {"1.2.3.4:+80", std::nullopt},
-    {"1.2.3.4:-1", std::nullopt},
-    {"1.2.3.4:80 ", std::nullopt},
-    {" 1.2.3.4:80", std::nullopt},
-    {"01.2.3.4:80", std::nullopt},
-    {"1.2.3:80", std::nullopt},
-    {"256.1.1.1:80", std::nullopt},
-    {"localhost:80", std::nullopt},
-    {"palabra", std::nullopt},
-    {"", std::nullopt},
-    {"::1:80", std::nullopt},
-    {"[::1]", std::nullopt},
-    {"[::1]80", std::nullopt},
-    {"[]:80", std::nullopt},
-    {"[1.2.3.4]:80", std::nullopt},
-    {"[::1]:123456", std::nullopt},
-};
+// The interface runs the same table (ui/config/seedForm.test.ts).
+std::vector<SeedCase> seed_cases() {
+    std::ifstream file(VELMORA_ADDRESS_FORMS);
+    const auto table = nlohmann::json::parse(file);
+    std::vector<SeedCase> cases;
+    for (const auto& c : table.at("seed")) {
+        const auto& expected = c.at(1);
+        cases.push_back({c.at(0).get<std::string>(),
+                         expected.is_null() ? std::nullopt : std::optional(expected.get<std::string>())});
+    }
+    return cases;
+}
 
 class SeedParsing : public ::testing::TestWithParam<SeedCase> {};
 
-TEST_P(SeedParsing, AcceptsOnlyAddressWithPort) {
+TEST_P(SeedParsing, FollowsTheInterfacesTable) {
     const auto& c = GetParam();
-    const auto parsed = parse_socket_address(c.text);
+    const auto parsed = parse_seed(c.text);
     if (!c.expected) {
         EXPECT_FALSE(parsed.has_value()) << fmt::format("{}", *parsed);
         return;
@@ -232,7 +219,7 @@ TEST_P(SeedParsing, AcceptsOnlyAddressWithPort) {
 
 void PrintTo(const SeedCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
-INSTANTIATE_TEST_SUITE_P(Table, SeedParsing, ::testing::ValuesIn(kSeedCases),
+INSTANTIATE_TEST_SUITE_P(Table, SeedParsing, ::testing::ValuesIn(seed_cases()),
                          [](const auto& info) { return fmt::format("{:02}_{}", info.index, test_name(info.param.text)); });
 
 TEST(SeedParsing, KeepsOrderAndDuplicatesAndDropsTheRest) {
@@ -243,9 +230,10 @@ TEST(SeedParsing, KeepsOrderAndDuplicatesAndDropsTheRest) {
 TEST(SocketAddressEquality, ComparesFlowInfoAndScopeForIpv6) {
     const SocketAddressEqual eq;
     const SocketAddressHash hash;
-    const auto a = *parse_socket_address("[fe80::1%1]:80");
-    const auto b = *parse_socket_address("[fe80::1%2]:80");
-    EXPECT_TRUE(eq(a, *parse_socket_address("[fe80::1%1]:80")));
+    const auto v6 = [](const char* ip) { return SocketAddress(boost::asio::ip::make_address_v6(ip), 80); };
+    const auto a = v6("fe80::1%1");
+    const auto b = v6("fe80::1%2");
+    EXPECT_TRUE(eq(a, v6("fe80::1%1")));
     EXPECT_FALSE(eq(a, b)) << "scope differs";
     auto flowed = a;
     reinterpret_cast<sockaddr_in6*>(flowed.data())->sin6_flowinfo = 5;
@@ -253,7 +241,7 @@ TEST(SocketAddressEquality, ComparesFlowInfoAndScopeForIpv6) {
     EXPECT_FALSE(eq(v4("10.0.0.1", 80), v4("10.0.0.1", 81)));
     EXPECT_TRUE(eq(v4("10.0.0.1", 80), v4("10.0.0.1", 80)));
     EXPECT_EQ(hash(v4("10.0.0.1", 80)), hash(v4("10.0.0.1", 80)));
-    EXPECT_FALSE(eq(v4("127.0.0.1", 80), *parse_socket_address("[::ffff:127.0.0.1]:80")));
+    EXPECT_FALSE(eq(v4("127.0.0.1", 80), v6("::ffff:127.0.0.1")));
 }
 
 }  // namespace

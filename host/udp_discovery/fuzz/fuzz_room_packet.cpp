@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> body(data, size);
     const SocketAddress sender(boost::asio::ip::address_v4::loopback(), 40000);
 
-    (void)parse_socket_address(std::string_view(reinterpret_cast<const char*>(data), size));
+    (void)parse_seed(std::string_view(reinterpret_cast<const char*>(data), size));
 
     const auto parsed = parse_room_packet(sender, body);
     if (!parsed) return 0;
