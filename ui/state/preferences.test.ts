@@ -62,6 +62,27 @@ describe('first run and later runs', () => {
     expect(again.pretext).toEqual({ fg: '#F5F5F5', bg: '#000000', bold: true, italic: false, underline: false });
   });
 
+  it('a stored form of an earlier release keeps everything it has, less the fields no longer used', () => {
+    // vibration and language were stored but never read; the form stays version 1.
+    localStorage.setItem(
+      KEY,
+      JSON.stringify({
+        state: { guid: 'G', username: 'ana', userId: encode('ana'), isFirstTime: false, enableBuzzes: false, enableVibrateNotification: true, language: 'ES' },
+        version: 1,
+      }),
+    );
+    const store = started();
+    expect(store.getState()).toMatchObject({ guid: 'G', username: 'ana', userId: encode('ana'), enableBuzzes: false });
+    expect(store.getState()).not.toHaveProperty('enableVibrateNotification');
+    expect(store.getState()).not.toHaveProperty('language');
+    store.getState().toggleDarkMode();
+    const form = stored();
+    expect(form.version).toBe(1);
+    expect(form.state).toMatchObject({ guid: 'G', username: 'ana', enableBuzzes: false });
+    expect(Object.keys(form.state)).not.toContain('enableVibrateNotification');
+    expect(Object.keys(form.state)).not.toContain('language');
+  });
+
   it('a stored pretext replaces the default whole (top-level merge only)', () => {
     localStorage.setItem(KEY, JSON.stringify({ state: { guid: 'G', username: 'ana', isFirstTime: false, pretext: { fg: '#FF0000' } }, version: 1 }));
     const s = started().getState();

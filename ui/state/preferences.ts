@@ -33,12 +33,10 @@ export interface PreferencesData {
   enableBuzzes: boolean;
   showNotifications: boolean;
   enableSoundNotification: boolean;
-  enableVibrateNotification: boolean;
   enableChatHistory: boolean;
   enablePretext: boolean;
   pretext: Pretext;
   isFirstTime: boolean;
-  language: string;
   /** "Imágenes de Internet": 'ask', 'always' or 'never' (remotePictures.ts). */
   remotePictures: string;
   /** Hosts whose pictures load without asking ("Siempre desde este sitio"). */
@@ -85,12 +83,10 @@ export function defaultPreferences(): PreferencesData {
     enableBuzzes: true,
     showNotifications: true,
     enableSoundNotification: true,
-    enableVibrateNotification: true,
     enableChatHistory: true,
     enablePretext: false,
     pretext: { ...defaultPretext },
     isFirstTime: true,
-    language: 'ES',
     remotePictures: 'ask',
     remotePictureHosts: [],
   };

@@ -115,12 +115,10 @@ export function storedPreferences(fields = {}) {
     enableBuzzes: true,
     showNotifications: true,
     enableSoundNotification: true,
-    enableVibrateNotification: true,
     enableChatHistory: true,
     enablePretext: false,
     pretext: { fg: '#F5F5F5', bg: '#000000', bold: false, italic: false, underline: false },
     isFirstTime: false,
-    language: 'ES',
     ...fields,
   };
 }
