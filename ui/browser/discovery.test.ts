@@ -59,6 +59,14 @@ let directory: ReturnType<typeof createChatroomsStore>;
 let notes: { text: string; type?: string }[];
 let remote: () => Promise<string[]>;
 let roomListUrl: string;
+/** The gathering timer: run by hand. */
+let timers: Map<number, () => void>;
+let nextTimer: number;
+const runTimers = () => {
+  const due = [...timers.values()];
+  timers.clear();
+  for (const callback of due) callback();
+};
 
 function make(extra: Partial<DiscoveryDeps> = {}) {
   return createDiscovery({
@@ -72,6 +80,11 @@ function make(extra: Partial<DiscoveryDeps> = {}) {
     roomListUrl: () => roomListUrl,
     fetchRemoteSeeds: () => remote(),
     notify: (text, settings) => notes.push({ text, type: settings?.type }),
+    setTimeout: (callback) => {
+      timers.set(++nextTimer, callback);
+      return nextTimer;
+    },
+    clearTimeout: (handle) => timers.delete(handle as number),
     ...extra,
   });
 }
@@ -89,6 +102,8 @@ beforeEach(() => {
   notes = [];
   remote = async () => [];
   roomListUrl = '';
+  timers = new Map();
+  nextTimer = 0;
 });
 afterEach(() => vi.restoreAllMocks());
 
@@ -109,7 +124,8 @@ describe('discover', () => {
     const d = make();
     const done = vi.fn();
     await d.discover(['1.1.1.1:1'], done);
-    expect(directory.getState().chatrooms.map((r) => r.id)).toEqual(['6.6.6.6:6']);
+    // The previous run's rooms stay while this one runs.
+    expect(directory.getState().chatrooms.map((r) => r.id)).toEqual(['5.5.5.5:5', '6.6.6.6:6']);
 
     bridge.status('discovering');
     const first = bridge.room('1.1.1.1', 1);
@@ -119,19 +135,64 @@ describe('discover', () => {
     bridge.status('finished', 3);
 
     expect(done).toHaveBeenCalledExactlyOnceWith(3);
+    // Not found again: gone. Found and typed by hand: updated, still hand-added.
     expect(directory.getState().chatrooms).toEqual([
-      { id: '6.6.6.6:6', name: 'Encontrada', ip: '6.6.6.6', port: 6, topic: 'tema 6', users: 4, lastUpdate: NOW.toISOString(), server: 'sb0t 5.43.5' },
+      { id: '6.6.6.6:6', name: 'Encontrada', ip: '6.6.6.6', port: 6, topic: 'tema 6', users: 4, lastUpdate: NOW.toISOString(), server: 'sb0t 5.43.5', manual: true },
       { id: '1.1.1.1:1', name: first.name, ip: '1.1.1.1', port: 1, topic: first.topic, users: 4, lastUpdate: NOW.toISOString(), server: first.version },
     ]);
     expect(cache()).toEqual(['1.1.1.1:1', '6.6.6.6:6']);
     expect(d.state.getState().isRunning).toBe(false);
     expect(bridge.listening()).toEqual([]);
+    expect(timers.size).toBe(0);
 
     // Events after the run ended change nothing.
     bridge.room('7.7.7.7', 7);
     bridge.status('finished', 1);
     expect(directory.getState().chatrooms).toHaveLength(2);
     expect(done).toHaveBeenCalledOnce();
+  });
+
+  it('writes found rooms to the directory gathered, once per timer, not once per room', async () => {
+    const writes = vi.fn();
+    directory.subscribe(writes);
+    const d = make();
+    await d.discover(['1.1.1.1:1'], () => {});
+    for (let i = 0; i < 500; i++) bridge.room(`10.0.${i >> 8}.${i & 255}`, 5000);
+    expect(writes).not.toHaveBeenCalled();
+    expect(timers.size).toBe(1);
+    runTimers();
+    expect(writes).toHaveBeenCalledOnce();
+    expect(directory.getState().chatrooms).toHaveLength(500);
+    for (let i = 0; i < 500; i++) bridge.room('10.9.9.9', 6000 + i);
+    runTimers();
+    bridge.room('10.8.8.8', 7000);
+    bridge.status('finished', 1001);
+    // One write per gathering, one for what the end of the run found waiting.
+    expect(writes).toHaveBeenCalledTimes(3);
+    expect(directory.getState().chatrooms).toHaveLength(1001);
+  });
+
+  it.each([
+    ['finishes without rooms', (b: FakeBridge) => b.status('finished', 0)],
+    ['fails', (b: FakeBridge) => b.status('error')],
+  ])('a run that %s keeps the previous run\'s rooms', async (_what, finish) => {
+    const d = make();
+    await d.discover(['1.1.1.1:1'], () => {});
+    bridge.room('1.1.1.1', 1);
+    bridge.status('finished', 1);
+    await d.discover(['1.1.1.1:1'], () => {});
+    finish(bridge);
+    expect(directory.getState().chatrooms.map((r) => r.id)).toEqual(['1.1.1.1:1']);
+  });
+
+  it('names, topics and server texts of a megabyte are kept cut', async () => {
+    const d = make();
+    await d.discover(['1.1.1.1:1'], () => {});
+    bridge.emit('room-discovered', { ip: '1.1.1.1', port: 1, name: 'n'.repeat(1 << 20), topic: 't'.repeat(1 << 20), users: 1, lang: 0, version: 'v'.repeat(1 << 20) });
+    bridge.status('finished', 1);
+    const [room] = directory.getState().chatrooms;
+    expect([room.name.length, room.topic!.length, room.server.length]).toEqual([120, 512, 120]);
+    expect(room.name.endsWith('…')).toBe(true);
   });
 
   it('leaves the cache alone when a run ends in error, and when it found nothing', async () => {

@@ -15,7 +15,7 @@ import {
   type Unlisten,
 } from '../host/bridge';
 import { notify as appNotify, type NotifySettings } from '../notify/notify';
-import { chatroomsStore, type ChatroomsState } from '../state/chatroomsStore';
+import { chatroomsStore, type ChatroomsState, type DirectoryRecord } from '../state/chatroomsStore';
 import { defaultStorage } from '../state/persistStorage';
 import { roomIdOf } from '../state/roomIdentity';
 import { fetchRemoteSeeds } from './remoteSeeds';
@@ -34,13 +34,28 @@ export interface DiscoveryDeps {
   isHost(): boolean;
   invoke(command: 'discover_rooms', args: CommandArgs<'discover_rooms'>): Promise<unknown>;
   listen<E extends DiscoveryEvent>(event: E, handler: (payload: EventPayload<E>) => void): Promise<Unlisten>;
-  directory(): Pick<ChatroomsState, 'chatrooms' | 'addChatroom' | 'clearDiscoveredChatrooms'>;
+  directory(): Pick<ChatroomsState, 'chatrooms' | 'addDiscoveredChatrooms' | 'replaceDiscoveredChatrooms'>;
   storage(): Storage | undefined;
   now(): Date;
   builtInSeeds(): readonly string[];
   roomListUrl(): string;
   fetchRemoteSeeds(url: string): Promise<string[]>;
   notify(text: string, settings?: NotifySettings): unknown;
+  /** Timers for gathering directory writes (tests pass fake ones). */
+  setTimeout(callback: () => void, ms: number): unknown;
+  clearTimeout(handle: unknown): void;
+}
+
+/** Found rooms reach the directory (and its stored form) at most once per this long during a run. */
+export const DIRECTORY_WRITE_MS = 1000;
+
+/** Longest room name, topic and server text kept from an announcement, in code points. */
+const ANNOUNCED_LIMITS = { name: 120, topic: 512, server: 120 } as const;
+
+function cut(text: string, max: number): string {
+  if (text.length <= max) return text;
+  const characters = Array.from(text.slice(0, max * 2));
+  return characters.length <= max ? text : `${characters.slice(0, max - 1).join('')}…`;
 }
 
 /** "1 sala encontrada", "7 salas encontradas". */
@@ -68,9 +83,20 @@ export function createDiscovery(deps: DiscoveryDeps) {
     if (!deps.isHost() || state.getState().isRunning) return;
     state.setState({ isRunning: true });
     dropSubscriptions?.();
-    deps.directory().clearDiscoveredChatrooms();
 
-    const found: string[] = [];
+    // The previous run's rooms stay until this one finishes with rooms of its
+    // own; found rooms are gathered and written at most once a second.
+    const found = new Set<string>();
+    const servers: string[] = [];
+    let waiting: DirectoryRecord[] = [];
+    let timer: unknown = null;
+    const flush = () => {
+      if (timer !== null) deps.clearTimeout(timer);
+      timer = null;
+      const records = waiting;
+      waiting = [];
+      deps.directory().addDiscoveredChatrooms(records);
+    };
     const unlisteners: Unlisten[] = [];
     let ended = false;
     const drop = () => {
@@ -81,6 +107,7 @@ export function createDiscovery(deps: DiscoveryDeps) {
     dropSubscriptions = drop;
     const end = () => {
       drop();
+      flush();
       state.setState({ isRunning: false });
     };
     const subscribe = <E extends DiscoveryEvent>(event: E, handler: (payload: EventPayload<E>) => void) =>
@@ -96,22 +123,27 @@ export function createDiscovery(deps: DiscoveryDeps) {
         subscribe('room-discovered', (room) => {
           if (!isDiscoveredRoom(room)) return;
           const id = roomIdOf(room.ip, room.port);
-          deps.directory().addChatroom({
+          waiting.push({
             id,
-            name: room.name,
+            name: cut(room.name, ANNOUNCED_LIMITS.name),
             ip: room.ip,
             port: room.port,
-            topic: room.topic,
+            topic: cut(String(room.topic ?? ''), ANNOUNCED_LIMITS.topic),
             users: room.users,
             lastUpdate: deps.now().toISOString(),
-            server: room.version,
+            server: cut(String(room.version ?? ''), ANNOUNCED_LIMITS.server),
           });
-          found.push(id);
+          if (!found.has(id)) servers.push(`${room.ip}:${room.port}`);
+          found.add(id);
+          timer ??= deps.setTimeout(flush, DIRECTORY_WRITE_MS);
         }),
         subscribe('discovery-status', (status) => {
           if (status.status !== 'finished' && status.status !== 'error') return;
-          if (status.status === 'finished' && found.length > 0) writeServerCache(found, deps.storage());
           end();
+          if (status.status === 'finished' && found.size > 0) {
+            deps.directory().replaceDiscoveredChatrooms(found);
+            writeServerCache(servers, deps.storage());
+          }
           onDone(Number(status.rooms_found) || 0);
         }),
       ]);
@@ -177,6 +209,8 @@ export const discovery: Discovery = createDiscovery({
   roomListUrl: () => roomListOverride ?? compiledRoomListUrl,
   fetchRemoteSeeds: (url) => fetchRemoteSeeds(url),
   notify: appNotify,
+  setTimeout: (callback, ms) => globalThis.setTimeout(callback, ms),
+  clearTimeout: (handle) => globalThis.clearTimeout(handle as ReturnType<typeof setTimeout>),
 });
 
 /** The room discovery hook: `discover` and `isRunning`, for the interface's one controller. */

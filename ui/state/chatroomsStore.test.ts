@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createChatroomsStore, type DirectoryRecord } from './chatroomsStore';
+import { createChatroomsStore, MAX_DIRECTORY_ROOMS, type DirectoryRecord } from './chatroomsStore';
 import { encode } from './identity';
 import { STORAGE_KEYS } from './storageKeys';
 
@@ -214,5 +214,38 @@ describe('rooms directory store: one identity per room', () => {
     createChatroomsStore();
     expect(setItem).not.toHaveBeenCalled();
     expect(localStorage.getItem(STORAGE_KEYS.chatroomsBackup)).toBeNull();
+  });
+});
+
+describe('rooms directory store: discovered rooms', () => {
+  const found = (i: number) => room(`10.${i >> 16}.${(i >> 8) & 255}.${i & 255}:5000`);
+
+  it(`holds at most ${MAX_DIRECTORY_ROOMS} rooms: the oldest go first, never pinned or hand-added ones`, () => {
+    const s = createChatroomsStore();
+    s.getState().addChatroom(found(0));
+    s.getState().addChatroom(manual('9.9.9.9:9'));
+    s.getState().togglePinnedChatroom(found(0).id);
+    s.getState().addDiscoveredChatrooms(Array.from({ length: 2000 }, (_, i) => found(i + 1)));
+    s.getState().addDiscoveredChatrooms(Array.from({ length: 2000 }, (_, i) => found(i + 2001)));
+    const list = s.getState().chatrooms;
+    expect(list).toHaveLength(MAX_DIRECTORY_ROOMS);
+    expect(list.slice(0, 3).map((r) => r.id)).toEqual([found(0).id, '9.9.9.9:9', found(1003).id]);
+    expect(list.at(-1)!.id).toBe(found(4000).id);
+  });
+
+  it('a run\'s batch merges by identifier in place; replacing keeps hand-added rooms and the ones found', () => {
+    const s = createChatroomsStore();
+    s.getState().addChatroom(manual('1.1.1.1:1'));
+    s.getState().addChatroom(room('2.2.2.2:2'));
+    s.getState().addChatroom(room('3.3.3.3:3'));
+    s.getState().addDiscoveredChatrooms([room('3.3.3.3:3', { users: 9 }), room('1.1.1.1:1', { name: 'Anunciada' }), room('4.4.4.4:4')]);
+    expect(s.getState().chatrooms.map((r) => [r.id, r.name, r.users, r.manual])).toEqual([
+      ['1.1.1.1:1', 'Anunciada', 3, true],
+      ['2.2.2.2:2', 'Sala 2.2.2.2:2', 3, undefined],
+      ['3.3.3.3:3', 'Sala 3.3.3.3:3', 9, undefined],
+      ['4.4.4.4:4', 'Sala 4.4.4.4:4', 3, undefined],
+    ]);
+    s.getState().replaceDiscoveredChatrooms(new Set(['3.3.3.3:3', '4.4.4.4:4']));
+    expect(ids(s)).toEqual(['1.1.1.1:1', '3.3.3.3:3', '4.4.4.4:4']);
   });
 });

@@ -42,6 +42,10 @@ export interface ChatroomsActions {
   setSearchTerm(term: string): void;
   addChatroom(record: DirectoryRecord): void;
   clearDiscoveredChatrooms(): void;
+  /** Rooms found by a discovery run, in one write: merged by identifier, the directory then capped. */
+  addDiscoveredChatrooms(records: DirectoryRecord[]): void;
+  /** A run finished: of the rooms not typed by hand, only those it found stay. */
+  replaceDiscoveredChatrooms(found: ReadonlySet<string>): void;
   updateChatrooms(records: Partial<DirectoryRecord>[]): void;
   deleteChatroom(id: string): void;
   togglePinnedChatroom(id: string): void;
@@ -50,6 +54,27 @@ export interface ChatroomsActions {
 export type ChatroomsState = ChatroomsData & ChatroomsActions;
 
 export const CHATROOMS_VERSION = 1;
+
+/**
+ * Most rooms the directory keeps. Discovery may bring 2,000 a run, and every
+ * room is part of the stored form and of each search; past this the oldest
+ * rooms go first, never pinned or hand-added ones.
+ */
+export const MAX_DIRECTORY_ROOMS = 3000;
+
+/** The list within MAX_DIRECTORY_ROOMS, oldest (first) unpinned, not hand-added rooms dropped first. */
+export function capDirectory(list: DirectoryRecord[], pinned: readonly string[]): DirectoryRecord[] {
+  let excess = list.length - MAX_DIRECTORY_ROOMS;
+  if (excess <= 0) return list;
+  const pins = new Set(pinned);
+  return list.filter((r) => {
+    if (excess > 0 && !pins.has(r.id) && r.manual !== true) {
+      excess--;
+      return false;
+    }
+    return true;
+  });
+}
 
 export const initialChatroomsData = (): ChatroomsData => ({
   chatrooms: [],
@@ -152,7 +177,7 @@ export function createChatroomsStore(getStorage?: () => Storage | undefined) {
           const list = get().chatrooms;
           const index = list.findIndex((r) => r.id === record.id);
           if (index < 0) {
-            set({ chatrooms: [...list, record] });
+            set({ chatrooms: capDirectory([...list, record], get().pinnedChatrooms) });
             return;
           }
           const next = list.slice();
@@ -160,6 +185,27 @@ export function createChatroomsStore(getStorage?: () => Storage | undefined) {
           set({ chatrooms: next });
         },
         clearDiscoveredChatrooms: () => set((s) => ({ chatrooms: s.chatrooms.filter((r) => r.manual === true) })),
+        addDiscoveredChatrooms: (records) => {
+          if (records.length === 0) return;
+          const next = get().chatrooms.slice();
+          const at = new Map(next.map((r, i) => [r.id, i]));
+          for (const record of records) {
+            const index = at.get(record.id);
+            if (index === undefined) {
+              at.set(record.id, next.length);
+              next.push(record);
+            } else {
+              // A hand-added room that discovery finds stays hand-added.
+              next[index] = next[index].manual === true ? { ...record, manual: true } : record;
+            }
+          }
+          set({ chatrooms: capDirectory(next, get().pinnedChatrooms) });
+        },
+        replaceDiscoveredChatrooms: (found) => {
+          const list = get().chatrooms;
+          const next = list.filter((r) => r.manual === true || found.has(r.id));
+          if (next.length !== list.length) set({ chatrooms: next });
+        },
         updateChatrooms: (records) => {
           if (records.length === 0) {
             set({ chatrooms: [] });

@@ -202,4 +202,42 @@ describe('the room browser', () => {
       await page.close();
     }
   });
+
+  test('3,000 rooms: only the cards in view are drawn, and scrolling reaches the last room', async () => {
+    const page = await newPage(browser.context, { preferences: storedPreferences() });
+    await page.addInitScript(() => {
+      // Once per tab: the earlier test left a directory of its own in this profile.
+      if (sessionStorage.getItem('velmora-e2e-3000')) return;
+      sessionStorage.setItem('velmora-e2e-3000', '1');
+      const chatrooms = Array.from({ length: 3000 }, (_, i) => {
+        const ip = `10.${i >> 16}.${(i >> 8) & 255}.${i & 255}`;
+        return { id: `${ip}:5000`, name: `Sala ${i}`, ip, port: 5000, topic: `tema ${i}`, users: i % 50, lastUpdate: new Date(0).toISOString(), server: 'sb0t 5.43.5' };
+      });
+      localStorage.setItem('chatrooms', JSON.stringify({ state: { chatrooms, pinnedChatrooms: ['10.0.11.183:5000'] }, version: 1 }));
+    });
+    try {
+      await page.goto(`${site.origin}/chatrooms`);
+      await settled(page);
+      await page.waitForSelector('[data-testid="room-card"]');
+      assert.equal(await page.$eval('[data-testid="room-grid"]', (g) => g.dataset.rooms), '3000');
+      const drawn = async () => (await cardNames(page)).length;
+      assert.ok((await drawn()) < 60, `cards drawn at the top: ${await drawn()}`);
+      assert.equal((await cardNames(page))[0], 'Sala 2999', 'the pinned room leads');
+
+      // The scroll box is as tall as 1,000 rows of three; at its end the last rooms are drawn.
+      await page.$eval('[data-testid="room-grid-space"]', (space) => {
+        const box = space.parentElement;
+        box.scrollTop = box.scrollHeight;
+      });
+      await page.waitForFunction(() => [...document.querySelectorAll('[data-testid="room-name"]')].some((n) => n.textContent === 'Sala 2998'));
+      assert.ok((await drawn()) < 60);
+      const last = await card(page, 'Sala 2998').boundingBox();
+      const viewport = page.viewportSize();
+      assert.ok(last && last.y + last.height <= viewport.height && last.y >= 0, 'the last card is in view');
+      await shot(page, 'room-browser-3000');
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await page.close();
+    }
+  });
 });
