@@ -1,0 +1,95 @@
+// A room connection inside the desktop host: the host connects, keeps the
+// socket alive and reconnects it, and reports through "ws-status" and
+// "ws-message" events; the session's status just follows those reports.
+import type { EventPayload, Unlisten, WsMessagePayload, WsStatusPayload } from '../host/bridge';
+import type { ConnectionStatus } from '../state/roomStatusStore';
+import { NOTICES, type RoomTransport, type SessionLink } from './transport';
+
+export type HostEvent = 'ws-status' | 'ws-message';
+
+export type ListenToHost = <E extends HostEvent>(
+  event: E,
+  handler: (payload: EventPayload<E>) => void,
+) => Promise<Unlisten>;
+
+export class HostTransport implements RoomTransport {
+  private unlisteners: Unlisten[] = [];
+  private ended = false;
+
+  constructor(
+    private readonly link: SessionLink,
+    private readonly listen: ListenToHost,
+  ) {}
+
+  start(): void {
+    this.subscribe('ws-status', (p) => this.onStatus(p));
+    this.subscribe('ws-message', (p) => this.onMessage(p));
+  }
+
+  opening(status: ConnectionStatus): void {
+    this.link.record(status);
+  }
+
+  stop(): void {
+    this.ended = true;
+    for (const unlisten of this.unlisteners.splice(0)) safely(unlisten);
+  }
+
+  private subscribe<E extends HostEvent>(event: E, handler: (payload: EventPayload<E>) => void): void {
+    this.listen(event, (payload) => {
+      if (this.ended || this.link.stopped) return;
+      try {
+        handler(payload);
+      } catch (error) {
+        console.error('[session] event handler failed', event, error);
+      }
+    }).then(
+      (unlisten) => {
+        // The session may have ended while the subscription was pending.
+        if (this.ended) safely(unlisten);
+        else this.unlisteners.push(unlisten);
+      },
+      (error: unknown) => console.error('[session] could not subscribe to', event, error),
+    );
+  }
+
+  private onStatus(payload: WsStatusPayload): void {
+    if (!payload || payload.connection_id !== this.link.id) return;
+    switch (payload.status) {
+      case 'connecting':
+        this.link.record(-1);
+        break;
+      case 'connected':
+        this.link.login();
+        this.link.record(1);
+        break;
+      case 'reconnecting': {
+        const message =
+          typeof payload.message === 'string' && payload.message !== '' ? payload.message : NOTICES.reconnecting;
+        this.link.notice(message);
+        this.link.record(4);
+        break;
+      }
+      case 'disconnected':
+        this.link.record(3);
+        break;
+      case 'error':
+        this.link.notice(NOTICES.unableToConnect);
+        this.link.record(2);
+        break;
+    }
+  }
+
+  private onMessage(payload: WsMessagePayload): void {
+    if (!payload || payload.connection_id !== this.link.id || typeof payload.data !== 'string') return;
+    this.link.receive(payload.data);
+  }
+}
+
+function safely(fn: () => void): void {
+  try {
+    fn();
+  } catch {
+    // unsubscribing must never break shutting down
+  }
+}

@@ -1,0 +1,154 @@
+// A room connection without the host: the connection pool opens a WebSocket
+// of the page's own, and this transport watches it, pings the room while
+// logged in and reconnects after a loss (when the page is visible again, if
+// it was hidden).
+import { connectionPoolStore } from '../state/connectionPoolStore';
+import { PacketBuilder } from '../state/packetBuilder';
+import type { ConnectionStatus } from '../state/roomStatusStore';
+import { NOTICES, type RoomTransport, type SessionLink } from './transport';
+
+const RECONNECT_DELAY_MS = 2000;
+const PING_INTERVAL_MS = 30000;
+
+/** Whether the page is shown, and a way to hear when it is shown again. */
+export interface PageVisibility {
+  pageVisible(): boolean;
+  /** Calls back whenever the page becomes visible; returns the unsubscribe. */
+  onPageVisible(callback: () => void): () => void;
+}
+
+type Timer = ReturnType<typeof setTimeout>;
+
+export class PageTransport implements RoomTransport {
+  private reconnectTimer: Timer | undefined;
+  private pingTimer: ReturnType<typeof setInterval> | undefined;
+  private cleanups: (() => void)[] = [];
+  private socket: WebSocket | null = null;
+
+  constructor(
+    private readonly link: SessionLink,
+    private readonly page: PageVisibility,
+    private readonly latched: () => boolean,
+  ) {}
+
+  start(): void {
+    this.cleanups.push(connectionPoolStore.subscribe((s) => this.watchSocket(s.pool[this.link.id])));
+    this.cleanups.push(this.page.onPageVisible(() => this.onPageVisible()));
+    if (this.page.pageVisible()) this.link.notice(NOTICES.connecting);
+  }
+
+  opening(status: ConnectionStatus): void {
+    this.setStatus(status);
+    if (!connectionPoolStore.getState().pool[this.link.id]) {
+      // The socket could not even be created (a malformed address): treat it
+      // as a failed attempt so the retry rules apply.
+      this.setStatus(2);
+      this.setStatus(3);
+    }
+  }
+
+  stop(): void {
+    for (const cleanup of this.cleanups.splice(0)) cleanup();
+    this.watchSocket(undefined);
+    clearTimeout(this.reconnectTimer);
+    clearInterval(this.pingTimer);
+    this.reconnectTimer = undefined;
+    this.pingTimer = undefined;
+  }
+
+  private setStatus(next: ConnectionStatus): void {
+    const previous = this.link.status;
+    this.link.record(next);
+    if (next === previous) return;
+    clearTimeout(this.reconnectTimer);
+    this.reconnectTimer = undefined;
+    if (next === 1) {
+      if (this.pingTimer === undefined) {
+        this.pingTimer = setInterval(() => {
+          connectionPoolStore.getState().sendMessage({ id: this.link.id, packet: PacketBuilder.ping() });
+        }, PING_INTERVAL_MS);
+      }
+    } else {
+      clearInterval(this.pingTimer);
+      this.pingTimer = undefined;
+    }
+    switch (next) {
+      case -1:
+        if (this.page.pageVisible()) this.link.notice(NOTICES.connecting);
+        break;
+      case 2:
+        this.link.notice(NOTICES.unableToConnect);
+        break;
+      case 3:
+        if (this.page.pageVisible() && this.reconnectTimer === undefined && !this.link.stopped) {
+          this.link.notice(NOTICES.connectionLost);
+          this.reconnectTimer = setTimeout(() => {
+            this.reconnectTimer = undefined;
+            this.link.reconnect(4);
+          }, RECONNECT_DELAY_MS);
+        }
+        break;
+    }
+  }
+
+  private onPageVisible(): void {
+    if (this.link.stopped || this.link.status === 1 || this.latched()) return;
+    this.link.reconnect(4);
+  }
+
+  private readonly onSocketOpen = (event: Event) => {
+    if (event.target !== this.socket) return;
+    this.guard(() => {
+      this.link.login();
+      this.setStatus(1);
+    });
+  };
+
+  private readonly onSocketError = (event: Event) => {
+    if (event.target !== this.socket) return;
+    this.guard(() => this.setStatus(2));
+  };
+
+  private readonly onSocketClose = (event: Event) => {
+    if (event.target !== this.socket) return;
+    this.guard(() => this.setStatus(3));
+  };
+
+  private readonly onSocketMessage = (event: MessageEvent) => {
+    if (event.target !== this.socket || typeof event.data !== 'string') return;
+    const frame = event.data;
+    this.guard(() => {
+      this.link.receive(frame);
+      if (this.link.status !== 1) this.setStatus(1);
+    });
+  };
+
+  private guard(action: () => void): void {
+    if (this.link.stopped) return;
+    try {
+      action();
+    } catch (error) {
+      console.error('[session] socket event failed', error);
+    }
+  }
+
+  /** Follows the pool: detaches from a socket that left it, attaches to a new one. */
+  private watchSocket(socket: WebSocket | undefined): void {
+    const next = socket ?? null;
+    if (next === this.socket) return;
+    const previous = this.socket;
+    if (previous) {
+      previous.removeEventListener('open', this.onSocketOpen);
+      previous.removeEventListener('error', this.onSocketError);
+      previous.removeEventListener('close', this.onSocketClose);
+      previous.removeEventListener('message', this.onSocketMessage);
+    }
+    this.socket = next;
+    if (next && !this.link.stopped) {
+      next.addEventListener('open', this.onSocketOpen);
+      next.addEventListener('error', this.onSocketError);
+      next.addEventListener('close', this.onSocketClose);
+      next.addEventListener('message', this.onSocketMessage);
+    }
+  }
+}

@@ -1,0 +1,39 @@
+// How a room session reaches its room: through the desktop host (the host
+// owns the socket and reports on it) or through a WebSocket of the page's own.
+// Either way the session sees the same few calls.
+import type { ConnectionStatus } from '../state/roomStatusStore';
+
+/** The session as a transport drives it. */
+export interface SessionLink {
+  readonly id: string;
+  readonly status: ConnectionStatus;
+  readonly stopped: boolean;
+  /** Records the room's connection state (the status store and `status`). */
+  record(status: ConnectionStatus): void;
+  /** Adds a notice to the room's lines. */
+  notice(text: string): void;
+  /** Sends LOGIN and says so in the room. */
+  login(): void;
+  /** Hands a received frame to the room. */
+  receive(frame: string): void;
+  /** Opens the connection again (at most once per latch period), reporting `status`. */
+  reconnect(status: ConnectionStatus): void;
+}
+
+/** One room's connection as seen from the page. */
+export interface RoomTransport {
+  /** Begins following the connection's reports. */
+  start(): void;
+  /** The session has just asked the connection pool to (re)open the connection. */
+  opening(status: ConnectionStatus): void;
+  /** Stops following it: timers and subscriptions go. */
+  stop(): void;
+}
+
+export const NOTICES = {
+  connecting: 'Connecting',
+  loggingIn: 'Logging in',
+  unableToConnect: 'Unable to connect',
+  connectionLost: 'Connection lost',
+  reconnecting: 'Connection lost, reconnecting...',
+} as const;
