@@ -2,8 +2,10 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   base64ToBlob,
   chooseTransferForm,
+  dataUrlPayload,
   decodeBase64,
   decodeDataUrl,
+  mediaPayload,
   planMediaTransfer,
   romanToScalar,
   sniffAudioType,
@@ -31,6 +33,25 @@ describe('romanToScalar', () => {
 
   it.each(['ii', 'V1', 'I I', '2', 'x'])('%j is not a number', (text) => {
     expect(romanToScalar(text)).toBeNaN();
+  });
+});
+
+describe('the payload of a data address', () => {
+  it.each([
+    ['data:image/png;base64,AAAA', 'AAAA'],
+    ['data:audio/mp3;base64,AA,BB', 'AA,BB'],
+    ['data:,', ''],
+    ['AAAA', ''],
+    ['data:image/png;base64', ''],
+    ['', ''],
+  ])('of %j is %j', (address, payload) => {
+    expect(dataUrlPayload(address)).toBe(payload);
+  });
+
+  it('travels as a picture and a scribble; a clip travels whole; a text that is no data address sends nothing', () => {
+    expect(mediaPayload('scribble', 'data:image/jpeg;base64,/9j/')).toBe('/9j/');
+    expect(mediaPayload('audio', 'data:audio/mp3;base64,SUQz')).toBe('data:audio/mp3;base64,SUQz');
+    expect(mediaPayload('scribble', 'no comma here')).toBe('');
   });
 });
 

@@ -131,11 +131,19 @@ export interface MediaTransferPlan {
   localCopy: LocalMediaCopy | null;
 }
 
-/** The payload that travels: a clip's whole data URL, a picture's bare Base64 (after the first comma). */
-export function mediaPayload(kind: MediaKind, dataUrl: string): string {
-  if (kind === 'audio') return dataUrl;
+/**
+ * The payload of a data address: the text after its first comma. A text
+ * without a comma has none (""): it is no data address, and sending it as a
+ * picture would send its header as the picture's bytes.
+ */
+export function dataUrlPayload(dataUrl: string): string {
   const comma = dataUrl.indexOf(',');
-  return comma < 0 ? dataUrl : dataUrl.slice(comma + 1);
+  return comma < 0 ? '' : dataUrl.slice(comma + 1);
+}
+
+/** The payload that travels: a clip's whole data URL, a picture's bare Base64 (its data address's payload). */
+export function mediaPayload(kind: MediaKind, dataUrl: string): string {
+  return kind === 'audio' ? dataUrl : dataUrlPayload(dataUrl);
 }
 
 /**

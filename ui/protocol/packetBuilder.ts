@@ -7,7 +7,7 @@
 // fixed values; the app binds it to the live stores once.
 
 import { pretextPrefix, type PretextStyle } from './formatting';
-import { MediaPackets } from './media';
+import { dataUrlPayload, MediaPackets } from './media';
 import { Packets } from './packets';
 
 /** The preference fields the builder reads (same names as the preferences store). */
@@ -62,10 +62,10 @@ export interface PacketBuilderApi {
  * to the next comma; any other stored text unchanged (empty when none).
  */
 export function loginAvatarField(avatar: string): string {
-  const comma = avatar.indexOf(',');
-  if (comma < 0) return avatar;
-  const next = avatar.indexOf(',', comma + 1);
-  return next < 0 ? avatar.slice(comma + 1) : avatar.slice(comma + 1, next);
+  if (!avatar.includes(',')) return avatar;
+  const payload = dataUrlPayload(avatar);
+  const next = payload.indexOf(',');
+  return next < 0 ? payload : payload.slice(0, next);
 }
 
 function isCommand(text: string): boolean {

@@ -1,5 +1,6 @@
 // What the profile card shows and tells the rooms, as plain functions and
 // store actions (no React), so the rules are tested on their own.
+import { dataUrlPayload } from '../protocol/media';
 import { connectionPoolStore } from '../state/connectionPoolStore';
 import { encode } from '../state/identity';
 import { openChatroomsStore } from '../state/openChatroomsStore';
@@ -25,12 +26,6 @@ export function avatarInitials(username: string): string {
 /** The sender's name above the preview bubble. */
 export function previewSender(username: string): string {
   return username === '' ? 'Tú' : username;
-}
-
-/** The text after the first comma of a data URL (its Base64 payload), or "" . */
-export function dataUrlPayload(dataUrl: string): string {
-  const comma = dataUrl.indexOf(',');
-  return comma < 0 ? '' : dataUrl.slice(comma + 1);
 }
 
 /** Hands one packet to every joined room whose server understands our extensions. */

@@ -3,6 +3,7 @@
 // keeps its own recorder, pieces, flags and target, so a recording that is
 // still stopping can never send or drop the next one.
 
+import { dataUrlPayload } from '../../protocol/media';
 import { readAsDataUrl } from './dataUrl';
 
 export const RECORDING_LIMIT_S = 60;
@@ -207,8 +208,7 @@ export class VoiceRecorder<Target> {
     let base64: string;
     try {
       const dataUrl = await this.deps.platform.readDataUrl(blob);
-      const comma = dataUrl.indexOf(',');
-      base64 = comma < 0 ? '' : dataUrl.slice(comma + 1);
+      base64 = dataUrlPayload(dataUrl);
     } catch (error) {
       console.error('Error leyendo el audio grabado:', error);
       this.deps.notifyError(RECORDER_TEXTS.noSound);
