@@ -118,11 +118,12 @@ function RoomGrid() {
   // Before the box has a height (first frame, tests), a window's worth.
   const viewHeight = view.height > 0 ? view.height : typeof window === 'undefined' ? 800 : window.innerHeight;
   const shown = gridWindow(rooms.length, columns, cardHeight, GRID_GAP, view.top, viewHeight);
+  // Measured again when the cards drawn or the columns change (a narrower column may wrap a badge).
   useLayoutEffect(() => {
     const card = grid.current?.firstElementChild as HTMLElement | null | undefined;
     const height = card?.offsetHeight ?? 0;
     if (height > 0 && height !== cardHeight) setCardHeight(height);
-  });
+  }, [cardHeight, rooms, columns, shown.first]);
   return (
     <div ref={box} className="scrollbar-thin min-h-0 flex-1 overflow-y-auto p-4 pb-20 md:p-6">
       {rooms.length === 0 ? (
