@@ -2,7 +2,7 @@
 // be loaded, the own level, and what a room card previews.
 import { describe, expect, it } from 'vitest';
 import type { Message, MessageType, UserRecord } from '../state/types';
-import { canModerate, cardPicture, levelColor, listPicture, ownLevel, previewOf, userInitials } from './userLook';
+import { canModerate, cardPicture, levelColor, listPicture, ownLevel, previewOf } from './userLook';
 
 const user = (userId: string, level: number | null): UserRecord => ({
   userId,
@@ -33,21 +33,6 @@ describe('level colours', () => {
   });
 });
 
-describe('initials', () => {
-  it.each([
-    ['ana', 'AN'],
-    ['x', 'X'],
-    ['', ''],
-    ['ñandú', 'ÑA'],
-    ['😀sol', '😀S'],
-    ['😀😎', '😀😎'],
-    ['👨‍👩‍👧 familia', '👨‍👩‍👧 '],
-    ['🇪🇸España', '🇪🇸E'],
-    ['𝒜bc', '𝒜B'],
-  ])('%j → %j', (name, initials) => {
-    expect(userInitials(name)).toBe(initials);
-  });
-});
 
 // 89 PNG, IHDR, width 100000, height 100000.
 const HUGE_PNG_HEADER = btoa(

@@ -19,17 +19,6 @@ export function levelColor(level: number | null | undefined): string | undefined
   return level == null ? undefined : LEVEL_COLORS[level];
 }
 
-const graphemes = typeof Intl !== 'undefined' && 'Segmenter' in Intl ? new Intl.Segmenter(undefined, { granularity: 'grapheme' }) : null;
-
-/**
- * The first two characters of a nickname, upper-cased. Characters are whole
- * graphemes (an emoji, a flag or a family emoji is never cut), falling back to
- * code points where the engine cannot segment.
- */
-export function userInitials(name: string): string {
-  const characters = graphemes ? Array.from(graphemes.segment(name), (s) => s.segment) : Array.from(name);
-  return characters.slice(0, 2).join('').toUpperCase();
-}
 
 /**
  * Where a user's picture may come from: a data address of a picture or the

@@ -4,6 +4,7 @@ import { dataUrlPayload } from '../protocol/media';
 import { connectionPoolStore } from '../state/connectionPoolStore';
 import { encode } from '../state/identity';
 import { openChatroomsStore } from '../state/openChatroomsStore';
+import { userInitials } from '../shared/initials';
 import { PacketBuilder } from '../state/packetBuilder';
 import { preferences } from '../state/preferences';
 import { PRODUCT_NAME } from '../notify/notify';
@@ -15,12 +16,11 @@ export const NICKNAME_MAX_LENGTH = 25;
 export const PERSONAL_MESSAGE_MAX_LENGTH = 60;
 
 /**
- * The letters in the avatar circle when there is no picture: the first two
- * characters of the nickname in upper case, or the product's initial and "U".
+ * The letters in the avatar circle when there is no picture: the user's
+ * initials as the user list draws them, or the product's initial and "U".
  */
 export function avatarInitials(username: string): string {
-  const letters = Array.from(username).slice(0, 2).join('');
-  return letters ? letters.toUpperCase() : `${PRODUCT_NAME[0]}U`;
+  return userInitials(username) || `${PRODUCT_NAME[0]}U`;
 }
 
 /** The sender's name above the preview bubble. */

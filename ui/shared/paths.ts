@@ -40,20 +40,3 @@ export function pageFor(normalized: string): PageId {
   return PAGES.get(normalized) ?? 'notFound';
 }
 
-/**
- * A room's label in the rail: with several blank-separated words, the first
- * character of every word longer than three characters; with one word, its
- * first three characters. Upper-cased; characters are code points, so an
- * emoji or a character outside the BMP is never cut in half.
- */
-export function roomInitials(name: string): string {
-  const words = name.split(' ');
-  if (words.length > 1) {
-    return words
-      .filter((w) => Array.from(w).length > 3)
-      .map((w) => Array.from(w)[0])
-      .join('')
-      .toUpperCase();
-  }
-  return Array.from(name).slice(0, 3).join('').toUpperCase();
-}

@@ -2,7 +2,8 @@ import { ChevronLeft } from 'lucide-react';
 import { useLocation } from 'wouter';
 import { openChatroomsStore } from '../../state/openChatroomsStore';
 import { useTheme } from '../../theme/useTheme';
-import { ROUTES, roomInitials } from '../../shared/paths';
+import { roomInitials } from '../../shared/initials';
+import { ROUTES } from '../../shared/paths';
 import { UnreadMarks } from '../../shared/UnreadMarks';
 import { selectRoom } from './roomSelection';
 

@@ -1,6 +1,6 @@
 // A user's picture, or the first two characters of the nickname on a grey
 // tile when there is no picture that may be shown.
-import { userInitials } from '../userLook';
+import { userInitials } from '../../shared/initials';
 
 export interface UserAvatarProps {
   username: string;
