@@ -4,11 +4,13 @@ import { installSoundUnlock } from '../notify/sounds';
 import { installStorageFailureNotice } from '../notify/storageFailure';
 import { App } from './App';
 import { installAutomationHooks } from './automation';
+import { startHistory } from '../history/recorder';
 import './index.css';
 
 installSoundUnlock();
 installStorageFailureNotice();
 installAutomationHooks();
+startHistory();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

@@ -7,7 +7,7 @@
 // to them. Entering with unread lines shows "Nuevos mensajes" above the
 // first; arrivals are summed up for screen readers (announce.ts).
 import { ArrowDown } from 'lucide-react';
-import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type ComponentType, type KeyboardEvent } from 'react';
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type ComponentType, type KeyboardEvent, type ReactNode } from 'react';
 import { useWindowFocus } from '../host/useWindowFocus';
 import { mentionMatcher, type MentionTest } from '../protocol/mentions';
 import { lastSaid, lastSeq, isSaid } from '../state/lineCounts';
@@ -102,7 +102,17 @@ export interface MessageListProps {
   kind?: 'public' | 'private';
   /** Whose lines these are: a room's public list, or a conversation of the room with `userId`. */
   place: { id: string; userId?: string };
+  /**
+   * Rows drawn above the lines (the kept lines of earlier visits), each a
+   * child of the list's content, so the position holds on them too.
+   */
+  header?: ReactNode;
+  /** The reader reached the top of the list. */
+  onReachTop?: () => void;
 }
+
+/** Within this many pixels of the top, the reader has reached it. */
+const TOP_PX = 48;
 
 function viewingOf(kind: 'public' | 'private', place: MessageListProps['place']): Viewing {
   return kind === 'private' ? { kind: 'private', id: place.id, userId: place.userId ?? '' } : { kind: 'public', id: place.id };
@@ -170,7 +180,7 @@ function Omitted({ count }: { count: number }) {
 }
 
 /** The messages in store order, oldest first; follows the newest while the reader is at the bottom. */
-export function MessageList({ messages, wide, kind = 'public', place }: MessageListProps) {
+export function MessageList({ messages, wide, kind = 'public', place, header, onReachTop }: MessageListProps) {
   const { primary } = useTheme();
   const scroller = useRef<HTMLDivElement>(null);
   const content = useRef<HTMLDivElement>(null);
@@ -255,6 +265,7 @@ export function MessageList({ messages, wide, kind = 'public', place }: MessageL
       follow(true);
     }
     captureAnchor();
+    if (el.scrollTop <= TOP_PX) onReachTop?.();
   };
 
   const jumpToNewest = () => {
@@ -330,6 +341,7 @@ export function MessageList({ messages, wide, kind = 'public', place }: MessageL
         }`}
       >
         <div ref={content} className="space-y-1">
+          {header}
           {rows.map((row) =>
             row.kind === 'line' ? (
               <Row key={row.key} message={row.message} mention={kind === 'public' && mentions(row.message, nickname, test)} />

@@ -9,6 +9,7 @@ import { usersStore } from '../state/usersStore';
 import { useTheme } from '../theme/useTheme';
 import { HorizontalScroller } from '../shared/HorizontalScroller';
 import { IconButton } from '../shared/IconButton';
+import { RoomHistoryMenu } from '../history/RoomHistoryMenu';
 import { Topic } from '../shared/formatted/compactText';
 
 export interface RoomHeaderProps {
@@ -46,6 +47,7 @@ export function RoomHeader({ id, name, wide }: RoomHeaderProps) {
         ) : null}
       </div>
       {!wide && <IconButton label="Usuarios" icon={Users} size={24} testId="users-button" onClick={() => setShowMobileUsers(true)} className={iconButton} />}
+      <RoomHistoryMenu className={iconButton} />
       <IconButton label="Minimizar" icon={Minimize2} size={24} testId="minimise-room" onClick={minimise} className={iconButton} />
     </header>
   );

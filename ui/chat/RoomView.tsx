@@ -12,6 +12,8 @@ import { publicChatStore } from '../state/publicChatStore';
 import type { Message } from '../state/types';
 import { useTheme } from '../theme/useTheme';
 import { Composer } from './composer/Composer';
+import { useRoomSearchKey } from '../history/RoomHistoryMenu';
+import { useEarlierLines } from '../history/useEarlierLines';
 import { MessageList } from './MessageList';
 import { usePacedSelector } from './usePacedSelector';
 import { ConversationTabs } from './private/ConversationTabs';
@@ -34,7 +36,8 @@ function useNoRoomGuard(currentId: string | null): void {
 
 function PublicLines({ id, wide }: { id: string; wide: boolean }) {
   const messages = usePacedSelector(publicChatStore, (s) => s.messages[id]) ?? EMPTY;
-  return <MessageList key={id} messages={messages} wide={wide} place={{ id }} />;
+  const earlier = useEarlierLines(id, '');
+  return <MessageList key={id} messages={messages} wide={wide} place={{ id }} {...earlier} />;
 }
 
 export function RoomView() {
@@ -44,6 +47,7 @@ export function RoomView() {
   const name = openChatroomsStore((s) => s.openChatrooms.find((r) => r.id === s.currentChatroomId)?.name) ?? '';
   const conversation = useActiveConversation();
   useNoRoomGuard(currentId);
+  useRoomSearchKey();
   if (currentId === null) return null;
   return (
     <section data-testid="chatroom-page" data-room-view="" className={`relative flex h-full w-full min-w-0 flex-row ${theme.chatBg}`}>

@@ -5,6 +5,7 @@ import { DarkModeToggle } from '../theme/DarkModeToggle';
 import { useTheme } from '../theme/useTheme';
 import { FontCard } from './FontCard';
 import { GeneralPreferencesCard } from './GeneralPreferencesCard';
+import { HistoryCard } from './HistoryCard';
 import { MessageAppearanceCard } from './MessageAppearanceCard';
 import { ProfileCard } from './ProfileCard';
 import { RemotePicturesCard } from './RemotePicturesCard';
@@ -34,6 +35,7 @@ export function SettingsPage() {
           <FontCard />
           <GeneralPreferencesCard />
           <RemotePicturesCard />
+          <HistoryCard />
         </div>
         <div className="min-w-0 lg:col-span-5">
           <MessageAppearanceCard className="lg:sticky lg:top-24" />

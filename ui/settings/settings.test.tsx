@@ -211,7 +211,8 @@ describe('appearance controls', () => {
   it('every switch is a named switch that flips its preference', () => {
     render(<SettingsPage />);
     const switches = screen.getAllByRole('switch');
-    expect(switches.map((s) => s.getAttribute('aria-checked'))).toEqual(['true', 'true', 'true', 'true', 'true', 'true', 'true', 'false']);
+    // The general switches, then the history card's "Guardar historial".
+    expect(switches.map((s) => s.getAttribute('aria-checked'))).toEqual(['true', 'true', 'true', 'true', 'true', 'true', 'true', 'false', 'true']);
     const buzzes = screen.getByRole('switch', { name: 'Zumbidos' });
     fireEvent.click(buzzes);
     expect(preferences.getState().enableBuzzes).toBe(false);

@@ -6,9 +6,11 @@ export const ROUTES = Object.freeze({
   chats: '/chats',
   chatroom: '/chats/chatroom',
   settings: '/settings',
+  search: '/search',
+  history: '/history',
 });
 
-export type PageId = 'home' | 'chatrooms' | 'chats' | 'chatroom' | 'settings' | 'notFound';
+export type PageId = 'home' | 'chatrooms' | 'chats' | 'chatroom' | 'settings' | 'search' | 'history' | 'notFound';
 
 const PAGES: ReadonlyMap<string, PageId> = new Map([
   [ROUTES.home, 'home'],
@@ -16,6 +18,8 @@ const PAGES: ReadonlyMap<string, PageId> = new Map([
   [ROUTES.chats, 'chats'],
   [ROUTES.chatroom, 'chatroom'],
   [ROUTES.settings, 'settings'],
+  [ROUTES.search, 'search'],
+  [ROUTES.history, 'history'],
 ]);
 
 /**

@@ -34,6 +34,10 @@ export interface PreferencesData {
   showNotifications: boolean;
   enableSoundNotification: boolean;
   enableChatHistory: boolean;
+  /** Keep the chat history on disk (the host's history file). */
+  saveChatLog: boolean;
+  /** How long kept lines stay: 30, 365, or 0 for always. */
+  chatLogRetentionDays: number;
   enablePretext: boolean;
   pretext: Pretext;
   isFirstTime: boolean;
@@ -84,6 +88,8 @@ export function defaultPreferences(): PreferencesData {
     showNotifications: true,
     enableSoundNotification: true,
     enableChatHistory: true,
+    saveChatLog: true,
+    chatLogRetentionDays: 365,
     enablePretext: false,
     pretext: { ...defaultPretext },
     isFirstTime: true,

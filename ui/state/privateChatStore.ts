@@ -5,6 +5,7 @@
 // While a room session handles a burst of frames, added lines are held and
 // committed together (heldWrites.ts).
 import { createStore } from 'zustand/vanilla';
+import { tapLine } from './lineTap';
 import { appendBlock, appendCapped, emptyAssembly, isReceiving, makeMessage, newAssembly, pushHeld, trimToLimit } from './assembly';
 import { assemblyBudgetAdmits, isExpired, registerAssemblyMaps, sweepStaleAssemblies } from './assemblyBudget';
 import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
@@ -166,6 +167,7 @@ const api = createStore<PrivateChatState>()((rawSet, rawGet) => {
           hasNewMessages: { ...state.hasNewMessages, [key]: true },
           [slot]: { ...state[slot], [key]: emptyAssembly(now) },
         } as Partial<PrivateChatState>);
+        tapLine(id, message, userId);
       }
     }
   };
@@ -234,13 +236,16 @@ const api = createStore<PrivateChatState>()((rawSet, rawGet) => {
       if (writesAreHeld()) {
         const draft = lines.draft(conversationKey(id, userId), { id, userId });
         if (!draft) return;
-        pushHeld(draft, makeMessage({ type, user, text }));
+        const held = makeMessage({ type, user, text });
+        pushHeld(draft, held);
+        tapLine(id, held, userId);
         return;
       }
       const list = conversation(id, userId);
       if (!list) return;
       const message = makeMessage({ type, user, text });
       set((s) => ({ messages: { ...s.messages, [id]: { ...s.messages[id], [userId]: appendCapped(list, message) } } }));
+      tapLine(id, message, userId);
     },
     setAudioHead: ({ id, userId, sender, total }) => head('audios', id, userId, sender, total),
     setAudioBlock: ({ id, userId, data }) => block('audios', id, userId, data),

@@ -4,6 +4,7 @@
 import { createStore } from 'zustand/vanilla';
 import { appendBlock, appendCapped, isReceiving, makeMessage, newAssembly, pushHeld, trimToLimit, withEntry } from './assembly';
 import { assemblyBudgetAdmits, isExpired, registerAssemblyMaps, sweepStaleAssemblies } from './assemblyBudget';
+import { tapLine } from './lineTap';
 import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
 import type { Assembly, Message, MessageType, YoutubeVideo } from './types';
 
@@ -106,6 +107,7 @@ const api = createStore<PublicChatState>()((rawSet, rawGet) => {
           messages: { ...state.messages, [id]: appendCapped(list, message) },
           [slot]: without(state[slot], id),
         } as Partial<PublicChatState>);
+        tapLine(id, message);
       }
     }
   };
@@ -126,13 +128,16 @@ const api = createStore<PublicChatState>()((rawSet, rawGet) => {
       if (writesAreHeld()) {
         const draft = lines.draft(id, id);
         if (!draft) return;
-        pushHeld(draft, makeMessage({ type, user, text, emote }));
+        const held = makeMessage({ type, user, text, emote });
+        pushHeld(draft, held);
+        tapLine(id, held);
         return;
       }
       const list = get().messages[id];
       if (!list) return;
       const message = makeMessage({ type, user, text, emote });
       set({ messages: withEntry(get().messages, id, appendCapped(list, message)) });
+      tapLine(id, message);
     },
     setAudioHead: ({ id, sender, total }) => head('audios', id, sender, total),
     setAudioBlock: ({ id, data }) => block('audios', id, data),

@@ -1,4 +1,4 @@
-import { Globe, Layers, Settings, type LucideIcon } from 'lucide-react';
+import { Globe, Layers, Search, Settings, type LucideIcon } from 'lucide-react';
 import { Link } from 'wouter';
 import { useTheme } from '../../theme/useTheme';
 import { ROUTES } from '../../shared/paths';
@@ -6,6 +6,7 @@ import { ROUTES } from '../../shared/paths';
 const ITEMS: ReadonlyArray<{ href: string; label: string; Icon: LucideIcon }> = [
   { href: ROUTES.chatrooms, label: 'Explorar', Icon: Globe },
   { href: ROUTES.chats, label: 'Salas', Icon: Layers },
+  { href: ROUTES.search, label: 'Buscar', Icon: Search },
   { href: ROUTES.settings, label: 'Ajustes', Icon: Settings },
 ];
 

@@ -1,4 +1,4 @@
-import { Globe, Layers, Settings, type LucideIcon } from 'lucide-react';
+import { Globe, Layers, Search, Settings, type LucideIcon } from 'lucide-react';
 import { Link } from 'wouter';
 import { DarkModeToggle } from '../../theme/DarkModeToggle';
 import { useTheme } from '../../theme/useTheme';
@@ -42,6 +42,7 @@ export function MainRail({ path, online }: { path: string; online: boolean }) {
       <LogoTile />
       <RailItem href={ROUTES.chatrooms} label="Explorar" Icon={Globe} current={path === ROUTES.chatrooms} />
       <RailItem href={ROUTES.chats} label="Mis Salas" Icon={Layers} current={path === ROUTES.chats} />
+      <RailItem href={ROUTES.search} label="Buscar" Icon={Search} current={path === ROUTES.search || path === ROUTES.history} />
       <div className="mt-auto flex flex-col items-center gap-4">
         <DarkModeToggle />
         <ConnectivityDot online={online} />

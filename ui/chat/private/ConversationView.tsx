@@ -8,6 +8,7 @@ import type { Message } from '../../state/types';
 import { usersStore } from '../../state/usersStore';
 import { useTheme } from '../../theme/useTheme';
 import { IconButton } from '../../shared/IconButton';
+import { useEarlierLines } from '../../history/useEarlierLines';
 import { MessageList } from '../MessageList';
 import { usePacedSelector } from '../usePacedSelector';
 import { cardPicture } from '../userLook';
@@ -51,6 +52,7 @@ export function ConversationView({ roomId, userId, username, wide }: Conversatio
   const { theme } = useTheme();
   const present = usePartnerPresent(roomId, userId);
   const messages = usePacedSelector(privateChatStore, (s) => s.messages[roomId]?.[userId]) ?? EMPTY;
+  const earlier = useEarlierLines(roomId, username);
   return (
     <section aria-label={`Conversación privada con ${username}`} data-testid="conversation-view" className="flex min-h-0 flex-1 flex-col">
       <header className={`flex h-14 shrink-0 items-center gap-3 border-b px-4 ${theme.border} ${theme.headerBg}`}>
@@ -68,7 +70,7 @@ export function ConversationView({ roomId, userId, username, wide }: Conversatio
           className={`flex shrink-0 items-center justify-center rounded-full p-1.5 ${theme.textSec} ${theme.itemHover}`}
         />
       </header>
-      <MessageList key={roomId + userId} messages={messages} wide={wide} kind="private" place={{ id: roomId, userId }} />
+      <MessageList key={roomId + userId} messages={messages} wide={wide} kind="private" place={{ id: roomId, userId }} {...earlier} />
     </section>
   );
 }

@@ -1,0 +1,183 @@
+// The chat history in the real program: lines of a room are kept on disk, a
+// later run shows them above the room's live lines under "Historial", a
+// search finds one and opens the room's history around it, and a program
+// killed in a flood leaves a sound file holding every line the room sent up
+// to a second before the kill.
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+import { By } from 'selenium-webdriver';
+import { startRoomServer } from '../../../tools/room-server/index.mjs';
+import { ARTIFACTS, Driver, invoke, screenshot, settle, waitFor } from '../lib/harness.mjs';
+
+const HISTORY_FILE = path.join(process.env.XDG_DATA_HOME ?? '', 'com.velmora', 'history.sqlite3');
+
+const sqlite = (sql) =>
+  new Promise((resolve, reject) =>
+    execFile('sqlite3', ['-readonly', '-separator', '\t', HISTORY_FILE, sql], { maxBuffer: 64 * 1024 * 1024 }, (error, stdout) =>
+      error ? reject(error) : resolve(stdout),
+    ),
+  );
+
+async function join(page, port, name) {
+  await waitFor(() => page.executeScript('return !!window.__velmoraAutomation'), { what: 'the automation hooks' });
+  await page.executeScript(
+    `window.__velmoraAutomation.joinChatroom({ id: arguments[0], name: arguments[2], ip: '127.0.0.1', port: arguments[1] })`,
+    `127.0.0.1:${port}`,
+    port,
+    name,
+  );
+}
+
+async function enterRoom(page, port) {
+  await page.executeScript(
+    `window.__velmoraAutomation.stores.openChatroomsStore.getState().setCurrentChatroomId(arguments[0]);
+     history.pushState(null, '', '/chats/chatroom'); dispatchEvent(new PopStateEvent('popstate'));`,
+    `127.0.0.1:${port}`,
+  );
+}
+
+const publicTexts = (page, port) =>
+  page.executeScript(
+    `return (window.__velmoraAutomation.stores.publicChatStore.getState().messages[arguments[0]] || []).map((m) => m.text)`,
+    `127.0.0.1:${port}`,
+  );
+
+describe('chat history on disk', () => {
+  test('earlier lines come back under "Historial", and a search finds a line and opens it', async () => {
+    const server = await startRoomServer({ name: 'Sala Memoria', version: 'II', scripted: [{ name: 'ana' }] });
+    const driver = await Driver.start();
+    const room = `127.0.0.1:${server.port}`;
+    const said = ['primera línea de ayer', 'la dirección es zanahoria.example.org', 'última línea de ayer'];
+    try {
+      const first = await driver.session();
+      try {
+        await join(first, server.port, 'Sala Memoria');
+        await waitFor(async () => server.room.users.size >= 2, { what: 'our login', timeout: 20_000 });
+        for (const text of said) server.room.publicText(server.room.users.get('ana'), text);
+        await waitFor(async () => (await publicTexts(first, server.port)).includes(said[2]), { what: "ana's lines" });
+        // Kept within the flush period; the status counts them.
+        await waitFor(
+          async () => {
+            const page = await invoke(first, 'history_read', { room, peer: '', limit: 50 });
+            return page.ok && page.value.lines.filter((l) => said.includes(l.text)).length === said.length;
+          },
+          { what: 'the lines in the history' },
+        );
+      } finally {
+        await first.quit();
+      }
+
+      const second = await driver.session();
+      try {
+        await join(second, server.port, 'Sala Memoria');
+        await enterRoom(second, server.port);
+        const shown = await waitFor(
+          () =>
+            second.executeScript(`const list = document.querySelector('[data-testid="message-list"]');
+              const divider = list && list.querySelector('[data-testid="history-divider"]');
+              if (!divider) return null;
+              const rows = [...divider.parentElement.children];
+              const at = rows.indexOf(divider);
+              return { lines: rows.slice(0, at).filter((r) => r.hasAttribute('data-history-line')).map((r) => r.textContent),
+                       divider: divider.textContent,
+                       after: rows.slice(at + 1).map((r) => r.textContent).join(' | ') };`),
+          { what: 'the earlier lines above the room', timeout: 20_000 },
+        );
+        for (const text of said) assert.ok(shown.lines.some((l) => l.includes(text)), `${text} among ${shown.lines}`);
+        assert.match(shown.divider, /^Historial · \d{1,2} de \S+ de \d{4}$/);
+        // Below the divider: this visit's lines only.
+        for (const text of said) assert.ok(!shown.after.includes(text), `${text} below the divider`);
+        await settle(second);
+        await writeFile(path.join(ARTIFACTS, 'history-room.png'), await screenshot(second), 'base64');
+
+        // Ctrl+F in the room searches this room.
+        await second.executeScript(`dispatchEvent(new KeyboardEvent('keydown', { key: 'f', ctrlKey: true, bubbles: true }));`);
+        await waitFor(async () => (await second.findElements(By.css('[data-testid="search-page"]'))).length === 1, { what: 'the search page' });
+        const scope = await second.findElement(By.css('[data-testid="search-scope"]')).getText();
+        assert.match(scope, /Sala Memoria/);
+        await second.findElement(By.css('[data-testid="search-input"]')).sendKeys('zanahoria');
+        const hit = await waitFor(
+          async () => {
+            const hits = await second.findElements(By.css('[data-testid="search-hit"]'));
+            return hits.length === 1 ? hits[0] : null;
+          },
+          { what: 'the search result' },
+        );
+        const marked = await second.executeScript(
+          `return [...document.querySelectorAll('[data-testid="search-hit"] mark')].map((m) => m.textContent)`,
+        );
+        assert.deepEqual(marked, ['zanahoria']);
+        await settle(second);
+        await writeFile(path.join(ARTIFACTS, 'history-search.png'), await screenshot(second), 'base64');
+        await hit.click();
+        const around = await waitFor(
+          () =>
+            second.executeScript(`const view = document.querySelector('[data-testid="history-view"]');
+              const chosen = view && view.querySelector('[data-chosen]');
+              return chosen ? { chosen: chosen.textContent, all: [...view.querySelectorAll('[data-history-line]')].map((r) => r.textContent) } : null;`),
+          { what: 'the history around the line' },
+        );
+        assert.ok(around.chosen.includes('zanahoria.example.org'));
+        assert.ok(around.all.some((l) => l.includes(said[0])) && around.all.some((l) => l.includes(said[2])));
+        await settle(second);
+        await writeFile(path.join(ARTIFACTS, 'history-around.png'), await screenshot(second), 'base64');
+      } finally {
+        await second.quit();
+      }
+    } finally {
+      await driver.stop();
+      await server.stop();
+    }
+  });
+
+  test('a kill during a flood leaves a sound file with every line sent up to a second before it', async () => {
+    const server = await startRoomServer({ name: 'Sala Riada', version: 'II', scripted: [{ name: 'ana' }] });
+    const driver = await Driver.start();
+    const room = `127.0.0.1:${server.port}`;
+    const sentAt = [];
+    let flood = null;
+    try {
+      const page = await driver.session();
+      await join(page, server.port, 'Sala Riada');
+      await enterRoom(page, server.port);
+      await waitFor(async () => server.room.users.size >= 2, { what: 'our login', timeout: 20_000 });
+      const ana = server.room.users.get('ana');
+      // 400 lines a second, in bursts of 20 every 50 ms.
+      let n = 0;
+      flood = setInterval(() => {
+        for (let i = 0; i < 20; i++) {
+          server.room.publicText(ana, `riada ${n}`);
+          sentAt.push(Date.now());
+          n += 1;
+        }
+      }, 50);
+      await new Promise((r) => setTimeout(r, 4000));
+      const killedAt = Date.now();
+      process.kill(page.programPid, 'SIGKILL');
+      clearInterval(flood);
+      flood = null;
+      await page.quit().catch(() => {});
+
+      assert.equal((await sqlite('PRAGMA integrity_check')).trim(), 'ok');
+      const kept = new Set(
+        (await sqlite(`SELECT l.text FROM lines l JOIN channels c ON c.id = l.channel WHERE c.room = '${room}'`))
+          .split('\n')
+          .filter(Boolean),
+      );
+      const due = sentAt.filter((t) => t <= killedAt - 1000).length;
+      assert.ok(due > 1000, `the flood sent ${due} lines before the last second`);
+      const missing = [];
+      for (let i = 0; i < due; i++) if (!kept.has(`riada ${i}`)) missing.push(i);
+      assert.deepEqual(missing.slice(0, 10), [], `${missing.length} of ${due} lines missing`);
+      // The search index holds them too.
+      assert.equal((await sqlite(`SELECT count(*) FROM lines_fts WHERE lines_fts MATCH '"riada"' `)).trim(), String(kept.size));
+    } finally {
+      if (flood) clearInterval(flood);
+      await driver.stop();
+      await server.stop();
+    }
+  });
+});

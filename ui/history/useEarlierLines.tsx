@@ -1,0 +1,25 @@
+// What a message list needs to show a room's or conversation's kept lines
+// above its live ones: the rows, and the call that loads the page before
+// when the reader reaches the top.
+import { useCallback } from 'react';
+import { openChatroomsStore } from '../state/openChatroomsStore';
+import { earlierLinesStore } from './earlierLines';
+import { historyAvailable } from './historyApi';
+import { HistoryBlock } from './HistoryBlock';
+import { roomKey } from './historyLine';
+import { roomJoinedAt } from './recorder';
+
+export function useEarlierLines(roomId: string, peer: string) {
+  const room = openChatroomsStore((s) => {
+    const r = s.openChatrooms.find((x) => x.id === roomId);
+    return r ? roomKey(r) : null;
+  });
+  const onReachTop = useCallback(() => {
+    if (room !== null) void earlierLinesStore.getState().loadEarlier(room, peer);
+  }, [room, peer]);
+  if (room === null || !historyAvailable()) return {};
+  return {
+    header: <HistoryBlock room={room} peer={peer} since={roomJoinedAt(roomId)} />,
+    onReachTop,
+  };
+}

@@ -1,0 +1,150 @@
+// "Historial": whether the chat history is kept on disk, for how long, how
+// much it takes, and deleting it (after a confirmation).
+import { Trash2 } from 'lucide-react';
+import { useCallback, useEffect, useId, useRef, useState } from 'react';
+import { historyApi, historyAvailable, type HistoryStatus } from '../history/historyApi';
+import { stoppedReason } from '../history/recorder';
+import { notify } from '../notify/notify';
+import { ModalOverlay } from '../shared/ModalOverlay';
+import { useDialogFocus } from '../shared/useDialogFocus';
+import { preferences } from '../state/preferences';
+import { useTheme } from '../theme/useTheme';
+import { Card } from './Card';
+
+export const RETENTION_CHOICES: ReadonlyArray<{ days: number; label: string }> = [
+  { days: 30, label: '30 días' },
+  { days: 365, label: '1 año' },
+  { days: 0, label: 'siempre' },
+];
+
+/** Bytes as the card shows them ("0 B", "12,4 MB"). */
+export function sizeText(bytes: number): string {
+  const units = ['B', 'KB', 'MB', 'GB'];
+  let value = bytes;
+  let unit = 0;
+  while (value >= 1024 && unit < units.length - 1) {
+    value /= 1024;
+    unit += 1;
+  }
+  const digits = unit === 0 || value >= 100 ? 0 : 1;
+  return `${value.toLocaleString('es-ES', { maximumFractionDigits: digits, minimumFractionDigits: digits })} ${units[unit]}`;
+}
+
+function ConfirmClear({ onConfirm, onClose }: { onConfirm(): void; onClose(): void }) {
+  const { theme } = useTheme();
+  const card = useRef<HTMLDivElement>(null);
+  const titleId = useId();
+  useDialogFocus(card, onClose);
+  return (
+    <ModalOverlay testId="history-clear-overlay" onClose={onClose}>
+      <div ref={card} role="dialog" aria-modal="true" aria-labelledby={titleId} data-testid="history-clear-dialog" className={`w-full max-w-sm rounded-2xl border p-6 shadow-2xl ${theme.modalBg}`}>
+        <h2 id={titleId} className={`mb-2 text-lg font-semibold ${theme.textMain}`}>
+          ¿Borrar todo el historial?
+        </h2>
+        <p className={`mb-5 text-sm ${theme.textSec}`}>Se borran las líneas guardadas de todas las salas y conversaciones. No se puede deshacer.</p>
+        <div className="flex justify-end gap-2">
+          <button type="button" onClick={onClose} className={`rounded-lg px-4 py-2 text-sm ${theme.textMain} ${theme.itemHover}`}>
+            Cancelar
+          </button>
+          <button type="button" data-testid="history-clear-confirm" onClick={onConfirm} className="rounded-lg bg-red-600 px-4 py-2 text-sm font-semibold text-white hover:bg-red-700">
+            Borrar historial
+          </button>
+        </div>
+      </div>
+    </ModalOverlay>
+  );
+}
+
+export function HistoryCard() {
+  const { theme, primary, isDark } = useTheme();
+  const save = preferences((s) => s.saveChatLog);
+  const days = preferences((s) => s.chatLogRetentionDays);
+  const setPreference = preferences((s) => s.setPreference);
+  const [status, setStatus] = useState<HistoryStatus | null>(null);
+  const [confirming, setConfirming] = useState(false);
+  const switchId = useId();
+  const available = historyAvailable();
+  const refresh = useCallback(() => {
+    if (!available) return;
+    historyApi.status().then(setStatus, () => setStatus(null));
+  }, [available]);
+  useEffect(refresh, [refresh, save, days]);
+
+  const clear = () => {
+    setConfirming(false);
+    historyApi.clear(null).then(
+      () => {
+        notify('Historial borrado');
+        refresh();
+      },
+      (error: Error) => notify(error.message, { type: 'error' }),
+    );
+  };
+
+  return (
+    <Card title="Historial" testId="history-card">
+      {!available ? (
+        <p className={`text-sm ${theme.textSec}`}>El historial se guarda solo en el programa de escritorio.</p>
+      ) : (
+        <div className="flex flex-col gap-4">
+          <div className="flex items-center gap-4">
+            <div className="min-w-0 flex-1">
+              <p id={switchId} className={`text-sm font-medium ${theme.textMain}`}>
+                Guardar historial
+              </p>
+              <p className={`text-xs ${theme.textSec}`}>Las líneas de las salas y conversaciones se guardan en este equipo y en ningún otro sitio</p>
+            </div>
+            <button
+              type="button"
+              role="switch"
+              data-testid="switch-saveChatLog"
+              aria-checked={save}
+              aria-labelledby={switchId}
+              onClick={() => setPreference({ key: 'saveChatLog', value: !save })}
+              className={`relative h-6 w-11 shrink-0 rounded-full transition-colors duration-300 ${save ? primary.bg : isDark ? 'bg-slate-700' : 'bg-gray-300'}`}
+            >
+              <span aria-hidden className={`absolute left-1 top-1 h-4 w-4 rounded-full bg-white shadow transition-transform duration-300 ${save ? 'translate-x-5' : 'translate-x-0'}`} />
+            </button>
+          </div>
+          <fieldset>
+            <legend className={`mb-2 text-sm font-medium ${theme.textMain}`}>Conservar</legend>
+            <div className="flex flex-wrap gap-2" data-testid="history-retention">
+              {RETENTION_CHOICES.map((choice) => (
+                <label
+                  key={choice.days}
+                  className={`cursor-pointer rounded-lg border px-3 py-1.5 text-sm ${theme.border} ${days === choice.days ? `${primary.lightBg} ${primary.text}` : theme.textMain}`}
+                >
+                  <input
+                    type="radio"
+                    name="history-retention"
+                    className="sr-only"
+                    checked={days === choice.days}
+                    onChange={() => setPreference({ key: 'chatLogRetentionDays', value: choice.days })}
+                  />
+                  {choice.label}
+                </label>
+              ))}
+            </div>
+          </fieldset>
+          <p data-testid="history-size" className={`text-sm ${theme.textSec}`}>
+            {status
+              ? `${sizeText(status.bytes)} en disco · ${status.lines.toLocaleString('es-ES')} líneas`
+              : 'Tamaño desconocido'}
+            {status?.state === 'stopped' ? ` · detenido: ${stoppedReason(status.reason)}` : ''}
+          </p>
+          <div>
+            <button
+              type="button"
+              data-testid="history-clear"
+              onClick={() => setConfirming(true)}
+              className="flex items-center gap-2 rounded-lg border border-red-500 px-4 py-2 text-sm font-medium text-red-600 hover:bg-red-500/10"
+            >
+              <Trash2 size={16} aria-hidden /> Borrar historial
+            </button>
+          </div>
+        </div>
+      )}
+      {confirming ? <ConfirmClear onConfirm={clear} onClose={() => setConfirming(false)} /> : null}
+    </Card>
+  );
+}
