@@ -4,7 +4,7 @@ import { installSoundUnlock } from '../notify/sounds';
 import { installStorageFailureNotice } from '../notify/storageFailure';
 import { App } from './App';
 import { installAutomationHooks } from './automation';
-import { startHistory } from '../history/recorder';
+import { startHistory } from '../session/historyRecorder';
 import './index.css';
 
 installSoundUnlock();

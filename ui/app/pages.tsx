@@ -6,8 +6,8 @@ import { ChatsPage } from '../chat/ChatsPage';
 import { RoomView } from '../chat/RoomView';
 import { RoomBrowserPage } from '../browser/RoomBrowserPage';
 import { SettingsPage } from '../settings/SettingsPage';
-import { HistoryViewPage } from '../history/HistoryViewPage';
-import { SearchPage } from '../history/SearchPage';
+import { HistoryViewPage } from '../chat/history/HistoryViewPage';
+import { SearchPage } from '../chat/history/SearchPage';
 import type { PageId } from '../shared/paths';
 
 export const PAGE_COMPONENTS: Readonly<Record<PageId, ComponentType>> = {

@@ -9,7 +9,7 @@ import { usersStore } from '../state/usersStore';
 import { useTheme } from '../theme/useTheme';
 import { HorizontalScroller } from '../shared/HorizontalScroller';
 import { IconButton } from '../shared/IconButton';
-import { RoomHistoryMenu } from '../history/RoomHistoryMenu';
+import { RoomHistoryMenu } from './history/RoomHistoryMenu';
 import { Topic } from '../shared/formatted/compactText';
 
 export interface RoomHeaderProps {

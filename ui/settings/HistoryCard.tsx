@@ -2,8 +2,8 @@
 // much it takes, and deleting it (after a confirmation).
 import { Trash2 } from 'lucide-react';
 import { useCallback, useEffect, useId, useRef, useState } from 'react';
-import { historyApi, historyAvailable, type HistoryStatus } from '../history/historyApi';
-import { stoppedReason } from '../history/recorder';
+import { historyApi, historyAvailable, type HistoryStatus } from '../host/historyApi';
+import { stoppedReason } from '../session/historyRecorder';
 import { notify } from '../notify/notify';
 import { ModalOverlay } from '../shared/ModalOverlay';
 import { useDialogFocus } from '../shared/useDialogFocus';

@@ -8,7 +8,7 @@ import type { Message } from '../../state/types';
 import { usersStore } from '../../state/usersStore';
 import { useTheme } from '../../theme/useTheme';
 import { IconButton } from '../../shared/IconButton';
-import { useEarlierLines } from '../../history/useEarlierLines';
+import { useEarlierLines } from '../history/useEarlierLines';
 import { MessageList } from '../MessageList';
 import { usePacedSelector } from '../usePacedSelector';
 import { cardPicture } from '../userLook';

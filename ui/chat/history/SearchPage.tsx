@@ -4,13 +4,13 @@
 import { Search, X } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useLocation } from 'wouter';
-import { IconButton } from '../shared/IconButton';
-import { ROUTES } from '../shared/paths';
-import { useWide } from '../shared/useWide';
-import { useTheme } from '../theme/useTheme';
-import { historyApi, historyAvailable, type HistoryHit } from './historyApi';
-import { highlightPieces, historyTime } from './historyLine';
-import { historySearchStore } from './searchState';
+import { IconButton } from '../../shared/IconButton';
+import { ROUTES } from '../../shared/paths';
+import { useWide } from '../../shared/useWide';
+import { useTheme } from '../../theme/useTheme';
+import { historyApi, historyAvailable, type HistoryHit } from '../../host/historyApi';
+import { highlightPieces, historyTime } from '../../session/historyLine';
+import { historySearchStore } from '../../state/historySearch';
 
 const PAGE = 50;
 const TYPING_PAUSE_MS = 250;

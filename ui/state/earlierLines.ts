@@ -2,7 +2,7 @@
 // newest page from before the room was joined, then earlier pages as the
 // reader reaches the top. One entry per list, by room identity and peer.
 import { create } from 'zustand';
-import { historyApi, type HistoryLine } from './historyApi';
+import { historyApi, type HistoryLine } from '../host/historyApi';
 
 export const PAGE_LINES = 50;
 

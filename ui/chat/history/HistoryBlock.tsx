@@ -2,10 +2,10 @@
 // the same items, and the "Historial" divider with the date of the newest.
 import { memo, useEffect } from 'react';
 import { useShallow } from 'zustand/react/shallow';
-import { PrivateRoomMessage, RoomMessage } from '../chat/MessageList';
-import { useTheme } from '../theme/useTheme';
-import { earlierLinesStore, listKey } from './earlierLines';
-import { historyDate, toMessage } from './historyLine';
+import { PrivateRoomMessage, RoomMessage } from '../MessageList';
+import { useTheme } from '../../theme/useTheme';
+import { earlierLinesStore, listKey } from '../../state/earlierLines';
+import { historyDate, toMessage } from '../../session/historyLine';
 
 export interface HistoryBlockProps {
   /** The room's identity, "ip:port". */

@@ -8,8 +8,8 @@ import { openChatroomsStore } from '../state/openChatroomsStore';
 import { preferences } from '../state/preferences';
 import { privateChatStore } from '../state/privateChatStore';
 import { setLineTap, type TappedLine } from '../state/lineTap';
-import { historyApi, historyAvailable, type HistoryNotice, type NewHistoryLine } from './historyApi';
-import { earlierLinesStore } from './earlierLines';
+import { historyApi, historyAvailable, type HistoryNotice, type NewHistoryLine } from '../host/historyApi';
+import { earlierLinesStore } from '../state/earlierLines';
 import { roomKey, toHistoryLine } from './historyLine';
 
 export const FLUSH_MS = 250;

@@ -3,10 +3,10 @@
 import { Download, MoreVertical, Search } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useLocation } from 'wouter';
-import { IconButton } from '../shared/IconButton';
-import { ROUTES } from '../shared/paths';
-import { useTheme } from '../theme/useTheme';
-import { historyAvailable } from './historyApi';
+import { IconButton } from '../../shared/IconButton';
+import { ROUTES } from '../../shared/paths';
+import { useTheme } from '../../theme/useTheme';
+import { historyAvailable } from '../../host/historyApi';
 import { exportCurrentHistory, scopeSearchToCurrentRoom } from './roomHistoryActions';
 
 /** Ctrl+F (Cmd+F) in the room view searches this room. */

@@ -2,12 +2,12 @@
 // above its live ones: the rows, and the call that loads the page before
 // when the reader reaches the top.
 import { useCallback } from 'react';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { earlierLinesStore } from './earlierLines';
-import { historyAvailable } from './historyApi';
+import { openChatroomsStore } from '../../state/openChatroomsStore';
+import { earlierLinesStore } from '../../state/earlierLines';
+import { historyAvailable } from '../../host/historyApi';
 import { HistoryBlock } from './HistoryBlock';
-import { roomKey } from './historyLine';
-import { roomJoinedAt } from './recorder';
+import { roomKey } from '../../session/historyLine';
+import { roomJoinedAt } from '../../session/historyRecorder';
 
 export function useEarlierLines(roomId: string, peer: string) {
   const room = openChatroomsStore((s) => {

@@ -2,7 +2,7 @@
 // drawn again: pure rules, no stores.
 import { stripFormatting } from '../protocol/formatting';
 import type { Message } from '../state/types';
-import type { HistoryLine, NewHistoryLine } from './historyApi';
+import type { HistoryLine, NewHistoryLine } from '../host/historyApi';
 
 /** A room's identity in the history: its address and port. */
 export function roomKey(room: { ip: string; port: number }): string {

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { TappedLine } from '../state/lineTap';
-import type { NewHistoryLine } from './historyApi';
-import { createRecorder, FLUSH_MS, MAX_WAITING, noticeText } from './recorder';
+import type { NewHistoryLine } from '../host/historyApi';
+import { createRecorder, FLUSH_MS, MAX_WAITING, noticeText } from './historyRecorder';
 
 const tapped = (text: string): TappedLine => ({ roomId: 'r', message: { id: text, type: 'PUBLICMESSAGE', user: 'ana', text } });
 const describeLine = (line: TappedLine): NewHistoryLine | null =>

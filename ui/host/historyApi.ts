@@ -1,6 +1,6 @@
 // The chat history's bridge commands, typed. The history lives in the host
 // (an SQLite file in the data folder); without the host there is none.
-import { invoke, isHost, listen, type Unlisten } from '../host/bridge';
+import { invoke, isHost, listen, type Unlisten } from './bridge';
 
 export type HistoryKind = 'public' | 'emote' | 'private';
 

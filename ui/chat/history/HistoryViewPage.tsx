@@ -4,13 +4,13 @@
 import { ArrowLeft } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useLocation } from 'wouter';
-import { PrivateRoomMessage, RoomMessage } from '../chat/MessageList';
-import { IconButton } from '../shared/IconButton';
-import { ROUTES } from '../shared/paths';
-import { useTheme } from '../theme/useTheme';
-import { historyApi, type HistoryLine } from './historyApi';
-import { historyTime, toMessage } from './historyLine';
-import { historySearchStore } from './searchState';
+import { PrivateRoomMessage, RoomMessage } from '../MessageList';
+import { IconButton } from '../../shared/IconButton';
+import { ROUTES } from '../../shared/paths';
+import { useTheme } from '../../theme/useTheme';
+import { historyApi, type HistoryLine } from '../../host/historyApi';
+import { historyTime, toMessage } from '../../session/historyLine';
+import { historySearchStore } from '../../state/historySearch';
 
 const AROUND = 25;
 
