@@ -1,12 +1,13 @@
 // What the history keeps of a line a list took in, and how a kept line is
 // drawn again: pure rules, no stores.
 import { stripFormatting } from '../protocol/formatting';
+import { roomIdOf } from '../state/roomIdentity';
 import type { Message } from '../state/types';
 import type { HistoryLine, NewHistoryLine } from '../host/historyApi';
 
-/** A room's identity in the history: its address and port. */
+/** A room's identity in the history: the one identity of the room, "address:port". */
 export function roomKey(room: { ip: string; port: number }): string {
-  return `${room.ip}:${room.port}`;
+  return roomIdOf(room.ip, room.port);
 }
 
 export interface LineContext {
