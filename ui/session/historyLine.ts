@@ -104,10 +104,10 @@ export function historyTime(time: number): string {
 }
 
 /** Text cut into plain and highlighted pieces by [start, end) ranges. */
-export function highlightPieces(text: string, ranges: ReadonlyArray<readonly [number, number]>): Array<{ text: string; hit: boolean }> {
+export function highlightPieces(text: string, ranges: ReadonlyArray<ReadonlyArray<number>>): Array<{ text: string; hit: boolean }> {
   const pieces: Array<{ text: string; hit: boolean }> = [];
   let at = 0;
-  for (const [start, end] of [...ranges].sort((a, b) => a[0] - b[0])) {
+  for (const [start = 0, end = 0] of [...ranges].sort((a, b) => (a[0] ?? 0) - (b[0] ?? 0))) {
     const s = Math.max(at, Math.min(start, text.length));
     const e = Math.max(s, Math.min(end, text.length));
     if (s > at) pieces.push({ text: text.slice(at, s), hit: false });

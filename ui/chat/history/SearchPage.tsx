@@ -22,7 +22,7 @@ interface Results {
   searched: string;
 }
 
-function Highlighted({ text, ranges }: { text: string; ranges: Array<[number, number]> }) {
+function Highlighted({ text, ranges }: { text: string; ranges: number[][] }) {
   const { primary } = useTheme();
   return (
     <>
