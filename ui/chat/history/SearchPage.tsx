@@ -13,6 +13,7 @@ import { highlightPieces, historyTime } from '../../session/historyLine';
 import { historySearchStore } from '../../state/historySearch';
 
 const PAGE = 50;
+const NO_RESULTS: Results = { hits: [], more: false, error: null, searched: '' };
 const TYPING_PAUSE_MS = 250;
 
 interface Results {
@@ -76,11 +77,9 @@ export function SearchPage() {
   useEffect(() => input.current?.focus(), []);
   useEffect(() => {
     const words = query.trim();
-    if (words === '' || !historyAvailable()) {
-      setResults({ hits: [], more: false, error: null, searched: '' });
-      return;
-    }
     const ticket = ++asked.current;
+    // Nothing typed: nothing is asked, and earlier answers are not shown (below).
+    if (words === '' || !historyAvailable()) return;
     const timer = setTimeout(() => {
       historyApi.search(words, scope?.room ?? null, null, PAGE).then(
         (answer) => ticket === asked.current && setResults({ hits: answer.hits, more: answer.more, error: null, searched: words }),
@@ -89,6 +88,8 @@ export function SearchPage() {
     }, TYPING_PAUSE_MS);
     return () => clearTimeout(timer);
   }, [query, scope]);
+
+  const shown: Results = query.trim() === '' ? NO_RESULTS : results;
 
   const more = () => {
     const last = results.hits[results.hits.length - 1];
@@ -143,21 +144,21 @@ export function SearchPage() {
       <div className="scrollbar-thin min-h-0 flex-1 overflow-y-auto p-4">
         {!historyAvailable() ? (
           <p className={`text-sm ${theme.textSec}`}>El historial solo existe en el programa de escritorio.</p>
-        ) : results.error ? (
+        ) : shown.error ? (
           <p role="alert" className="text-sm text-red-500">
-            {results.error}
+            {shown.error}
           </p>
-        ) : results.searched !== '' && results.hits.length === 0 ? (
+        ) : shown.searched !== '' && shown.hits.length === 0 ? (
           <p data-testid="search-empty" className={`text-sm ${theme.textSec}`}>
             Nada encontrado.
           </p>
         ) : null}
         <ul aria-label="Resultados" data-testid="search-results" className="mx-auto flex max-w-3xl flex-col gap-2">
-          {results.hits.map((hit) => (
+          {shown.hits.map((hit) => (
             <Hit key={hit.id} hit={hit} onOpen={() => open(hit)} />
           ))}
         </ul>
-        {results.more ? (
+        {shown.more ? (
           <div className="mt-3 flex justify-center">
             <button type="button" data-testid="search-more" onClick={more} className={`rounded-lg px-4 py-2 text-sm ${primary.text} ${theme.itemHover}`}>
               Más resultados
