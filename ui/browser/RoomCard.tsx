@@ -7,7 +7,7 @@ import { ROUTES } from '../shared/paths';
 import { IconButton } from '../shared/IconButton';
 import { Topic } from '../shared/formatted/compactText';
 import { HorizontalScroller } from '../shared/HorizontalScroller';
-import { stripAresUnicodes } from '../protocol/formatting';
+import { stripFormatting } from '../protocol/formatting';
 import { chatroomsStore, type DirectoryRecord } from '../state/chatroomsStore';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { preferences } from '../state/preferences';
@@ -36,7 +36,7 @@ export const RoomCard = memo(function RoomCard({ room, pinned }: { room: Directo
   const [, navigate] = useLocation();
   const networkFont = { fontFamily: networkTextFontStack(appFont) };
   const badge = serverBadge(room.server ?? '');
-  const name = stripAresUnicodes(room.name);
+  const name = stripFormatting(room.name);
   const pinLabel = pinned ? 'Desfijar sala' : 'Fijar sala';
 
   const remove = () => {

@@ -35,7 +35,7 @@ describe('the server badge', () => {
     ['Velmora', 'Velmora'],
     ['123456789012345678', '123456789012345'],
     ['😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀', '😀'.repeat(15)],
-    ['\u0006bold\u000304 red server text', 'bold04 red se'],
+    ['\u0006bold\u000304 red server text', 'bold red se'],
     ['', ''],
   ])('%j shows %j', (server, badge) => {
     expect(serverBadge(server)).toBe(badge);

@@ -1,5 +1,5 @@
 // What the room browser lists and how a card names its server.
-import { stripAresUnicodes } from '../protocol/formatting';
+import { stripFormatting } from '../protocol/formatting';
 import type { DirectoryRecord } from '../state/chatroomsStore';
 import { latestVelmoraServersVersions } from '../state/identity';
 
@@ -23,7 +23,7 @@ export const BADGE_LENGTH = 15;
 
 /** The server badge: the first 15 characters (never half of one) without formatting codes. */
 export function serverBadge(server: string): string {
-  return stripAresUnicodes(Array.from(server).slice(0, BADGE_LENGTH).join(''));
+  return stripFormatting(Array.from(server).slice(0, BADGE_LENGTH).join(''));
 }
 
 /** A server whose rooms understand this program's extensions gets the marked badge. */

@@ -4,7 +4,7 @@ import { Save } from 'lucide-react';
 import { memo } from 'react';
 import { chatroomsStore } from '../state/chatroomsStore';
 import { preferences } from '../state/preferences';
-import { stripFormatting } from './plainText';
+import { stripFormatting } from '../protocol/formatting';
 import { useTheme } from '../theme/useTheme';
 import { savedRoomRecord } from './roomLink';
 

@@ -1,6 +1,5 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
-import { stripFormatting } from './plainText';
 import { findRoomLink, findRoomLinkForm, MAX_SAVED_ROOM_NAME, savedRoomRecord } from './roomLink';
 
 const FORM = /Chatroom: \[([^\]]+)\]\(([^),]+),(\d+)\)/;
@@ -76,17 +75,5 @@ describe('room links', () => {
     const started = performance.now();
     for (const text of hostile) expect(findRoomLinkForm(text)).toBeNull();
     expect(performance.now() - started).toBeLessThan(2000);
-  });
-});
-
-describe('stripFormatting', () => {
-  it.each([
-    ['\u000304Sala', 'Sala'],
-    ['\u0006Sa\u0007la\u0009', 'Sala'],
-    ['\u000512\u000399Sala', 'Sala'],
-    ['Sala\u00034', 'Sala4'],
-    ['\u0003\u{1F600}4x', 'x'],
-  ])('%j → %j', (text, plain) => {
-    expect(stripFormatting(text)).toBe(plain);
   });
 });

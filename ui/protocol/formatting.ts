@@ -55,8 +55,8 @@ export function toAresColors(attribute: string, color?: string): string {
 // C0 controls, DEL and C1 controls: every formatting code lives in here.
 const CONTROL_CHARACTERS = /[\u0000-\u001F\u007F-\u009F]/g;
 
-/** The text without any control character, for showing network texts plain. */
-export function stripAresUnicodes(text: string): string {
+/** The text without any control character (colour digits stay: see stripFormatting). */
+function stripAresUnicodes(text: string): string {
   return text.replace(CONTROL_CHARACTERS, '');
 }
 
@@ -90,7 +90,7 @@ export function stripFormatting(text: string): string {
   let out = '';
   for (let i = 0; i < characters.length; i++) {
     const c = characters[i];
-    if ((c === '\u0003' || c === '\u0005') && i + 2 < characters.length) {
+    if ((c === AresCodes.foreground || c === AresCodes.background) && i + 2 < characters.length) {
       i += 2;
       continue;
     }

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import {
   aresColors,
   hexToAresColors,
-  stripAresUnicodes,
+  stripFormatting,
   toAresColors,
   type PretextStyle,
 } from './formatting';
@@ -70,9 +70,19 @@ describe('formatting codes', () => {
     expect(toAresColors(attribute, color)).toBe(code);
   });
 
-  it('stripAresUnicodes removes C0, DEL and C1 controls only', () => {
-    expect(stripAresUnicodes(`${B}${FG}04Room\u007F\u0085 ñame\u00A0😀`)).toBe('04Room ñame\u00A0😀');
-    expect(stripAresUnicodes('\u0000\u001F\u009F')).toBe('');
+});
+
+describe('the plain text of a formatted string (stripFormatting)', () => {
+  it.each([
+    ['\u000304Sala', 'Sala'],
+    ['\u0006Sa\u0007la\u0009', 'Sala'],
+    ['\u000512\u000399Sala', 'Sala'],
+    ['Sala\u00034', 'Sala4'],
+    ['\u0003\u{1F600}4x', 'x'],
+    [`${B}${FG}04Room\u007F\u0085 ñame\u00A0😀`, 'Room ñame\u00A0😀'], // every other control character goes alone
+    ['\u0000\u001F\u009F', ''],
+  ])('%j → %j', (text, plain) => {
+    expect(stripFormatting(text)).toBe(plain);
   });
 });
 

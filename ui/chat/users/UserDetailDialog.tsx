@@ -9,7 +9,7 @@ import type { UserRecord } from '../../state/types';
 import { usersStore } from '../../state/usersStore';
 import { useTheme } from '../../theme/useTheme';
 import { IconButton } from '../../shared/IconButton';
-import { stripFormatting } from '../plainText';
+import { stripFormatting } from '../../protocol/formatting';
 import { useDialogFocus } from '../../shared/useDialogFocus';
 import { canModerate, cardPicture } from '../userLook';
 import { UserAvatar } from './UserAvatar';

@@ -2,10 +2,10 @@
 // (colours, bold, underline, italic), emoticon codes, links and "|" pictures;
 // this module turns it into plain data, a list of runs, which the renderers
 // draw as elements. Nothing here produces markup.
+import { AresCodes, stripFormatting } from '../../protocol/formatting';
 import { networkTextFontStack } from '../../theme/fonts';
 import { emoticonMatcher, gifs } from './emoticons';
 import { aresColorFor, type ColorScheme } from './palettes';
-import { stripFormatting } from '../../protocol/formatting';
 import { isPictureAddress } from './pictures';
 
 export interface TextStyle {
@@ -63,11 +63,7 @@ export const INLINE_PICTURE_BOX: Readonly<BoxStyle> = Object.freeze({ width: 75,
  */
 export const MAX_RUNS_PER_LINE = 500;
 
-const FOREGROUND = '\u0003';
-const BACKGROUND = '\u0005';
-const BOLD = '\u0006';
-const UNDERLINE = '\u0007';
-const ITALIC = '\u0009';
+const { foreground: FOREGROUND, background: BACKGROUND, bold: BOLD, underline: UNDERLINE, italic: ITALIC } = AresCodes;
 const LINK_PREFIXES = ['http://', 'https://', 'www.'] as const;
 
 /**
