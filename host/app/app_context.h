@@ -10,7 +10,6 @@ namespace velmora {
 // Fixed at build time.
 struct AppIdentity {
     std::string product_name = "Velmora";
-    std::string version = "0.1.11";
     std::string identifier = "com.velmora";
     std::string description = "Ares P2P chat client";
 };

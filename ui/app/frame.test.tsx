@@ -4,7 +4,7 @@ import path from 'node:path';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Router } from 'wouter';
 import { memoryLocation } from 'wouter/memory-location';
-import { notFoundDocument } from '../vite.config';
+import { notFoundDocument, withVersion } from '../vite.config';
 import { app_version_g } from '../state/identity';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { defaultPreferences, preferences } from '../state/preferences';
@@ -129,7 +129,7 @@ describe('the frame', () => {
 });
 
 describe('page metadata', () => {
-  const html = readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), '../index.html'), 'utf8');
+  const html = withVersion(readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), '../index.html'), 'utf8'));
   const doc = new DOMParser().parseFromString(html, 'text/html');
   const meta = (name: string) => doc.querySelector(`meta[name="${name}"]`)?.getAttribute('content');
 

@@ -2,9 +2,10 @@
 // the screens.
 import { sha1 } from '@noble/hashes/legacy.js';
 import { bytesToHex, utf8ToBytes } from '@noble/hashes/utils.js';
+import { version } from '../package.json';
 
 /** The interface's version text, "v" + the version of the ui package. */
-export const app_version_g = 'v0.1.11';
+export const app_version_g = `v${version}`;
 
 /** The client name sent in LOGIN (and in place of an empty personal message). */
 export const CLIENT_NAME = `velmora web ${app_version_g}`;

@@ -52,8 +52,8 @@ describe('the Debian package', () => {
   });
 
   test('is named and described as a Debian package of this version', async () => {
-    const cmake = await readFile(path.join(ROOT, 'CMakeLists.txt'), 'utf8');
-    const version = cmake.match(/project\(velmora VERSION ([\d.]+)/)[1];
+    // The version's one source.
+    const { version } = JSON.parse(await readFile(path.join(ROOT, 'ui/package.json'), 'utf8'));
     assert.equal(path.basename(deb), `velmora_${version}_amd64.deb`);
     assert.deepEqual([fields.Package, fields.Version, fields.Architecture], ['velmora', version, 'amd64']);
     const depends = fields.Depends.split(',').map((d) => d.trim().split(' ')[0]);
