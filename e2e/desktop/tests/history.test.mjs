@@ -154,7 +154,9 @@ describe('chat history on disk', () => {
           n += 1;
         }
       }, 50);
-      await new Promise((r) => setTimeout(r, 4000));
+      // At least 4 s and 2,000 lines (a loaded machine sends slower than asked).
+      const started = Date.now();
+      await waitFor(() => Date.now() - started >= 4000 && sentAt.length >= 2000, { what: '2,000 lines of flood', timeout: 60_000 });
       const killedAt = Date.now();
       process.kill(page.programPid, 'SIGKILL');
       clearInterval(flood);
@@ -168,7 +170,7 @@ describe('chat history on disk', () => {
           .filter(Boolean),
       );
       const due = sentAt.filter((t) => t <= killedAt - 1000).length;
-      assert.ok(due > 1000, `the flood sent ${due} lines before the last second`);
+      assert.ok(due >= 1000, `the flood sent ${due} lines before the last second`);
       const missing = [];
       for (let i = 0; i < due; i++) if (!kept.has(`riada ${i}`)) missing.push(i);
       assert.deepEqual(missing.slice(0, 10), [], `${missing.length} of ${due} lines missing`);
