@@ -22,12 +22,14 @@ export function joinChatroom(room: JoinRecord): void {
 }
 
 /**
- * Removing the room from openChatrooms ends its session, which closes the
- * connection. Unfinished clips and pictures of the room are dropped too, so a
- * stalled transfer cannot outlive the room, and so are its conversations'
- * marks and its active conversation, so joining it again starts clean.
+ * Everything kept about a joined room, dropped in one order. Closing it first
+ * ends its session (which closes the connection) before its spaces go, so
+ * nothing the session writes on the way out lands in a space already gone.
+ * Unfinished clips and pictures are dropped too, so a stalled transfer cannot
+ * outlive the room, and so are its conversations' marks and its active
+ * conversation, so joining it again starts clean.
  */
-export function leaveChatroom(id: string): void {
+function dropRoom(id: string): void {
   forgetRoomConversations(id);
   openChatroomsStore.getState().closeChatroom(id);
   publicChatStore.getState().deleteChatSpace({ id });
@@ -37,16 +39,15 @@ export function leaveChatroom(id: string): void {
   privateChatStore.getState().discardAssemblies({ id });
 }
 
+/** The user leaves the room. */
+export function leaveChatroom(id: string): void {
+  dropRoom(id);
+}
+
 /** The room is replaced by another one the server sent us to. */
 export function replaceChatroom(oldId: string, room: JoinRecord): void {
   joinChatroom(room);
-  forgetRoomConversations(oldId);
-  usersStore.getState().deleteUsersSpace({ id: oldId });
-  publicChatStore.getState().deleteChatSpace({ id: oldId });
-  privateChatStore.getState().deleteChatSpace({ id: oldId });
-  openChatroomsStore.getState().closeChatroom(oldId);
-  publicChatStore.getState().discardAssemblies({ id: oldId });
-  privateChatStore.getState().discardAssemblies({ id: oldId });
+  dropRoom(oldId);
 }
 
 /** Back to the start of the program (tests and the benchmark). */

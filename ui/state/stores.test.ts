@@ -5,7 +5,7 @@ import { openChatroomsStore } from './openChatroomsStore';
 import { MAX_HELD_ASSEMBLY_CHARS } from './assemblyBudget';
 import { conversationKey, MAX_CONVERSATIONS_PER_ROOM, privateChatStore } from './privateChatStore';
 import { publicChatStore } from './publicChatStore';
-import { joinChatroom, leaveChatroom, resetRoomStores } from './rooms';
+import { joinChatroom, leaveChatroom, replaceChatroom, resetRoomStores } from './rooms';
 import { MAX_ASSEMBLY_CHARS, MESSAGE_LIMIT, STALE_ASSEMBLY_MS, type UserRecord } from './types';
 import { MAX_USERS_PER_ROOM, usersStore } from './usersStore';
 
@@ -354,7 +354,10 @@ describe('joining and leaving', () => {
     expect(openChatroomsStore.getState().currentChatroomId).toBeNull();
   });
 
-  it('join creates every space; leave removes them and the room\'s unfinished transfers only', () => {
+  it.each([
+    ['leaving it', (id: string) => leaveChatroom(id), [OTHER]],
+    ['being sent elsewhere', (id: string) => replaceChatroom(id, { id: 'NEW', name: 'N', ip: '127.0.0.1', port: 50002 }), [OTHER, 'NEW']],
+  ])('join creates every space; %s removes them and the room\'s unfinished transfers only', (_how, drop, remaining) => {
     joinChatroom({ id: OTHER, name: 'B', ip: '127.0.0.1', port: 50001 });
     // OTHER's id starts with ROOM's: the private clean-up must not touch it.
     expect(OTHER.startsWith(ROOM)).toBe(true);
@@ -363,12 +366,12 @@ describe('joining and leaving', () => {
       priv().setAudioHead({ id, userId: alice, sender: 'alice', total: 3 });
       pub().setScribbleHead({ id, sender: 'bob', total: 3 });
     }
-    leaveChatroom(ROOM);
-    expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual([OTHER]);
-    expect(Object.keys(pub().messages)).toEqual([OTHER]);
-    expect(Object.keys(priv().messages)).toEqual([OTHER]);
-    expect(Object.keys(priv().list)).toEqual([OTHER]);
-    expect(Object.keys(usersStore.getState().users)).toEqual([OTHER]);
+    drop(ROOM);
+    expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual(remaining);
+    expect(Object.keys(pub().messages)).toEqual(remaining);
+    expect(Object.keys(priv().messages)).toEqual(remaining);
+    expect(Object.keys(priv().list)).toEqual(remaining);
+    expect(Object.keys(usersStore.getState().users)).toEqual(remaining);
     expect(Object.keys(pub().scribbles)).toEqual([OTHER]);
     expect(Object.keys(priv().audios)).toEqual([conversationKey(OTHER, alice)]);
   });
