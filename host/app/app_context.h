@@ -10,7 +10,12 @@ namespace velmora {
 // Fixed at build time.
 struct AppIdentity {
     std::string product_name = "Velmora";
-    std::string identifier = "com.velmora";
+    // The application id: GtkApplication (one instance per session), window
+    // class and Wayland app id, desktop entry, AppStream id and icon name.
+    std::string identifier = "app.velmora.Velmora";
+    // The folder under the XDG data and cache folders; it keeps the name it had
+    // before the application id changed, so stored settings and history stay.
+    std::string data_folder = "com.velmora";
     std::string description = "Ares P2P chat client";
 };
 

@@ -29,7 +29,7 @@ bool server_reads_markup() {
 // Runs on the queue's worker.
 void show_on_desktop(const DesktopNotification& notification) {
     const auto text = for_server(notification, server_reads_markup());
-    auto shown = adopt(notify_notification_new(text.title.c_str(), text.body.c_str(), "com.velmora"));
+    auto shown = adopt(notify_notification_new(text.title.c_str(), text.body.c_str(), "app.velmora.Velmora"));
     notify_notification_set_app_name(shown.get(), "Velmora");
     GErrorOut error;
     if (!notify_notification_show(shown.get(), error.out()))

@@ -92,7 +92,7 @@ int run(int argc, char** argv) {
     options.automation = has_flag(argc, argv, "--automation");
 
     // The window's class (X11 WM_CLASS, the Wayland app id) is the application
-    // identifier, so desktops match it to com.velmora.desktop and show its icon.
+    // identifier, so desktops match it to app.velmora.Velmora.desktop and show its icon.
     const AppIdentity identity;
     g_set_prgname(identity.identifier.c_str());
     if (!gtk_init_check(&argc, &argv))
@@ -128,7 +128,7 @@ int run(int argc, char** argv) {
     // 3. Desktop notifications.
     auto notifications = std::make_shared<NotificationService>("Velmora");
     // The chat history, in the data folder beside the web view's storage.
-    const auto data_dir = std::filesystem::path(g_get_user_data_dir()) / identity.identifier;
+    const auto data_dir = std::filesystem::path(g_get_user_data_dir()) / identity.data_folder;
     std::error_code made;
     std::filesystem::create_directories(data_dir, made);
     auto chat_history = std::make_shared<history::HistoryService>(data_dir / "history.sqlite3", events);

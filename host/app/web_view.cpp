@@ -56,8 +56,8 @@ GObjectPtr<WebKitSettings> engine_settings() {
 }  // namespace
 
 AppWebView::AppWebView(const AppContext& context, bool automation, WebKitUserContentManager* content) {
-    const auto data_dir = under(g_get_user_data_dir(), context.identity.identifier);
-    const auto cache_dir = under(g_get_user_cache_dir(), context.identity.identifier);
+    const auto data_dir = under(g_get_user_data_dir(), context.identity.data_folder);
+    const auto cache_dir = under(g_get_user_cache_dir(), context.identity.data_folder);
     data_manager_ = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
                                                           "base-cache-directory", cache_dir.c_str(), nullptr));
     web_context_ = adopt(webkit_web_context_new_with_website_data_manager(data_manager_.get()));

@@ -12,7 +12,7 @@ import { promisify } from 'node:util';
 import { Driver, ROOT, invoke, waitFor } from '../lib/harness.mjs';
 
 const run = promisify(execFile);
-const APP_ID = 'com.velmora';
+const APP_ID = 'app.velmora.Velmora';
 const ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256, 512];
 
 /** Key=value lines of the [Desktop Entry] group. */
@@ -73,6 +73,7 @@ describe('the Debian package', () => {
       `/usr/share/applications/${APP_ID}.desktop`,
       `/usr/share/metainfo/${APP_ID}.metainfo.xml`,
       ...ICON_SIZES.map((s) => `/usr/share/icons/hicolor/${s}x${s}/apps/${APP_ID}.png`),
+      '/usr/share/doc/velmora/copyright',
     ];
     for (const file of expected) assert.ok(files.includes(file), `${file} in the package`);
     assert.deepEqual(files.filter((f) => !f.endsWith('/')).sort(), [...expected].sort(), 'nothing else');
@@ -87,10 +88,9 @@ describe('the Debian package', () => {
     const metainfoFile = path.join(unpacked, `usr/share/metainfo/${APP_ID}.metainfo.xml`);
     const validated = await run('desktop-file-validate', [desktopFile]);
     assert.equal(validated.stdout + validated.stderr, '', 'no hints from desktop-file-validate');
-    // The identifier has two parts since the first release (it also names the
-    // storage folder and the bus name); AppStream only recommends three, so
-    // that one hint is kept as information and everything else must be clean.
-    await run('appstreamcli', ['validate', '--no-net', '--override=cid-desktopapp-is-not-rdns=info', metainfoFile]);
+    // Clean: no error and no warning (only pedantic hints may remain).
+    const checked = await run('appstreamcli', ['validate', '--no-net', metainfoFile]);
+    assert.doesNotMatch(checked.stdout + checked.stderr, /^[EW]: /m, 'no errors or warnings from appstreamcli');
 
     const entry = desktopEntry(await readFile(desktopFile, 'utf8'));
     assert.equal(entry.Exec, 'velmora');
@@ -100,6 +100,17 @@ describe('the Debian package', () => {
     const metainfo = await readFile(metainfoFile, 'utf8');
     assert.match(metainfo, new RegExp(`<id>${APP_ID}</id>`));
     assert.match(metainfo, new RegExp(`<launchable type="desktop-id">${APP_ID}.desktop</launchable>`));
+  });
+
+  test('carries its licence, GPL-3.0-or-later, in the metainfo and the copyright file', async () => {
+    const metainfo = await readFile(path.join(unpacked, `usr/share/metainfo/${APP_ID}.metainfo.xml`), 'utf8');
+    assert.match(metainfo, /<project_license>GPL-3\.0-or-later<\/project_license>/);
+    const copyright = await readFile(path.join(unpacked, 'usr/share/doc/velmora/copyright'), 'utf8');
+    assert.match(copyright, /^License: GPL-3\+$/m);
+    assert.match(copyright, /either version 3 of the License, or\n \(at your option\) any later version/);
+    assert.match(copyright, /\/usr\/share\/common-licenses\/GPL-3/);
+    const text = await readFile(path.join(ROOT, 'LICENSE'), 'utf8');
+    assert.match(text, /GNU GENERAL PUBLIC LICENSE\s+Version 3, 29 June 2007/);
   });
 
   describe('the program unpacked from it', () => {

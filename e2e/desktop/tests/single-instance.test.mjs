@@ -27,7 +27,7 @@ test('a second start presents the first window and ends; automation runs stay in
       return found.length ? found : null;
     }, { what: 'the first window', timeout: 30_000 });
     const { stdout: wmClass } = await run('xprop', ['-id', window, 'WM_CLASS']);
-    assert.match(wmClass, /"com.velmora", "com.velmora"/);
+    assert.match(wmClass, /"app\.velmora\.Velmora", "app\.velmora\.Velmora"/);
 
     // Hide it behind GTK's back: only a present() of the running program shows it again.
     await run('xdotool', ['windowunmap', window]);
