@@ -84,7 +84,7 @@ AppWebView::~AppWebView() {
 void AppWebView::automation_started_cb(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
     auto* info = webkit_application_info_new();
     webkit_application_info_set_name(info, "velmora");
-    webkit_application_info_set_version(info, 0, 1, 11);
+    webkit_application_info_set_version(info, VELMORA_VERSION_MAJOR, VELMORA_VERSION_MINOR, VELMORA_VERSION_PATCH);
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(automation_create_web_view_cb), self);
