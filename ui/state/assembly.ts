@@ -1,6 +1,7 @@
 // The block-joining rule shared by the public and private stores.
 import { MAX_ASSEMBLY_CHARS, MESSAGE_LIMIT, type Assembly, type Message } from './types';
 import { randomUUID } from './identity';
+import { isExpired } from './assemblyBudget';
 import { stampAfter } from './lineCounts';
 
 export function emptyAssembly(now = Date.now()): Assembly {
@@ -14,6 +15,21 @@ export function newAssembly(sender: string, total: number | null, now = Date.now
 /** Only a head with a positive whole block count can ever complete. */
 export function isReceiving(a: Assembly | undefined): a is Assembly {
   return a !== undefined && a.total !== null && Number.isSafeInteger(a.total) && a.total > 0 && a.count < a.total;
+}
+
+/**
+ * What a new head does to the transfer its slot holds, chosen per store:
+ * - 'keepLive': a room's public slot is shared by every sender, so a live
+ *   transfer keeps it and another sender's head cannot cut it short; one
+ *   that stalled for a minute (or can never complete) gives way;
+ * - 'restart': a conversation's slot has one sender, whose new head means the
+ *   clip or picture is being sent again from the start.
+ */
+export type HeadRule = 'keepLive' | 'restart';
+
+/** Whether a head takes the slot (a fresh assembly replaces what it held). */
+export function headTakesSlot(pending: Assembly | undefined, rule: HeadRule, now: number): boolean {
+  return rule === 'restart' || !isReceiving(pending) || isExpired(pending, now);
 }
 
 export type BlockOutcome =

@@ -6,7 +6,7 @@
 // committed together (heldWrites.ts).
 import { createStore } from 'zustand/vanilla';
 import { tapLine } from './lineTap';
-import { appendBlock, appendCapped, emptyAssembly, isReceiving, makeMessage, newAssembly, pushHeld, trimToLimit } from './assembly';
+import { appendBlock, appendCapped, emptyAssembly, headTakesSlot, isReceiving, makeMessage, newAssembly, pushHeld, trimToLimit } from './assembly';
 import { assemblyBudgetAdmits, isExpired, registerAssemblyMaps, sweepStaleAssemblies } from './assemblyBudget';
 import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
 import type { Assembly, Message, MessageType, YoutubeVideo } from './types';
@@ -118,12 +118,12 @@ const api = createStore<PrivateChatState>()((rawSet, rawGet) => {
   );
   const { get, set } = committingAccess(rawGet, rawSet, lines.commit);
 
-  // A new head always restarts the conversation's assembly.
   const head = (slot: Slot, id: string, userId: string, sender: string, total: number | null) => {
     if (!conversation(id, userId)) return;
     const now = Date.now();
     sweepStaleAssemblies(now);
     const key = conversationKey(id, userId);
+    if (!headTakesSlot(get()[slot][key], 'restart', now)) return;
     set((s) => ({ [slot]: { ...s[slot], [key]: newAssembly(sender, total, now) } }) as Partial<PrivateChatState>);
   };
 

@@ -2,7 +2,7 @@
 // per room, and the public video viewer. While a room session handles a burst
 // of frames, added lines are held and committed together (heldWrites.ts).
 import { createStore } from 'zustand/vanilla';
-import { appendBlock, appendCapped, isReceiving, makeMessage, newAssembly, pushHeld, trimToLimit, withEntry } from './assembly';
+import { appendBlock, appendCapped, headTakesSlot, isReceiving, makeMessage, newAssembly, pushHeld, trimToLimit, withEntry } from './assembly';
 import { assemblyBudgetAdmits, isExpired, registerAssemblyMaps, sweepStaleAssemblies } from './assemblyBudget';
 import { tapLine } from './lineTap';
 import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
@@ -56,15 +56,12 @@ const api = createStore<PublicChatState>()((rawSet, rawGet) => {
   );
   const { get, set } = committingAccess(rawGet, rawSet, lines.commit);
 
-  // A live transfer keeps its slot; one that stalled for a minute (or can
-  // never complete) gives way to the next head.
   const head = (slot: Slot, id: string, sender: string, total: number | null) => {
     const now = Date.now();
     sweepStaleAssemblies(now);
     const state = get();
     if (!state.messages[id]) return;
-    const pending = state[slot][id];
-    if (isReceiving(pending) && !isExpired(pending, now)) return;
+    if (!headTakesSlot(state[slot][id], 'keepLive', now)) return;
     set({ [slot]: { ...state[slot], [id]: newAssembly(sender, total, now) } } as Partial<PublicChatState>);
   };
 
