@@ -7,6 +7,7 @@ import { stoppedReason } from '../session/historyRecorder';
 import { notify } from '../notify/notify';
 import { ModalOverlay } from '../shared/ModalOverlay';
 import { useDialogFocus } from '../shared/useDialogFocus';
+import { earlierLinesStore } from '../state/earlierLines';
 import { preferences } from '../state/preferences';
 import { useTheme } from '../theme/useTheme';
 import { Card } from './Card';
@@ -74,6 +75,8 @@ export function HistoryCard() {
     setConfirming(false);
     historyApi.clear(null).then(
       () => {
+        // Lines already read back leave the open lists too.
+        earlierLinesStore.getState().forgetAll();
         notify('Historial borrado');
         refresh();
       },

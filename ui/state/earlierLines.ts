@@ -19,6 +19,8 @@ export interface EarlierLinesState {
   loadEarlier(room: string, peer: string): Promise<void>;
   /** Drops a room's lists (it was left: a later visit starts anew). */
   forgetRoom(room: string): void;
+  /** Drops every list (the history was cleared). */
+  forgetAll(): void;
 }
 
 export const listKey = (room: string, peer: string) => `${room}\n${peer}`;
@@ -60,6 +62,7 @@ export const earlierLinesStore = create<EarlierLinesState>()((set, get) => {
         update(key, { loading: false });
       }
     },
+    forgetAll: () => set({ lists: {} }),
     forgetRoom: (room) =>
       set((s) => {
         const prefix = listKey(room, '');
