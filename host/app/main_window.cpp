@@ -26,6 +26,7 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, const Ro
     gtk_window_set_default_size(GTK_WINDOW(window_), context.window.width, context.window.height);
     set_icon(*context.assets);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view));
+    g_signal_connect(window_, "delete-event", G_CALLBACK(delete_event_cb), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(destroy_cb), this);
     if (options.application) gtk_window_set_application(GTK_WINDOW(window_), options.application);
 
@@ -39,6 +40,7 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, const Ro
 }
 
 MainWindow::~MainWindow() {
+    if (close_timeout_) g_source_remove(close_timeout_);
     if (window_) gtk_widget_destroy(window_);
 }
 
@@ -73,6 +75,24 @@ void MainWindow::set_icon(const AssetStore& assets) {
 void MainWindow::close_cb(WebKitWebView*, gpointer data) {
     auto* self = static_cast<MainWindow*>(data);
     if (self->window_) gtk_widget_destroy(self->window_);
+}
+
+// The person closes the window: the page is asked first (its beforeunload
+// writes what it still gathers to local storage), and the view's "close"
+// then destroys the window. A page that does not answer is closed anyway.
+gboolean MainWindow::delete_event_cb(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    if (self->close_timeout_) return TRUE;  // already closing
+    self->close_timeout_ = g_timeout_add_seconds(2, close_timeout_cb, self);
+    webkit_web_view_try_close(self->web_view_.view());
+    return TRUE;
+}
+
+gboolean MainWindow::close_timeout_cb(gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    self->close_timeout_ = 0;
+    if (self->window_) gtk_widget_destroy(self->window_);
+    return G_SOURCE_REMOVE;
 }
 
 void MainWindow::destroy_cb(GtkWidget*, gpointer data) {

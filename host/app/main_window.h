@@ -43,6 +43,8 @@ public:
 
 private:
     static void close_cb(WebKitWebView*, gpointer self);
+    static gboolean delete_event_cb(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean close_timeout_cb(gpointer self);
     static void destroy_cb(GtkWidget*, gpointer self);
 
     void set_icon(const AssetStore& assets);
@@ -54,6 +56,7 @@ private:
     BridgeEndpoint bridge_;
     AppWebView web_view_;
     GtkWidget* window_ = nullptr;  // owned by GTK as a toplevel; destroyed with the window
+    unsigned close_timeout_ = 0;   // a page that does not answer a close in time is closed anyway
     std::unique_ptr<LinkOpener> opener_;
     std::unique_ptr<HistoryCommands> history_;
     std::unique_ptr<WebViewPolicy> policy_;

@@ -1,5 +1,7 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { STORAGE_KEYS } from '../state/storageKeys';
+import { failingStorage } from '../tests/failingStorage';
+import { onStorageWriteFailure, resetStorageFailures } from '../state/persistStorage';
 import { buildSeeds, MAX_CACHED_SERVERS, nextServerCache, readServerCache, writeServerCache } from './seeds';
 
 const KEY = STORAGE_KEYS.cachedServers;
@@ -54,5 +56,15 @@ describe('the server cache', () => {
     localStorage.setItem(KEY, JSON.stringify(['1.1.1.1:1', 5]));
     writeServerCache(['2.2.2.2:2'], localStorage);
     expect(JSON.parse(localStorage.getItem(KEY)!)).toEqual(['1.1.1.1:1', '2.2.2.2:2']);
+  });
+
+  it('a write refused by a full local storage is reported like the other stored forms\' failures', () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    resetStorageFailures();
+    const reported = vi.fn();
+    onStorageWriteFailure(reported);
+    writeServerCache(['2.2.2.2:2'], failingStorage((key) => key === KEY));
+    expect(reported).toHaveBeenCalledOnce();
+    resetStorageFailures();
   });
 });

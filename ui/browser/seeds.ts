@@ -2,7 +2,7 @@
 // earlier runs (local storage "ares:cached_servers": a JSON list of
 // "a.b.c.d:port" texts, oldest first, each once, at most 300).
 import { isSeed } from '../config/seedForm.mjs';
-import { defaultStorage } from '../state/persistStorage';
+import { defaultStorage, reportWriteFailure } from '../state/persistStorage';
 import { STORAGE_KEYS } from '../state/storageKeys';
 
 export const MAX_CACHED_SERVERS = 300;
@@ -63,6 +63,8 @@ export function writeServerCache(found: readonly string[], storage: Storage | un
   try {
     storage?.setItem(STORAGE_KEYS.cachedServers, JSON.stringify(nextServerCache(readServerCache(storage), found)));
   } catch (error) {
+    // Full local storage: said once, like a failed write of the other stored forms.
     console.error('[discovery] could not write the server cache', error);
+    reportWriteFailure();
   }
 }

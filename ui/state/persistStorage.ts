@@ -30,7 +30,8 @@ let writeFailed = false;
 let failureListener: FailureListener | null = null;
 let failureReported = false;
 
-function reportWriteFailure(): void {
+/** A write to local storage failed (quota, private mode): reported once per run, whoever wrote. */
+export function reportWriteFailure(): void {
   writeFailed = true;
   if (failureReported || !failureListener) return;
   failureReported = true;
@@ -75,6 +76,36 @@ export interface StoredFormOptions<T = unknown> {
    * text it replaced is kept under the backup key.
    */
   migrate?: (state: T) => T | null;
+  /**
+   * Writes gathered: at most one write per this many milliseconds. A change
+   * after a quiet spell is written at once; the changes that follow within
+   * the spell are gathered into one write at its end. Waiting forms are
+   * written at once when the page is hidden or closed (flushStoredForms).
+   */
+  gatherMs?: number;
+}
+
+// ---------------------------------------------------------------------------
+// Gathered writes still waiting, written at once when the page goes away.
+
+const pendingFlushes = new Set<() => void>();
+let flushOnLeaveInstalled = false;
+
+/** Writes every gathered form that is still waiting (closing, hiding, tests). */
+export function flushStoredForms(): void {
+  for (const flush of [...pendingFlushes]) flush();
+}
+
+function installFlushOnLeave(): void {
+  if (flushOnLeaveInstalled || typeof window === 'undefined') return;
+  flushOnLeaveInstalled = true;
+  // The window closing (the host closes the view through its beforeunload),
+  // a reload, or the page hidden: nothing gathered may be lost.
+  window.addEventListener('beforeunload', flushStoredForms);
+  window.addEventListener('pagehide', flushStoredForms);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') flushStoredForms();
+  });
 }
 
 /** Why a stored text cannot be used as this version's form, or null when it can. */
@@ -97,6 +128,7 @@ export function tolerantJsonStorage<T>({
   backupKey,
   getStorage = defaultStorage,
   migrate,
+  gatherMs = 0,
 }: StoredFormOptions<T>): PersistStorage<T> {
   /** Keys whose unusable form could not be backed up: never overwritten this run. */
   const guarded = new Set<string>();
@@ -112,8 +144,40 @@ export function tolerantJsonStorage<T>({
     }
   };
 
+  const write = (name: string, value: StorageValue<T>): void => {
+    if (guarded.has(name)) {
+      reportWriteFailure();
+      return;
+    }
+    try {
+      getStorage()?.setItem(name, JSON.stringify(value));
+    } catch (error) {
+      console.error(`[${label}] could not write local storage`, error);
+      reportWriteFailure();
+    }
+  };
+
+  /** Forms gathered for a later write, by key. */
+  const waiting = new Map<string, StorageValue<T>>();
+  let timer: ReturnType<typeof setTimeout> | null = null;
+  /** Writes what waits now (the spell goes on: the next change waits for its end). */
+  const flush = (): void => {
+    pendingFlushes.delete(flush);
+    const forms = [...waiting];
+    waiting.clear();
+    for (const [name, value] of forms) write(name, value);
+  };
+  const endOfSpell = (): void => {
+    const wrote = waiting.size > 0;
+    flush();
+    // A write just now starts another spell; otherwise the next change is written at once.
+    timer = wrote ? setTimeout(endOfSpell, gatherMs) : null;
+  };
+
   const storage: PersistStorage<T> = {
     getItem(name) {
+      // A form still waiting is the newest one.
+      if (waiting.has(name)) flush();
       let text: string | null;
       try {
         text = getStorage()?.getItem(name) ?? null;
@@ -135,16 +199,18 @@ export function tolerantJsonStorage<T>({
       return next;
     },
     setItem(name, value) {
-      if (guarded.has(name)) {
-        reportWriteFailure();
+      if (gatherMs <= 0) {
+        write(name, value);
         return;
       }
-      try {
-        getStorage()?.setItem(name, JSON.stringify(value));
-      } catch (error) {
-        console.error(`[${label}] could not write local storage`, error);
-        reportWriteFailure();
+      if (timer === null) {
+        write(name, value);
+        timer = setTimeout(endOfSpell, gatherMs);
+        return;
       }
+      waiting.set(name, value);
+      installFlushOnLeave();
+      pendingFlushes.add(flush);
     },
     removeItem(name) {
       if (guarded.has(name)) return;

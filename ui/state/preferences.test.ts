@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CLIENT_NAME, app_version_g, availableFonts, encode, getAppFontFamily, randomGUID, randomUUID } from './identity';
-import { createPreferencesStore, defaultPreferences, type PreferencesStore } from './preferences';
+import { flushStoredForms } from './persistStorage';
+import { createPreferencesStore, defaultPreferences, PREFERENCES_WRITE_MS, type PreferencesStore } from './preferences';
 import { runStartup } from './startup';
 import { LEGACY_STORAGE_KEYS, STORAGE_KEYS } from './storageKeys';
 import pkg from '../package.json';
@@ -26,6 +27,7 @@ function started() {
 }
 
 beforeEach(() => {
+  flushStoredForms(); // what earlier tests' stores still gather goes before the slate is cleaned
   localStorage.clear();
   document.documentElement.removeAttribute('data-theme');
 });
@@ -47,7 +49,9 @@ describe('first run and later runs', () => {
     expect(s.personalMessage).toBe('velmora web v0.1.11');
     const form = stored();
     expect(form.version).toBe(1);
-    expect(Object.keys(form.state)).toEqual(Object.keys(defaultPreferences()));
+    // The picture lives under a key of its own.
+    expect(Object.keys(form.state)).toEqual(Object.keys(defaultPreferences()).filter((k) => k !== 'avatar'));
+    expect(localStorage.getItem(STORAGE_KEYS.avatar)).toBe('');
     expect(form.state).toMatchObject({ guid: s.guid, username: s.username, userId: s.userId, isFirstTime: false });
   });
 
@@ -56,6 +60,7 @@ describe('first run and later runs', () => {
     first.getState().setPreference({ key: 'enableBuzzes', value: false });
     first.getState().setPretext({ key: 'bold', value: true });
     const { guid, username, userId } = first.getState();
+    flushStoredForms(); // the page going away
     const again = started().getState();
     expect({ guid: again.guid, username: again.username, userId: again.userId }).toEqual({ guid, username, userId });
     expect(again.enableBuzzes).toBe(false);
@@ -190,5 +195,53 @@ describe('identity helpers', () => {
     expect(availableFonts.map((f) => f.name)).toHaveLength(20);
     expect(availableFonts[0].name).toBe('Inter');
     expect(availableFonts[19].name).toBe('Dancing Script');
+  });
+});
+
+describe('stored preferences are written sparingly', () => {
+  afterEach(() => vi.useRealTimers());
+
+  it(`a burst of changes is written at most once per ${PREFERENCES_WRITE_MS} ms, the last one kept; leaving writes what waits`, () => {
+    vi.useFakeTimers();
+    const store = started();
+    const setItem = vi.spyOn(Storage.prototype, 'setItem');
+    const writes = () => setItem.mock.calls.filter(([key]) => key === KEY).length;
+    vi.advanceTimersByTime(PREFERENCES_WRITE_MS);
+    setItem.mockClear();
+    for (let size = 10; size <= 30; size++) store.getState().setPreference({ key: 'fontSize', value: size });
+    // The first change at once, the rest gathered.
+    expect(writes()).toBe(1);
+    expect(stored().state.fontSize).toBe(10);
+    vi.advanceTimersByTime(PREFERENCES_WRITE_MS);
+    expect(writes()).toBe(2);
+    expect(stored().state.fontSize).toBe(30);
+    store.getState().toggleDarkMode();
+    store.getState().toggleDarkMode();
+    store.getState().toggleDarkMode();
+    expect(writes()).toBe(2);
+    window.dispatchEvent(new Event('pagehide'));
+    expect(writes()).toBe(3);
+    expect(stored().state.enableDarkMode).toBe(true);
+  });
+
+  it('the picture is written under its own key, only when it changes; an earlier form\'s picture moves there', () => {
+    const picture = `data:image/png;base64,${'A'.repeat(1000)}`;
+    localStorage.setItem(KEY, JSON.stringify({ state: { guid: 'G', username: 'ana', isFirstTime: false, avatar: picture }, version: 1 }));
+    const store = started();
+    expect(store.getState().avatar).toBe(picture);
+    const setItem = vi.spyOn(Storage.prototype, 'setItem');
+    store.getState().setPreference({ key: 'enableBuzzes', value: false });
+    flushStoredForms();
+    expect(localStorage.getItem(STORAGE_KEYS.avatar)).toBe(picture);
+    expect(stored().state).not.toHaveProperty('avatar');
+    setItem.mockClear();
+    store.getState().setPreference({ key: 'enableAudios', value: false });
+    flushStoredForms();
+    expect(setItem.mock.calls.map(([key]) => key)).not.toContain(STORAGE_KEYS.avatar);
+    store.getState().setPreference({ key: 'avatar', value: 'data:image/png;base64,Bw==' });
+    flushStoredForms();
+    expect(localStorage.getItem(STORAGE_KEYS.avatar)).toBe('data:image/png;base64,Bw==');
+    flushStoredForms();
+    expect(started().getState().avatar).toBe('data:image/png;base64,Bw==');
   });
 });

@@ -4,8 +4,8 @@
 // version number is not used. Such a form, or one that cannot be read, is
 // first copied to its backup key, so the defaults written over it lose nothing.
 import { create } from 'zustand';
-import { persist, type PersistStorage } from 'zustand/middleware';
-import { defaultStorage, isPlainObject, tolerantJsonStorage } from './persistStorage';
+import { persist, type PersistStorage, type StorageValue } from 'zustand/middleware';
+import { defaultStorage, isPlainObject, reportWriteFailure, tolerantJsonStorage } from './persistStorage';
 import { STORAGE_KEYS } from './storageKeys';
 
 export interface Pretext {
@@ -100,20 +100,62 @@ export function defaultPreferences(): PreferencesData {
 
 const PREFERENCE_KEYS = Object.keys(defaultPreferences()) as PreferenceKey[];
 
+/** Preference changes are written at most this often (a slider or typing changes them many times a second). */
+export const PREFERENCES_WRITE_MS = 500;
+
 /**
  * Local storage as zustand wants it (persistStorage.ts): a stored form that
  * cannot be read or has another version is backed up and counts as absent (so
  * the first-run step still gives the user a name), and a failing write is
- * logged and reported instead of making the action throw.
+ * logged and reported instead of making the action throw. Writes are gathered
+ * (one per PREFERENCES_WRITE_MS, the last one when the page goes away). The
+ * own picture, up to hundreds of kilobytes, lives under a key of its own and
+ * is written only when it changes; a form of an earlier release that still
+ * holds it moves it there at the first write.
  */
 export function preferencesStorage(getStorage: () => Storage | undefined = defaultStorage): PersistStorage<PreferencesData> {
-  return tolerantJsonStorage<PreferencesData>({
+  const form = tolerantJsonStorage<PreferencesData>({
     label: 'preferences',
     whenUnreadable: 'using defaults',
     version: PREFERENCES_VERSION,
     backupKey: STORAGE_KEYS.preferencesBackup,
     getStorage,
+    gatherMs: PREFERENCES_WRITE_MS,
   });
+  /** The picture under its own key, as last read or written; undefined when that key must be written. */
+  let storedAvatar: string | undefined;
+  const readAvatar = (): string | null => {
+    try {
+      return getStorage()?.getItem(STORAGE_KEYS.avatar) ?? null;
+    } catch {
+      return null;
+    }
+  };
+  return {
+    getItem(name) {
+      const value = form.getItem(name) as StorageValue<PreferencesData> | null;
+      const avatar = readAvatar();
+      storedAvatar = avatar ?? undefined;
+      if (value && avatar !== null) value.state = { ...value.state, avatar };
+      return value;
+    },
+    setItem(name, value) {
+      const { avatar, ...rest } = value.state;
+      if (avatar !== storedAvatar) {
+        try {
+          getStorage()?.setItem(STORAGE_KEYS.avatar, avatar);
+          storedAvatar = avatar;
+        } catch (error) {
+          console.error('[preferences] could not write the picture to local storage', error);
+          reportWriteFailure();
+        }
+      }
+      form.setItem(name, { ...value, state: rest as PreferencesData });
+    },
+    removeItem(name) {
+      form.removeItem(name);
+    },
+  };
 }
 
 /**

@@ -4,6 +4,8 @@
 export const STORAGE_KEYS = {
   /** The preferences store (nickname, identity, appearance, switches). */
   preferences: 'preferences',
+  /** The own picture (a data address), apart from the preferences so their writes stay small. */
+  avatar: 'preferences.avatar',
   /** The room directory store (known and pinned rooms). */
   chatrooms: 'chatrooms',
   /** A "preferences" form that could not be read (or had another version), kept before defaults replaced it. */
