@@ -16,6 +16,7 @@ import {
 } from '../host/bridge';
 import { notify as appNotify, type NotifySettings } from '../notify/notify';
 import { chatroomsStore, type ChatroomsState, type DirectoryRecord } from '../state/chatroomsStore';
+import { cutText } from '../protocol/cutText';
 import { defaultStorage } from '../state/persistStorage';
 import { roomIdOf } from '../state/roomIdentity';
 import { fetchRemoteSeeds } from './remoteSeeds';
@@ -52,11 +53,6 @@ export const DIRECTORY_WRITE_MS = 1000;
 /** Longest room name, topic and server text kept from an announcement, in code points. */
 const ANNOUNCED_LIMITS = { name: 120, topic: 512, server: 120 } as const;
 
-function cut(text: string, max: number): string {
-  if (text.length <= max) return text;
-  const characters = Array.from(text.slice(0, max * 2));
-  return characters.length <= max ? text : `${characters.slice(0, max - 1).join('')}…`;
-}
 
 /** "1 sala encontrada", "7 salas encontradas". */
 export function roomsFoundText(count: number): string {
@@ -125,13 +121,13 @@ export function createDiscovery(deps: DiscoveryDeps) {
           const id = roomIdOf(room.ip, room.port);
           waiting.push({
             id,
-            name: cut(room.name, ANNOUNCED_LIMITS.name),
+            name: cutText(room.name, ANNOUNCED_LIMITS.name),
             ip: room.ip,
             port: room.port,
-            topic: cut(String(room.topic ?? ''), ANNOUNCED_LIMITS.topic),
+            topic: cutText(String(room.topic ?? ''), ANNOUNCED_LIMITS.topic),
             users: room.users,
             lastUpdate: deps.now().toISOString(),
-            server: cut(String(room.version ?? ''), ANNOUNCED_LIMITS.server),
+            server: cutText(String(room.version ?? ''), ANNOUNCED_LIMITS.server),
           });
           if (!found.has(id)) servers.push(`${room.ip}:${room.port}`);
           found.add(id);

@@ -2,6 +2,7 @@
 // window, always; a desktop notification through the host as well while the
 // window does not have the focus; and the channel's alert sound under its own
 // switch either way.
+import { cutText } from '../protocol/cutText';
 import { invoke as hostInvoke, isHost as hostPresent, type Invoke } from '../host/bridge';
 import { windowHasFocus } from '../host/windowFocus';
 import { preferences } from '../state/preferences';
@@ -36,11 +37,7 @@ export interface NotifierDeps {
 /** Longest title and body handed to the desktop, in characters (the host cuts again). */
 export const MAX_NOTIFICATION_CHARS = 256;
 
-function bounded(text: string): string {
-  if (text.length <= MAX_NOTIFICATION_CHARS) return text;
-  const characters = Array.from(text.slice(0, MAX_NOTIFICATION_CHARS * 2));
-  return characters.length <= MAX_NOTIFICATION_CHARS ? text : `${characters.slice(0, MAX_NOTIFICATION_CHARS - 1).join('')}…`;
-}
+const bounded = (text: string): string => cutText(text, MAX_NOTIFICATION_CHARS);
 
 export function notificationTitle({ type = 'info', title }: NotifySettings = {}): string {
   return title ?? (type === 'error' ? 'Error' : PRODUCT_NAME);

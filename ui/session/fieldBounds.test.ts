@@ -1,20 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { boundFields, boundUserPicture, cutName, cutText, MAX_USER_PICTURE_CHARS, TEXT_LIMITS } from './fieldBounds';
-
-describe('cutText and cutName count code points', () => {
-  it.each([
-    ['', 5, '', ''],
-    ['hola', 5, 'hola', 'hola'],
-    ['12345', 5, '12345', '12345'],
-    ['123456', 5, '1234…', '12345'],
-    // An emoji is one code point and is never split in half.
-    ['😀😀😀😀😀😀', 5, '😀😀😀😀…', '😀😀😀😀😀'],
-    ['abcd😀x', 5, 'abcd…', 'abcd😀'],
-  ])('%j to %i', (text, max, cut, name) => {
-    expect(cutText(text, max)).toBe(cut);
-    expect(cutName(text, max)).toBe(name);
-  });
-});
+import { boundFields, boundUserPicture, MAX_USER_PICTURE_CHARS, TEXT_LIMITS } from './fieldBounds';
 
 describe('boundUserPicture', () => {
   const png = 'data:image/png;base64,iVBORw0KGgo=';

@@ -2,6 +2,7 @@
 // fields are bounded by kind before its handler runs. A room (or anyone in
 // it) can send frames of up to 2 MiB; without these bounds a nickname or a
 // line of a megabyte would be kept, drawn and searched on every redraw.
+import { cutName, cutText } from '../protocol/cutText';
 
 /** Longest texts kept, in code points. */
 export const TEXT_LIMITS = Object.freeze({
@@ -14,33 +15,6 @@ export const TEXT_LIMITS = Object.freeze({
 
 /** Largest avatar or user picture, in characters of its data address. */
 export const MAX_USER_PICTURE_CHARS = 256 * 1024;
-
-const ELLIPSIS = '…';
-
-/** Index just past the first `max` code points of `text`, or -1 when it has no more than that. */
-function cutIndex(text: string, max: number): number {
-  // Two UTF-16 units per code point at most: shorter texts need no count.
-  if (text.length <= max) return -1;
-  let at = 0;
-  for (let points = 0; points < max; points++) {
-    if (at >= text.length) return -1;
-    const unit = text.charCodeAt(at);
-    at += unit >= 0xd800 && unit <= 0xdbff && at + 1 < text.length ? 2 : 1;
-  }
-  return at < text.length ? at : -1;
-}
-
-/** At most `max` code points; a cut text ends in "…" (counted). */
-export function cutText(text: string, max: number): string {
-  if (cutIndex(text, max) < 0) return text;
-  return text.slice(0, cutIndex(text, max - 1)) + ELLIPSIS;
-}
-
-/** At most `max` code points, cut without a mark (names are identities, not prose). */
-export function cutName(text: string, max: number = TEXT_LIMITS.name): string {
-  const end = cutIndex(text, max);
-  return end < 0 ? text : text.slice(0, end);
-}
 
 const USER_PICTURE = /^data:image\/(?:png|jpeg|gif|webp);base64,[A-Za-z0-9+/]*={0,2}$/;
 
@@ -94,7 +68,7 @@ const SHORT_LIMIT = 120;
 function bound(kind: FieldKind, text: string): string {
   switch (kind) {
     case 'name':
-      return cutName(text);
+      return cutName(text, TEXT_LIMITS.name);
     case 'personalMessage':
       return cutText(text, TEXT_LIMITS.personalMessage);
     case 'line':
