@@ -8,7 +8,7 @@ namespace velmora::history {
 // number of the last step applied, so a file from an older release is
 // brought up to date by running the steps it lacks, each in its own
 // transaction.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Applies the steps after the file's version, up to `target`. Throws
 // SQLite::Exception on failure (the failed step leaves the file as it was).

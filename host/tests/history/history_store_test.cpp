@@ -8,6 +8,7 @@
 
 #include "history/history_schema.h"
 #include "history/history_store.h"
+#include "history/search_text.h"
 #include "history_fixtures.h"
 
 namespace velmora::history {
@@ -17,6 +18,11 @@ using test::numbered_lines;
 using test::private_line;
 using test::public_line;
 using test::texts;
+
+// How the search index table was made.
+std::string search_table_sql(SQLite::Database& db) {
+    return db.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'lines_fts'").getString();
+}
 
 class HistoryStoreTest : public ::testing::Test {
 protected:
@@ -36,32 +42,80 @@ TEST_F(HistoryStoreTest, NewFileHasTheCurrentSchemaInWalMode) {
     EXPECT_EQ(db.execAndGet("PRAGMA journal_mode").getString(), "wal");
     EXPECT_EQ(db.execAndGet("PRAGMA auto_vacuum").getInt(), 2);  // incremental
     EXPECT_TRUE(db.tableExists("lines_fts"));
+    EXPECT_NE(search_table_sql(db).find("prefix='2 3'"), std::string::npos) << search_table_sql(db);
 }
 
-TEST_F(HistoryStoreTest, FileOfTheFirstSchemaIsMigratedAndItsLinesBecomeSearchable) {
-    {
-        // A file as the first release left it: lines, no search index.
-        SQLite::Database db(file_.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        migrate(db, 1);
-        db.exec(R"SQL(
-            INSERT INTO channels(id, room, peer) VALUES (1, '10.0.0.1:5000', '');
-            INSERT INTO lines(channel, room_name, kind, sender, outgoing, time, text, plain)
-                VALUES (1, 'Sala', 'public', 'ana', 0, 1000, 'hola desde antes', 'hola desde antes');
-        )SQL");
-        ASSERT_EQ(schema_version(db), 1);
+// The lines an earlier release's file holds, oldest first, and what typed
+// words find among them, newest first.
+const std::vector<std::string> kOldLines{"hola desde antes", "antes de ayer", "Ánimo, desde la casa", "hoy no"};
+const std::vector<std::pair<std::string, std::vector<std::string>>> kOldSearches{
+    {"antes", {"antes de ayer", "hola desde antes"}},
+    {"an", {"Ánimo, desde la casa", "antes de ayer", "hola desde antes"}},
+    {"ani", {"Ánimo, desde la casa"}},
+    {"ho", {"hoy no", "hola desde antes"}},
+    {"h", {"hoy no", "hola desde antes"}},
+    {"ay an", {"antes de ayer"}},
+    {"desd", {"Ánimo, desde la casa", "hola desde antes"}},
+    {"xy", {}},
+};
+
+// The texts the search index of `db` finds for `typed`, newest first, read
+// without the store (which opens only files of the current schema).
+std::vector<std::string> bare_search(SQLite::Database& db, const std::string& typed) {
+    SQLite::Statement query(db,
+                            "SELECT l.text FROM lines_fts JOIN lines l ON l.id = lines_fts.rowid "
+                            "WHERE lines_fts MATCH ? ORDER BY lines_fts.rowid DESC");
+    query.bind(1, to_match_query(typed));
+    std::vector<std::string> found;
+    while (query.executeStep()) found.push_back(query.getColumn(0).getString());
+    return found;
+}
+
+// 1 kept lines without a search index; 2 indexed them without prefix
+// indexes. Both are brought to the current schema on opening, and search
+// then finds the lines they kept, by whole words and by prefixes.
+TEST_F(HistoryStoreTest, FilesOfEarlierSchemasAreMigratedAndSearchFindsTheirLines) {
+    for (const int old_version : {1, 2}) {
+        SCOPED_TRACE("schema " + std::to_string(old_version));
+        const auto file = folder_.file("schema" + std::to_string(old_version) + ".sqlite3");
+        {
+            SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            migrate(db, old_version);
+            db.exec("INSERT INTO channels(id, room, peer) VALUES (1, '10.0.0.1:5000', '')");
+            SQLite::Statement insert(db,
+                                     "INSERT INTO lines(channel, room_name, kind, sender, outgoing, time, text, plain) "
+                                     "VALUES (1, 'Sala', 'public', 'ana', 0, 1000, ?1, ?1)");
+            for (const auto& text : kOldLines) {
+                insert.bind(1, text);
+                insert.exec();
+                insert.reset();
+            }
+            ASSERT_EQ(schema_version(db), old_version);
+            if (old_version == 2) {
+                // The old index answers as the new one must.
+                EXPECT_EQ(search_table_sql(db).find("prefix"), std::string::npos);
+                for (const auto& [typed, expected] : kOldSearches) EXPECT_EQ(bare_search(db, typed), expected) << typed;
+            }
+        }
+        StoreOptions options;
+        options.file = file;
+        auto store = open(options);
+        {
+            SQLite::Database db(file.string());
+            EXPECT_EQ(schema_version(db), kSchemaVersion);
+            EXPECT_NE(search_table_sql(db).find("prefix='2 3'"), std::string::npos) << search_table_sql(db);
+        }
+        for (const auto& [typed, expected] : kOldSearches) {
+            const auto page = store->search(typed, std::nullopt, std::nullopt, 10);
+            std::vector<std::string> found;
+            for (const auto& hit : page.hits) found.push_back(hit.line.text);
+            EXPECT_EQ(found, expected) << typed;
+            for (const auto& hit : page.hits) EXPECT_EQ(hit.line.room, "10.0.0.1:5000");
+        }
+        // New lines are indexed by the triggers the migration made.
+        store->append(numbered_lines("10.0.0.1:5000", 1, 1));
+        EXPECT_EQ(store->search("li", std::nullopt, std::nullopt, 10).hits.size(), 1u);
     }
-    auto store = open();
-    {
-        SQLite::Database db(file_.string());
-        EXPECT_EQ(schema_version(db), kSchemaVersion);
-    }
-    const auto page = store->search("antes", std::nullopt, std::nullopt, 10);
-    ASSERT_EQ(page.hits.size(), 1u);
-    EXPECT_EQ(page.hits[0].line.text, "hola desde antes");
-    EXPECT_EQ(page.hits[0].line.room, "10.0.0.1:5000");
-    // New lines are indexed by the triggers the migration made.
-    store->append(numbered_lines("10.0.0.1:5000", 1, 1));
-    EXPECT_EQ(store->search("line", std::nullopt, std::nullopt, 10).hits.size(), 1u);
 }
 
 TEST_F(HistoryStoreTest, FileOfANewerReleaseIsRefusedAndLeftAsItWas) {
@@ -265,6 +319,10 @@ TEST_F(HistoryStoreTest, ClearingEverythingCompactsTheFile) {
     EXPECT_TRUE(store->search("hushword", std::nullopt, std::nullopt, 10).hits.empty());
     store->append(std::vector{public_line("127.0.0.1:5000", "ana", "hushword again")});
     EXPECT_EQ(store->search("hushword", std::nullopt, std::nullopt, 10).hits.size(), 1u);
+    // The index made anew is the current one, prefix indexes included.
+    EXPECT_EQ(store->search("hu", std::nullopt, std::nullopt, 10).hits.size(), 1u);
+    SQLite::Database db(file_.string());
+    EXPECT_NE(search_table_sql(db).find("prefix='2 3'"), std::string::npos) << search_table_sql(db);
 }
 
 TEST_F(HistoryStoreTest, ExportWritesTheLinesWithoutCodes) {
