@@ -22,7 +22,12 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, const Ro
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_widget_set_name(window_, context.window.label.c_str());
     gtk_window_set_role(GTK_WINDOW(window_), context.window.label.c_str());
-    gtk_window_set_title(GTK_WINDOW(window_), context.window.title.c_str());
+    window_title_ = context.window.title;
+    gtk_window_set_title(GTK_WINDOW(window_), window_title_.c_str());
+    // The window's title follows the page's (with its unread count); a count
+    // that grows while the window is not active asks for attention.
+    g_signal_connect(view, "notify::title", G_CALLBACK(page_title_cb), this);
+    g_signal_connect(window_, "notify::is-active", G_CALLBACK(active_cb), this);
     gtk_window_set_default_size(GTK_WINDOW(window_), context.window.width, context.window.height);
     set_icon(*context.assets);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view));
@@ -93,6 +98,19 @@ gboolean MainWindow::close_timeout_cb(gpointer data) {
     self->close_timeout_ = 0;
     if (self->window_) gtk_widget_destroy(self->window_);
     return G_SOURCE_REMOVE;
+}
+
+void MainWindow::page_title_cb(WebKitWebView* view, GParamSpec*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    if (!self->window_) return;
+    const auto title = window_title_for(webkit_web_view_get_title(view), self->window_title_);
+    auto* window = GTK_WINDOW(self->window_);
+    if (self->attention_.title_changed(title, gtk_window_is_active(window))) gtk_window_set_urgency_hint(window, TRUE);
+    gtk_window_set_title(window, title.c_str());
+}
+
+void MainWindow::active_cb(GtkWindow* window, GParamSpec*, gpointer) {
+    if (gtk_window_is_active(window)) gtk_window_set_urgency_hint(window, FALSE);
 }
 
 void MainWindow::destroy_cb(GtkWidget*, gpointer data) {

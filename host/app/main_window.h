@@ -14,6 +14,7 @@
 #include "app/room_commands.h"
 #include "app/web_view.h"
 #include "app/web_view_policy.h"
+#include "app/window_attention.h"
 
 namespace velmora {
 
@@ -46,9 +47,13 @@ private:
     static gboolean delete_event_cb(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean close_timeout_cb(gpointer self);
     static void destroy_cb(GtkWidget*, gpointer self);
+    static void page_title_cb(WebKitWebView*, GParamSpec*, gpointer self);
+    static void active_cb(GtkWindow*, GParamSpec*, gpointer self);
 
     void set_icon(const AssetStore& assets);
 
+    std::string window_title_;  // when the page has no title
+    AttentionState attention_;
     std::string start_url_;
     std::shared_ptr<NotificationService> notifications_;
     GtkApplication* application_;  // not owned; outlives the window

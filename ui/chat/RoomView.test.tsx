@@ -77,11 +77,13 @@ describe('room message list', () => {
     expect(screen.getByTestId('room-name').textContent).toBe('Sala Uno');
     expect(screen.queryByTestId('room-topic')).toBeNull();
     expect(rows().map((r) => r.textContent)).toEqual(['ana> en la uno']);
+    expect(document.activeElement?.getAttribute('data-testid')).toBe('message-input');
 
     act(() => openChatroomsStore.getState().setCurrentChatroomId(OTHER));
     expect(screen.getByTestId('room-name').textContent).toBe('Sala Dos');
     expect(screen.getByTestId('room-topic').textContent?.trim()).toBe('Tema rojo');
     expect(rows().map((r) => r.textContent)).toEqual(['beto> en la dos']);
+    expect(document.activeElement?.getAttribute('data-testid')).toBe('message-input');
   });
 
   it('keeps the newest line in view on every change of the list while following', async () => {

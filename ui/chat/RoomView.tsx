@@ -2,7 +2,7 @@
 // conversation tabs, the content (the public list or the room's active private
 // conversation), the composer at the bottom, the user list beside it (wide)
 // or over it (narrow), the user card and the media viewers.
-import { useEffect } from 'react';
+import { useEffect, useRef } from 'react';
 import { useLocation } from 'wouter';
 import { ROUTES } from '../shared/paths';
 import { useWide } from '../shared/useWide';
@@ -46,8 +46,13 @@ export function RoomView() {
   const currentId = openChatroomsStore((s) => s.currentChatroomId);
   const name = openChatroomsStore((s) => s.openChatrooms.find((r) => r.id === s.currentChatroomId)?.name) ?? '';
   const conversation = useActiveConversation();
+  const composerSlot = useRef<HTMLDivElement>(null);
   useNoRoomGuard(currentId);
   useRoomSearchKey();
+  // Entering a room (or switching to another) puts the focus where one writes.
+  useEffect(() => {
+    composerSlot.current?.querySelector<HTMLElement>('[data-testid="message-input"]')?.focus({ preventScroll: true });
+  }, [currentId]);
   if (currentId === null) return null;
   return (
     <section data-testid="chatroom-page" data-room-view="" className={`relative flex h-full w-full min-w-0 flex-row ${theme.chatBg}`}>
@@ -63,7 +68,7 @@ export function RoomView() {
           <PublicYoutubePlayer />
           <PrivateYoutubePlayer />
         </div>
-        <div data-testid="composer-slot" className="shrink-0">
+        <div ref={composerSlot} data-testid="composer-slot" className="shrink-0">
           <Composer />
         </div>
         {!wide && <UserPanel roomId={currentId} />}
