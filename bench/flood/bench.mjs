@@ -8,8 +8,12 @@
 //   FLOODS=20,60   flood lengths in seconds, one fresh program each
 //   RATE=12000     frames per second
 //   SETTLE=25      seconds between catching up (the newest line on screen) and the "after" figure
-//   VIEW=shown     shown: the room view on screen; hidden: joined, another page;
-//                  listener: no room, a page listener that only counts
+//   VIEW=shown     shown: the room view on screen, following the newest line;
+//                  scrolled: the room view on screen with the reader scrolled up
+//                  (caught up once the "N mensajes nuevos" button counts the whole
+//                  flood; then the button's jump to the newest line is timed);
+//                  hidden: joined, another page; listener: no room, a page
+//                  listener that only counts
 //   OUT=file.json  also write every sample (for the report's plots)
 import { writeFileSync } from 'node:fs';
 import { packet, startRoomServer } from '../../tools/room-server/index.mjs';
@@ -64,13 +68,24 @@ async function floodOnce(driver, seconds) {
         roomId, server.port,
       );
       nickname = await waitFor(() => [...server.room.users.keys()][0], { what: 'the login', timeout: 20_000 });
-      const path = VIEW === 'shown' ? '/chats/chatroom' : '/settings';
+      const path = VIEW === 'shown' || VIEW === 'scrolled' ? '/chats/chatroom' : '/settings';
       await page.executeScript(
         `window.__velmoraAutomation.stores.openChatroomsStore.getState().setCurrentChatroomId(arguments[0]);
          history.pushState(null, '', arguments[1]);
          dispatchEvent(new PopStateEvent('popstate'));`,
         roomId, path,
       );
+    }
+    if (VIEW === 'scrolled') {
+      // Enough lines to scroll, then the reader goes to the top of the list.
+      for (let i = 0; i < 150; i++) server.room.sendRaw(nickname, packet('PUBLIC', 'usuario0', line(i)));
+      await waitFor(() => page.executeScript('return document.querySelectorAll(\'[data-testid="message-list"] [data-message-type="PUBLICMESSAGE"]\').length >= 150'), {
+        what: 'the lines before the flood',
+      });
+      await page.executeScript('document.querySelector(\'[data-testid="message-list"]\').scrollTop = 0');
+      await waitFor(() => page.executeScript('return document.querySelector(\'[data-testid="message-list"]\').dataset.following === "false"'), {
+        what: 'the list held',
+      });
     }
     await sleep(5000);
     const before = memoryByRole(root);
@@ -79,7 +94,7 @@ async function floodOnce(driver, seconds) {
     // moment the flood's last line is in the store and on screen.
     const marker = 'último-' + Math.random().toString(36).slice(2, 10);
     await page.executeScript(
-      `const [marker, roomId, view] = arguments;
+      `const [marker, roomId, view, total] = arguments;
        const probe = (window.__probe = { lat: [], running: true, storeAt: 0, drawnAt: 0 });
        (async () => {
          while (probe.running) {
@@ -95,8 +110,13 @@ async function floodOnce(driver, seconds) {
          const last = rows[rows.length - 1];
          return !!last && last.textContent.includes(marker);
        };
+       const counted = () => document.querySelector('[data-testid="jump-to-newest"]')?.textContent === total + ' mensajes nuevos';
+       probe.watchJump = () => {
+         if (drawn()) { probe.jumpMs = Date.now() - probe.jumpStart; return; }
+         requestAnimationFrame(probe.watchJump);
+       };
        const watchDrawn = () => {
-         if (view !== 'shown' || drawn()) { probe.drawnAt = Date.now(); return; }
+         if (view === 'scrolled' ? counted() : view !== 'shown' || drawn()) { probe.drawnAt = Date.now(); return; }
          requestAnimationFrame(watchDrawn);
        };
        if (view === 'listener') {
@@ -109,7 +129,7 @@ async function floodOnce(driver, seconds) {
            if (m && m.text.includes(marker)) { probe.storeAt = Date.now(); stop(); requestAnimationFrame(watchDrawn); }
          });
        }`,
-      marker, roomId, VIEW,
+      marker, roomId, VIEW, Math.round(RATE * seconds),
     );
 
     phase = 'flood';
@@ -137,6 +157,16 @@ async function floodOnce(driver, seconds) {
       { what: 'the newest line', timeout: 300_000, interval: 100 },
     );
     const probe = await page.executeScript('window.__probe.running = false; return { lat: window.__probe.lat, storeAt: window.__probe.storeAt };');
+    let jumpMs = null;
+    if (VIEW === 'scrolled') {
+      // The reader takes the button to the newest line.
+      await page.executeScript(
+        `window.__probe.jumpStart = Date.now();
+         document.querySelector('[data-testid="jump-to-newest"]').click();
+         requestAnimationFrame(window.__probe.watchJump);`,
+      );
+      jumpMs = await waitFor(() => page.executeScript('return window.__probe.jumpMs || 0'), { what: 'the jump to the newest line', timeout: 30_000, interval: 50 });
+    }
     // Settled: SETTLE seconds after the page has caught up (on a loaded
     // machine that can be well after the flood's end).
     const settleUntil = Math.max(floodEnd, caught) + SETTLE * 1000;
@@ -146,7 +176,7 @@ async function floodOnce(driver, seconds) {
     const peak = samples.filter((s) => s.phase !== 'before').reduce((p, s) => (s.total.pss > p.total.pss ? s : p), before);
     return {
       seconds, frames: total, floodMs: floodEnd - floodStart, before, peak, after,
-      latency: probe.lat, catchUpMs: caught - floodEnd, storeCatchUpMs: probe.storeAt - floodEnd, samples,
+      latency: probe.lat, catchUpMs: caught - floodEnd, storeCatchUpMs: probe.storeAt - floodEnd, jumpMs, samples,
     };
   } finally {
     clearInterval(sampler);
@@ -186,7 +216,12 @@ try {
       `  bridge answer+paint during the flood: median ${quantile(lat, 0.5).toFixed(0)} ms, p90 ${quantile(lat, 0.9).toFixed(0)} ms,` +
         ` max ${Math.max(...lat).toFixed(0)} ms over ${lat.length} calls (goal: p90 < 100, max <= 500)`,
     );
-    console.log(`  newest line in the store ${r.storeCatchUpMs} ms, on screen ${r.catchUpMs} ms after the flood's end (goal: <= 1000)`);
+    if (VIEW === 'scrolled') {
+      console.log(`  newest line in the store ${r.storeCatchUpMs} ms, counted on the button ${r.catchUpMs} ms after the flood's end (goal: <= 1000)`);
+      console.log(`  the button's jump: newest line on screen ${r.jumpMs} ms after the press (goal: <= 1000)`);
+    } else {
+      console.log(`  newest line in the store ${r.storeCatchUpMs} ms, on screen ${r.catchUpMs} ms after the flood's end (goal: <= 1000)`);
+    }
   }
 } finally {
   await driver.stop();

@@ -10,7 +10,7 @@ import { ArrowDown } from 'lucide-react';
 import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type ComponentType, type KeyboardEvent, type ReactNode } from 'react';
 import { useWindowFocus } from '../host/useWindowFocus';
 import { mentionMatcher, type MentionTest } from '../protocol/mentions';
-import { lastSaid, lastSeq, isSaid } from '../state/lineCounts';
+import { isSaid, lastSaid, lastSeq } from '../state/lineCounts';
 import { isMention } from '../state/mentionTracker';
 import { preferences } from '../state/preferences';
 import { conversationKey } from '../state/privateChatStore';
@@ -34,6 +34,7 @@ import {
   buildRows,
   heldView,
   isAtBottom,
+  NEAR_BOTTOM_PX,
   newMessagesLabel,
   newSinceHold,
   omittedLabel,
@@ -186,6 +187,8 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
   const content = useRef<HTMLDivElement>(null);
   const [following, setFollowing] = useState(true);
   const followingRef = useRef(true);
+  /** scrollTop where the list last stood at the bottom (null while held). */
+  const pinnedTop = useRef<number | null>(null);
   const hold = useRef<Hold | null>(null);
   const shown = useRef<readonly Message[]>(messages);
   const anchor = useRef<{ row: HTMLElement; offset: number } | null>(null);
@@ -200,15 +203,6 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
   });
   const [announcement, setAnnouncement] = useState('');
 
-  // Scrolled up, the kept lines take in what arrived (idempotent: safe to run on every redraw).
-  if (!following && hold.current) hold.current = advanceHold(hold.current, messages);
-  const view = !following && hold.current ? heldView(hold.current, messages) : { lines: messages, omitted: 0, omittedAt: messages.length };
-  const rows: ListRow[] = useMemo(
-    () => buildRows(view.lines, { unreadAfterSaid: unreadAfter, omitted: view.omitted, omittedAt: view.omittedAt }),
-    [view.lines, view.omitted, view.omittedAt, unreadAfter],
-  );
-  const fresh = !following && hold.current ? newSinceHold(hold.current, messages) : 0;
-
   const captureAnchor = () => {
     const el = scroller.current;
     const body = content.current;
@@ -217,9 +211,37 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
     anchor.current = row ? { row, offset: row.offsetTop - el.scrollTop } : null;
   };
 
+  // The reader may have scrolled up since the list last stood at the bottom
+  // without the scroll event having come yet (lines can arrive first): then
+  // this redraw must hold, not pull the list down again. The anchor is taken
+  // from the lines still drawn. (A view grown taller lowers the highest
+  // scrollTop the list can have; that is not the reader moving.)
+  const el = scroller.current;
+  if (
+    followingRef.current &&
+    el &&
+    pinnedTop.current !== null &&
+    el.scrollTop < Math.min(pinnedTop.current, el.scrollHeight - el.clientHeight) - NEAR_BOTTOM_PX
+  ) {
+    hold.current = startHold(shown.current);
+    followingRef.current = false;
+    captureAnchor();
+  }
+  const isFollowing = followingRef.current;
+  // Scrolled up, the kept lines take in what arrived (idempotent: safe to run on every redraw).
+  if (!isFollowing && hold.current) hold.current = advanceHold(hold.current, messages);
+  const view = !isFollowing && hold.current ? heldView(hold.current, messages) : { lines: messages, omitted: 0, omittedAt: messages.length };
+  const rows: ListRow[] = useMemo(
+    () => buildRows(view.lines, { unreadAfterSaid: unreadAfter, omitted: view.omitted, omittedAt: view.omittedAt }),
+    [view.lines, view.omitted, view.omittedAt, unreadAfter],
+  );
+  const fresh = !isFollowing && hold.current ? newSinceHold(hold.current, messages) : 0;
+
   const toBottom = () => {
     const el = scroller.current;
-    if (el) el.scrollTop = el.scrollHeight;
+    if (!el) return;
+    el.scrollTop = el.scrollHeight;
+    pinnedTop.current = el.scrollTop;
   };
 
   const holdPosition = () => {
@@ -233,8 +255,9 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
   // After every redraw: the newest line in view, or the line under the reader's eye where it was.
   useLayoutEffect(() => {
     shown.current = view.lines;
-    if (following) toBottom();
+    if (isFollowing) toBottom();
     else holdPosition();
+    if (following !== isFollowing) setFollowing(isFollowing);
   });
 
   // Pictures that load and a window or composer that changes size move lines too.
@@ -259,11 +282,13 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
     const atBottom = isAtBottom(el.scrollTop, el.scrollHeight, el.clientHeight);
     if (followingRef.current && !atBottom) {
       hold.current = startHold(shown.current);
+      pinnedTop.current = null;
       follow(false);
     } else if (!followingRef.current && atBottom) {
       hold.current = null;
       follow(true);
     }
+    if (followingRef.current && atBottom) pinnedTop.current = el.scrollTop;
     captureAnchor();
     if (el.scrollTop <= TOP_PX) onReachTop?.();
   };
@@ -332,7 +357,7 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
         aria-label="Mensajes"
         tabIndex={0}
         data-testid={testId}
-        data-following={following}
+        data-following={isFollowing}
         onScroll={onScroll}
         onKeyDown={onKeyDown}
         style={{ scrollbarGutter: 'stable', overflowAnchor: 'none' }}
