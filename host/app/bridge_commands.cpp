@@ -3,12 +3,13 @@
 namespace velmora {
 
 CommandTable bridge_commands(const RoomCommands& rooms, NotificationService& notifications, const LinkOpener& opener,
-                             const HistoryCommands& history) {
+                             const HistoryCommands& history, ProxyService& proxies) {
     CommandTable table;
     rooms.add_to(table);
     notifications.add_to(table);
     opener.add_to(table);
     history.add_to(table);
+    proxies.add_to(table);
     return table;
 }
 

@@ -3,6 +3,7 @@
 #include "app/history_commands.h"
 #include "app/link_opener.h"
 #include "app/notification_service.h"
+#include "app/proxy_service.h"
 #include "app/room_commands.h"
 #include "bridge/command_table.h"
 
@@ -11,8 +12,8 @@ namespace velmora {
 // Every command the page may call, gathered from the parts of the host that
 // answer them. A new group of commands is added here (and in
 // host/bridge/contract.json); the suites check the two agree. The table
-// uses `notifications` and `opener`, which must outlive it.
+// uses `notifications`, `opener` and `proxies`, which must outlive it.
 CommandTable bridge_commands(const RoomCommands& rooms, NotificationService& notifications, const LinkOpener& opener,
-                             const HistoryCommands& history);
+                             const HistoryCommands& history, ProxyService& proxies);
 
 }  // namespace velmora

@@ -10,9 +10,11 @@ namespace velmora {
 
 MainWindow::MainWindow(const AppContext& context, ShellOptions options, const RoomCommands& rooms,
                        std::shared_ptr<NotificationService> notifications,
-                       std::shared_ptr<history::HistoryService> history, std::string bridge_token)
+                       std::shared_ptr<history::HistoryService> history, std::shared_ptr<ProxyService> proxies,
+                       std::string bridge_token)
     : start_url_(app_url(context.window.start_page)),
       notifications_(std::move(notifications)),
+      proxies_(std::move(proxies)),
       application_(options.application),
       bridge_(std::move(bridge_token)),
       web_view_(context, options.automation, bridge_.content_manager()) {
@@ -41,7 +43,7 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, const Ro
             pick_save_path(window, "Exportar historial", suggested, std::move(chosen));
         });
     policy_ = std::make_unique<WebViewPolicy>(view, *opener_);
-    bridge_.attach(web_view_, bridge_commands(rooms, *notifications_, *opener_, *history_));
+    bridge_.attach(web_view_, bridge_commands(rooms, *notifications_, *opener_, *history_, *proxies_));
 }
 
 MainWindow::~MainWindow() {

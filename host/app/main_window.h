@@ -11,6 +11,7 @@
 #include "app/history_commands.h"
 #include "app/link_opener.h"
 #include "app/notification_service.h"
+#include "app/proxy_service.h"
 #include "app/room_commands.h"
 #include "app/web_view.h"
 #include "app/web_view_policy.h"
@@ -31,7 +32,7 @@ class MainWindow {
 public:
     MainWindow(const AppContext& context, ShellOptions options, const RoomCommands& rooms,
                std::shared_ptr<NotificationService> notifications, std::shared_ptr<history::HistoryService> history,
-               std::string bridge_token);
+               std::shared_ptr<ProxyService> proxies, std::string bridge_token);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -41,6 +42,8 @@ public:
     void show();
     // Brings the window to the front (a second start of the program asks for this).
     void present();
+    // The way the web view's own requests go out (ProxyService decides).
+    void set_network_proxy(const WebProxy& proxy) { web_view_.set_network_proxy(proxy); }
 
 private:
     static void close_cb(WebKitWebView*, gpointer self);
@@ -56,6 +59,7 @@ private:
     AttentionState attention_;
     std::string start_url_;
     std::shared_ptr<NotificationService> notifications_;
+    std::shared_ptr<ProxyService> proxies_;
     GtkApplication* application_;  // not owned; outlives the window
 
     BridgeEndpoint bridge_;

@@ -18,6 +18,8 @@
 #include "app/gobject_ptr.h"
 #include "app/main_window.h"
 #include "app/notification_service.h"
+#include "app/proxy_service.h"
+#include "app/system_proxy.h"
 #include "app/room_commands.h"
 #include "websocket/io_runtime.h"
 #include "websocket/ws_manager.h"
@@ -134,6 +136,11 @@ int run(int argc, char** argv) {
     auto chat_history = std::make_shared<history::HistoryService>(data_dir / "history.sqlite3", events);
     // 4–6. The room commands are ready now; link opening lives with the window (it needs a parent).
     const RoomCommands rooms(state, events);
+    // The connection settings: rooms and the web view take the same way.
+    auto proxies = std::make_shared<ProxyService>(state, make_system_proxy_lookup(g_proxy_resolver_get_default()),
+                                                  [&window](const WebProxy& proxy) {
+                                                      if (window) window->set_network_proxy(proxy);
+                                                  });
 
     // 7. The application context, on its own 8 MiB thread.
     AppContext context = build_context_on_big_stack();
@@ -145,16 +152,18 @@ int run(int argc, char** argv) {
         const RoomCommands& rooms;
         std::shared_ptr<NotificationService> notifications;
         std::shared_ptr<history::HistoryService> history;
+        std::shared_ptr<ProxyService> proxies;
         MainWindow*& window;
         std::optional<MainWindow> main_window;
         std::string error;
-    } shell{context, options, rooms, notifications, chat_history, window, std::nullopt, {}};
+    } shell{context, options, rooms, notifications, chat_history, proxies, window, std::nullopt, {}};
     g_signal_connect(application.get(), "activate", G_CALLBACK(+[](GApplication* app, gpointer data) {
                          auto& shell = *static_cast<Shell*>(data);
                          if (shell.main_window) return shell.main_window->present();
                          try {
                              shell.main_window.emplace(shell.context, shell.options, shell.rooms,
-                                                       shell.notifications, shell.history, make_bridge_token());
+                                                       shell.notifications, shell.history, shell.proxies,
+                                                       make_bridge_token());
                              shell.window = &*shell.main_window;
                              shell.main_window->show();
                          } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 
 #include "app/app_scheme.h"
 #include "app/content_policy.h"
+#include "app/web_proxy.h"
 
 namespace velmora {
 
@@ -60,6 +61,9 @@ AppWebView::AppWebView(const AppContext& context, bool automation, WebKitUserCon
     const auto cache_dir = under(g_get_user_cache_dir(), context.identity.data_folder);
     data_manager_ = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
                                                           "base-cache-directory", cache_dir.c_str(), nullptr));
+    // Nothing leaves before the page has applied its connection settings
+    // ("Directa" unless it says otherwise).
+    set_network_proxy(WebProxy{});
     web_context_ = adopt(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
     register_app_scheme(web_context_.get(), context.assets, content_security_policy(automation));
     if (automation) {
@@ -97,5 +101,7 @@ WebKitWebView* AppWebView::automation_create_web_view_cb(WebKitAutomationSession
 void AppWebView::view_destroyed_cb(GtkWidget*, gpointer self) {
     static_cast<AppWebView*>(self)->view_ = nullptr;
 }
+
+void AppWebView::set_network_proxy(const WebProxy& proxy) { apply_web_proxy(data_manager_.get(), proxy); }
 
 }  // namespace velmora

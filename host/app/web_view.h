@@ -5,6 +5,7 @@
 
 #include "app/app_context.h"
 #include "app/gobject_ptr.h"
+#include "app/proxy_service.h"
 
 namespace velmora {
 
@@ -23,6 +24,10 @@ public:
     // Floating until a container takes it, then owned by that container;
     // null once the view has been destroyed.
     WebKitWebView* view() const { return view_; }
+
+    // The way the view's own requests (pictures, players, the room list, the
+    // GIF service) leave: the rooms' way, as ProxyService decides it.
+    void set_network_proxy(const WebProxy& proxy);
 
 private:
     static void automation_started_cb(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);

@@ -37,4 +37,12 @@ std::vector<std::string> CommandArgs::string_array(std::string_view key) const {
     return out;
 }
 
+std::uint16_t CommandArgs::port(std::string_view key) const {
+    const auto& v = lookup(key);
+    if (!v.is_number_integer()) refuse(key, fmt::format("invalid type: {}, expected a port number", v.type_name()));
+    const auto n = v.get<std::int64_t>();
+    if (n < 0 || n > 65535) refuse(key, "a port is a number from 0 to 65535");
+    return static_cast<std::uint16_t>(n);
+}
+
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ public:
 
     std::string string(std::string_view key) const;
     std::vector<std::string> string_array(std::string_view key) const;
+    // A TCP port: a whole number from 0 (none given) to 65535.
+    std::uint16_t port(std::string_view key) const;
 
     // For commands with readers of their own.
     std::string_view command() const { return command_; }

@@ -234,7 +234,7 @@ asio::awaitable<void> connection_task(ConnectionTaskParams p) {
             // table lock, the same lock under which a stop request sets it.
             if (!table.emit_unless_stopped(control, [&] { emit_status(*p.sink, p.id, "connecting"); })) break;
 
-            OpenOutcome opened = co_await open_ws_socket(p.url, SocketLimits{p.timings.silence_limit}, control.canceller());
+            OpenOutcome opened = co_await open_ws_socket(p.url, SocketLimits{p.timings.silence_limit}, p.proxy, control.canceller());
             if (!opened.socket) {
                 log()->info("Conexión {} fallida: {}", p.id, opened.error);
                 if (!table.emit_unless_stopped(control, [&] { emit_status(*p.sink, p.id, "error", opened.error); }))

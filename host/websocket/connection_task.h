@@ -10,6 +10,7 @@
 #include "bridge/event_sink.h"
 #include "bridge/timings.h"
 #include "websocket/connection_table.h"
+#include "websocket/proxy_route.h"
 #include "websocket/task_control.h"
 
 namespace velmora {
@@ -44,6 +45,7 @@ struct ConnectionTaskParams {
     std::shared_ptr<ConnectionTable> table;
     std::shared_ptr<TaskControl> control;  // its strand runs the task, its sockets and writers
     Timings timings;
+    ProxyPolicy proxy;  // the settings when the room was joined
 };
 
 // Starts the connection task for one ws_connect, detached on the control's

@@ -26,7 +26,7 @@ void WsManager::connect(const std::string& id, const std::string& url) {
     // also a task still connecting or pausing under id, which has no entry
     // for the signal to reach.
     table_->replace_task(id, control);
-    start_connection_task(ConnectionTaskParams{id, url, sink_, table_, std::move(control), timings_});
+    start_connection_task(ConnectionTaskParams{id, url, sink_, table_, std::move(control), timings_, proxy_});
 }
 
 std::optional<std::string> WsManager::send(const std::string& id, std::string text) {
@@ -36,5 +36,7 @@ std::optional<std::string> WsManager::send(const std::string& id, std::string te
 void WsManager::disconnect(const std::string& id) { table_->stop(id); }
 
 std::vector<std::string> WsManager::active_connections() { return table_->ids(); }
+
+void WsManager::set_proxy(ProxyPolicy policy) { proxy_ = std::move(policy); }
 
 }  // namespace velmora

@@ -9,6 +9,7 @@
 
 #include "bridge/event_sink.h"
 #include "bridge/timings.h"
+#include "websocket/proxy_route.h"
 
 namespace velmora {
 
@@ -35,12 +36,17 @@ public:
     // Stops the connection under id, if any. Unknown ids are not an error.
     void disconnect(const std::string& id);
     std::vector<std::string> active_connections();
+    // The connection settings for rooms connected from now on; connections
+    // already running keep theirs until they are connected again.
+    void set_proxy(ProxyPolicy policy);
+    const ProxyPolicy& proxy() const { return proxy_; }
 
 private:
     boost::asio::any_io_executor executor_;
     EventSinkPtr sink_;
     Timings timings_;
     std::shared_ptr<ConnectionTable> table_;
+    ProxyPolicy proxy_;
 };
 
 }  // namespace velmora

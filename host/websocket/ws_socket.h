@@ -1,15 +1,18 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
 #include "websocket/attempt_canceller.h"
+#include "websocket/proxy_route.h"
 #include "websocket/ws_url.h"
 
 namespace velmora {
@@ -67,18 +70,35 @@ struct SocketLimits {
     std::chrono::milliseconds silence_limit;
 };
 
-// One connection attempt: parse the URL, resolve, connect over TCP (and TLS
-// for wss), WebSocket handshake. Cancelling `canceller` aborts it.
-boost::asio::awaitable<OpenOutcome> open_ws_socket(const std::string& url, SocketLimits limits,
-                                                   AttemptCanceller& canceller);
+// A TCP connection that carries the room's bytes: straight to the room, or
+// a tunnel through the proxy the policy names.
+struct TransportOutcome {
+    std::optional<boost::asio::ip::tcp::socket> socket;  // empty on failure
+    std::string error;                                   // the failure's text
+};
 
-// The stream-specific steps, each in its own translation unit (Beast's
-// stream instantiations are expensive to compile).
-boost::asio::awaitable<OpenOutcome> open_plain_socket(const WsUrl& url,
-                                                      const boost::asio::ip::tcp::resolver::results_type& endpoints,
+// Resolve and connect to the room, or to the proxy and open the tunnel. With
+// a proxy set, the room's name is never looked up here and a failing proxy is
+// the attempt's failure: there is no direct way round it.
+boost::asio::awaitable<TransportOutcome> open_transport(const WsUrl& target, const ProxyPolicy& proxy,
+                                                        AttemptCanceller& canceller);
+
+// Opens the transport to `url` and closes it again, at most 20 s: "does the
+// way to this room work with these settings?". `done` gets nothing on
+// success, the error text otherwise, on a thread of the executor.
+void probe_transport(boost::asio::any_io_executor executor, std::string url, ProxyPolicy proxy,
+                     std::function<void(std::optional<std::string>)> done);
+
+// One connection attempt: parse the URL, open the transport (above), TLS for
+// wss, WebSocket handshake. Cancelling `canceller` aborts it.
+boost::asio::awaitable<OpenOutcome> open_ws_socket(const std::string& url, SocketLimits limits,
+                                                   const ProxyPolicy& proxy, AttemptCanceller& canceller);
+
+// The stream-specific steps on a connected transport, each in its own
+// translation unit (Beast's stream instantiations are expensive to compile).
+boost::asio::awaitable<OpenOutcome> open_plain_socket(const WsUrl& url, boost::asio::ip::tcp::socket transport,
                                                       SocketLimits limits, AttemptCanceller& canceller);
-boost::asio::awaitable<OpenOutcome> open_tls_socket(const WsUrl& url,
-                                                    const boost::asio::ip::tcp::resolver::results_type& endpoints,
+boost::asio::awaitable<OpenOutcome> open_tls_socket(const WsUrl& url, boost::asio::ip::tcp::socket transport,
                                                     SocketLimits limits, AttemptCanceller& canceller);
 
 // The text of an attempt aborted by a stop request (never emitted).

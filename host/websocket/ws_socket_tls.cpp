@@ -1,6 +1,5 @@
 // wss:// connections: the only place the TLS Beast stream is instantiated.
 #include <boost/asio/ssl/stream.hpp>
-#include <boost/asio/this_coro.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
 #include "websocket/tls_trust.h"
@@ -14,25 +13,18 @@ namespace ssl = asio::ssl;
 
 using TlsSocket = BeastWsSocket<ssl::stream<beast::tcp_stream>>;
 
-asio::awaitable<OpenOutcome> open_tls_socket(const WsUrl& url, const asio::ip::tcp::resolver::results_type& endpoints,
-                                             SocketLimits limits, AttemptCanceller& canceller) {
+asio::awaitable<OpenOutcome> open_tls_socket(const WsUrl& url, asio::ip::tcp::socket transport, SocketLimits limits,
+                                             AttemptCanceller& canceller) {
     auto made = make_client_tls_context();
     if (auto* error = std::get_if<std::string>(&made)) co_return OpenOutcome{nullptr, *error};
     auto ctx = std::get<std::shared_ptr<ssl::context>>(std::move(made));
 
-    auto socket = std::make_unique<TlsSocket>(ctx, co_await asio::this_coro::executor, *ctx);
+    auto socket = std::make_unique<TlsSocket>(ctx, std::move(transport), *ctx);
     auto& ws = socket->stream();
     auto armed = canceller.arm([&ws] { beast::get_lowest_layer(ws).cancel(); });
 
     if (auto error = prepare_tls_client(ws.next_layer().native_handle(), url.host, url.host_is_ip); !error.empty())
         co_return OpenOutcome{nullptr, error};
-
-    // No time limit here beyond the system's own connect timeout.
-    auto [connect_ec, endpoint] =
-        co_await beast::get_lowest_layer(ws).async_connect(endpoints, asio::as_tuple(asio::use_awaitable));
-    (void)endpoint;
-    if (canceller.cancelled()) co_return OpenOutcome{nullptr, kAttemptCancelled};
-    if (connect_ec) co_return OpenOutcome{nullptr, connect_ec.message()};
 
     // Same limit as the WebSocket handshake that follows.
     beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(30));

@@ -50,7 +50,8 @@ protected:
     HistoryCommands history{std::make_shared<history::HistoryService>(
                                 std::filesystem::path(::testing::TempDir()) / "velmora-never-opened.sqlite3", sink),
                             [](std::string, auto chosen) { chosen(std::nullopt); }};
-    CommandTable table = bridge_commands(rooms, notifications, opener, history);
+    ProxyService proxies{state, [](const std::string&) -> RouteOrError { return ProxyRoute{}; }, nullptr};
+    CommandTable table = bridge_commands(rooms, notifications, opener, history, proxies);
     json commands = bridge_contract()["commands"];
 };
 

@@ -1,0 +1,204 @@
+// Room connections through real proxies on loopback: the distribution's
+// microsocks (SOCKS5) and a small CONNECT proxy. With a proxy set, the
+// room's name travels to the proxy unresolved, TLS is still checked end to
+// end, and a failing proxy never turns into a direct connection.
+#include <future>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "proxy_fixtures.h"
+#include "test_pki.h"
+#include "test_ws_server.h"
+#include "trust_environment.h"
+#include "websocket/proxy_handshake.h"
+#include "websocket/ws_socket.h"
+#include "ws_fixture.h"
+
+namespace velmora::test {
+namespace {
+
+using Briefs = std::vector<std::string>;
+
+ProxyPolicy through(ProxyServer::Kind kind, std::uint16_t port, std::optional<ProxyCredentials> credentials = {}) {
+    ProxyPolicy policy;
+    policy.mode = kind == ProxyServer::Kind::socks5 ? ProxyMode::socks5 : ProxyMode::http;
+    policy.server.kind = kind;
+    policy.server.host = "127.0.0.1";
+    policy.server.port = port;
+    if (credentials) {
+        policy.server.username = credentials->username;
+        policy.server.password = credentials->password;
+    }
+    return policy;
+}
+
+class ProxyConnectionTest : public ManagerFixture {
+protected:
+    // The second event of a fresh connection: "connected" or "error <text>".
+    std::string outcome(const std::string& id) {
+        EXPECT_TRUE(sink->wait_until(
+            [&](const std::vector<RecordedEvent>& events) {
+                for (const auto& e : events)
+                    if (e.connection_id() == id && (e.status() == "connected" || e.status() == "error")) return true;
+                return false;
+            },
+            20s));
+        const auto briefs = sink->briefs(id);
+        return briefs.size() >= 2 ? briefs[1] : "";
+    }
+
+    TrustEnvironment environment;
+};
+
+TEST_F(ProxyConnectionTest, SocksCarriesPlainAndTlsRoomsAndTheProxyResolvesTheName) {
+    const auto& pki = test_pki();
+    TrustEnvironment::set(pki.ca_file, pki.empty_dir);
+    Microsocks proxy;
+    TestWsServer plain;
+    TestWsServer tls(ServerMode::accept, TestWsServer::Tls{pki.server_chain, pki.server_key});
+    TestWsServer wrong_name(ServerMode::accept, TestWsServer::Tls{pki.wrong_name_chain, pki.wrong_name_key});
+    start();
+    manager->set_proxy(through(ProxyServer::Kind::socks5, proxy.port()));
+
+    manager->connect("plain", plain.url("localhost"));
+    manager->connect("tls", tls.url("localhost"));
+    manager->connect("wrong-name", wrong_name.url("localhost"));
+    // A name nobody can resolve: the proxy's refusal, not our resolver's.
+    manager->connect("unknown", "ws://room.velmora.invalid:4000/");
+    EXPECT_EQ(outcome("plain"), "connected");
+    EXPECT_EQ(outcome("tls"), "connected");
+    const auto mismatch = outcome("wrong-name");
+    EXPECT_NE(mismatch.find("hostname mismatch"), std::string::npos) << mismatch;
+    const auto unknown = outcome("unknown");
+    EXPECT_TRUE(unknown.starts_with("error Proxy: ")) << unknown;
+
+    // Frames travel through the tunnel both ways.
+    ASSERT_TRUE(eventually([&] { return plain.session_count() == 1 && plain.record(0).handshake_done; }));
+    plain.send_text(0, "PUBLIC:hola");
+    ASSERT_TRUE(sink->wait_for_count("plain", "ws-message", 1));
+    EXPECT_EQ(manager->send("plain", "LOGIN:x"), std::nullopt);
+    ASSERT_TRUE(eventually([&] { return plain.texts(0) == Briefs{"LOGIN:x"}; }));
+
+    const auto log = proxy.log();
+    for (auto port : {plain.port(), tls.port(), wrong_name.port()})
+        EXPECT_NE(log.find(fmt::format("connected to localhost:{}", port)), std::string::npos) << log;
+    EXPECT_EQ(log.find("connected to 127.0.0.1"), std::string::npos) << log;
+}
+
+TEST_F(ProxyConnectionTest, ProxyCredentialsAreOfferedAndRefusalsAreNamed) {
+    const ProxyCredentials good{"sala", "s3cr3t"};
+    Microsocks socks(good);
+    ConnectProxy http(good);
+    TestWsServer server;
+    struct Case {
+        std::string id;
+        ProxyServer::Kind kind;
+        std::uint16_t port;
+        std::optional<ProxyCredentials> credentials;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"socks-good", ProxyServer::Kind::socks5, socks.port(), good, "connected"},
+        {"socks-wrong", ProxyServer::Kind::socks5, socks.port(), ProxyCredentials{"sala", "nope"},
+         "error Proxy: usuario o contraseña rechazados"},
+        {"socks-none", ProxyServer::Kind::socks5, socks.port(), std::nullopt,
+         "error Proxy: el proxy pide usuario y contraseña"},
+        {"http-good", ProxyServer::Kind::http, http.port(), good, "connected"},
+        {"http-wrong", ProxyServer::Kind::http, http.port(), ProxyCredentials{"sala", "nope"},
+         "error Proxy: usuario o contraseña rechazados"},
+        {"http-none", ProxyServer::Kind::http, http.port(), std::nullopt,
+         "error Proxy: el proxy pide usuario y contraseña"},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        manager->set_proxy(through(c.kind, c.port, c.credentials));
+        manager->connect(c.id, server.url("localhost"));
+        EXPECT_EQ(outcome(c.id), c.outcome);
+        manager->disconnect(c.id);
+    }
+    EXPECT_EQ(server.session_count(), 2u);  // the two accepted ones only
+}
+
+TEST_F(ProxyConnectionTest, ConnectTunnelNamesTheRoomAndKeepsTlsEndToEnd) {
+    const auto& pki = test_pki();
+    TrustEnvironment::set(pki.ca_file, pki.empty_dir);
+    ConnectProxy proxy;
+    TestWsServer tls(ServerMode::accept, TestWsServer::Tls{pki.server_chain, pki.server_key});
+    TestWsServer wrong_name(ServerMode::accept, TestWsServer::Tls{pki.wrong_name_chain, pki.wrong_name_key});
+    start();
+    manager->set_proxy(through(ProxyServer::Kind::http, proxy.port()));
+    manager->connect("tls", tls.url("localhost"));
+    EXPECT_EQ(outcome("tls"), "connected");
+    manager->connect("wrong-name", wrong_name.url("localhost"));
+    const auto mismatch = outcome("wrong-name");
+    EXPECT_NE(mismatch.find("hostname mismatch"), std::string::npos) << mismatch;
+    manager->connect("unknown", "ws://room.velmora.invalid:4000/");
+    EXPECT_EQ(outcome("unknown"), "error Proxy: la sala no es accesible desde el proxy");
+
+    EXPECT_EQ(proxy.requests(), (Briefs{fmt::format("CONNECT localhost:{} HTTP/1.1", tls.port()),
+                                        fmt::format("CONNECT localhost:{} HTTP/1.1", wrong_name.port()),
+                                        "CONNECT room.velmora.invalid:4000 HTTP/1.1"}));
+    ASSERT_TRUE(eventually([&] { return tls.session_count() == 1 && tls.record(0).handshake_done; }));
+    tls.send_text(0, "PUBLIC:hola");
+    ASSERT_TRUE(sink->wait_for_count("tls", "ws-message", 1));
+}
+
+TEST_F(ProxyConnectionTest, AStoppedProxyFailsTheRoomWithBackoffAndNoDirectAttempt) {
+    auto proxy = std::make_unique<Microsocks>();
+    TestWsServer server;
+    start();
+    manager->set_proxy(through(ProxyServer::Kind::socks5, proxy->port()));
+    manager->connect("room", server.url("localhost"));
+    ASSERT_TRUE(sink->wait_for_count("room", "connected", 1));
+
+    proxy->stop();  // the tunnel goes with the proxy
+    ASSERT_TRUE(sink->wait_for_count("room", "error", 3));
+    manager->disconnect("room");
+    const auto briefs = sink->briefs("room");
+    const Briefs expected_start = {"connecting", "connected", "disconnected", "reconnecting Reintentando en 0.05s",
+                                   "connecting", "error Proxy: conexión rechazada",
+                                   "reconnecting Reintentando en 0.075s", "connecting",
+                                   "error Proxy: conexión rechazada"};
+    ASSERT_GE(briefs.size(), expected_start.size());
+    EXPECT_EQ(Briefs(briefs.begin(), briefs.begin() + static_cast<std::ptrdiff_t>(expected_start.size())),
+              expected_start);
+    EXPECT_EQ(server.session_count(), 1u);  // the tunnelled one; nothing came straight
+}
+
+TEST_F(ProxyConnectionTest, ChangesApplyToRoomsConnectedAfterwards) {
+    TestWsServer server;
+    Microsocks proxy;
+    start();
+    manager->connect("before", server.url("localhost"));
+    ASSERT_TRUE(sink->wait_for_count("before", "connected", 1));
+    manager->set_proxy(through(ProxyServer::Kind::socks5, proxy.port()));
+    manager->connect("after", server.url("localhost"));
+    ASSERT_TRUE(sink->wait_for_count("after", "connected", 1));
+    const auto log = proxy.log();
+    EXPECT_NE(log.find(fmt::format("connected to localhost:{}", server.port())), std::string::npos) << log;
+    EXPECT_EQ(log.find("connected to", log.find("connected to") + 1), std::string::npos) << log;  // one tunnel only
+}
+
+TEST(ProxyProbe, ReportsTheTunnelOrItsFailure) {
+    IoRuntime runtime(1);
+    TestWsServer server;
+    Microsocks proxy;
+    const std::uint16_t closed = unused_port();
+    auto probe = [&](const std::string& url, ProxyPolicy policy) {
+        std::promise<std::optional<std::string>> result;
+        probe_transport(runtime.executor(), url, std::move(policy),
+                        [&](std::optional<std::string> error) { result.set_value(std::move(error)); });
+        return result.get_future().get();
+    };
+    EXPECT_EQ(probe(server.url("localhost"), through(ProxyServer::Kind::socks5, proxy.port())), std::nullopt);
+    EXPECT_EQ(probe(server.url("localhost"), through(ProxyServer::Kind::socks5, closed)),
+              std::optional<std::string>("Proxy: conexión rechazada"));
+    EXPECT_EQ(probe(server.url("localhost"), through(ProxyServer::Kind::http, closed)),
+              std::optional<std::string>("Proxy: conexión rechazada"));
+    EXPECT_NE(proxy.log().find(fmt::format("connected to localhost:{}", server.port())), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora::test
