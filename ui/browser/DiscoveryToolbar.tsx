@@ -5,6 +5,7 @@ import { IconButton } from '../shared/IconButton';
 import { chatroomsStore } from '../state/chatroomsStore';
 import { useTheme } from '../theme/useTheme';
 import { discovery, useDiscoveryBusy } from './discovery';
+import { UdpConsentDialog } from './UdpConsentDialog';
 
 const NO_ROOMS: never[] = [];
 
@@ -30,6 +31,7 @@ export function DiscoveryToolbar() {
         <RefreshCw size={16} aria-hidden="true" className={busy ? 'animate-spin' : ''} />
       </button>
       <IconButton label="Eliminar todas las salas" icon={Trash2} size={16} onClick={() => updateChatrooms(NO_ROOMS)} className={`${button} bg-red-500/10 text-red-500 hover:bg-red-500/20`} />
+      <UdpConsentDialog />
     </div>
   );
 }

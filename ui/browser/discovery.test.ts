@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createChatroomsStore, type DirectoryRecord } from '../state/chatroomsStore';
+import { createUdpConsent } from './udpConsent';
 import { STORAGE_KEYS } from '../state/storageKeys';
 import type { DiscoveredRoomPayload } from '../host/bridge';
 import { createDiscovery, roomsFoundText, type DiscoveryDeps } from './discovery';
@@ -85,6 +86,8 @@ function make(extra: Partial<DiscoveryDeps> = {}) {
       return nextTimer;
     },
     clearTimeout: (handle) => timers.delete(handle as number),
+    proxySet: () => false,
+    confirmUdpAroundProxy: async () => true,
     ...extra,
   });
 }
@@ -333,5 +336,35 @@ describe('the discover button', () => {
     await d.press();
     expect(d.state.getState()).toEqual({ pressing: false, isRunning: false });
     expect(notes).toEqual([]);
+  });
+
+  it('asks first while a proxy is set, and sends nothing (not even the room-list request) unless the answer is yes', async () => {
+    roomListUrl = 'https://rooms.example.org/api/v1/rooms';
+    const fetched = vi.fn(async () => []);
+    remote = fetched;
+    const consent = createUdpConsent();
+    const d = make({ proxySet: () => true, confirmUdpAroundProxy: () => consent.ask() });
+
+    const refused = d.press();
+    expect(consent.state.getState().open).toBe(true);
+    expect(d.state.getState().pressing).toBe(true);
+    consent.answer(false);
+    await refused;
+    expect(fetched).not.toHaveBeenCalled();
+    expect(bridge.calls).toEqual([]);
+    expect(d.state.getState()).toEqual({ pressing: false, isRunning: false });
+
+    const agreed = d.press();
+    consent.answer(true);
+    await agreed;
+    expect(fetched).toHaveBeenCalledOnce();
+    expect(bridge.calls.map((c) => c.command)).toEqual(['discover_rooms']);
+  });
+
+  it('does not ask without a proxy', async () => {
+    const ask = vi.fn(async () => false);
+    await make({ proxySet: () => false, confirmUdpAroundProxy: ask }).press();
+    expect(ask).not.toHaveBeenCalled();
+    expect(bridge.calls.map((c) => c.command)).toEqual(['discover_rooms']);
   });
 });

@@ -19,6 +19,9 @@ import { chatroomsStore, type ChatroomsState, type DirectoryRecord } from '../st
 import { cutText } from '../protocol/cutText';
 import { defaultStorage } from '../state/persistStorage';
 import { roomIdOf } from '../state/roomIdentity';
+import { preferences } from '../state/preferences';
+import { proxyIsSet, readProxyPreference } from '../settings/proxy';
+import { udpConsent } from './udpConsent';
 import { fetchRemoteSeeds } from './remoteSeeds';
 import { buildSeeds, readServerCache, uniqueInOrder, writeServerCache } from './seeds';
 
@@ -45,6 +48,10 @@ export interface DiscoveryDeps {
   /** Timers for gathering directory writes (tests pass fake ones). */
   setTimeout(callback: () => void, ms: number): unknown;
   clearTimeout(handle: unknown): void;
+  /** A proxy is set: UDP would go around it. */
+  proxySet(): boolean;
+  /** Asks whether to send UDP anyway (UDP_PROXY_QUESTION). */
+  confirmUdpAroundProxy(): Promise<boolean>;
 }
 
 /** Found rooms reach the directory (and its stored form) at most once per this long during a run. */
@@ -160,6 +167,8 @@ export function createDiscovery(deps: DiscoveryDeps) {
     if (now.pressing || now.isRunning || !deps.isHost()) return;
     state.setState({ pressing: true });
     try {
+      // Nothing is sent, not even the room-list request, unless the person agrees.
+      if (deps.proxySet() && !(await deps.confirmUdpAroundProxy())) return;
       let remote: string[] = [];
       const url = deps.roomListUrl();
       if (url !== '') {
@@ -207,6 +216,8 @@ export const discovery: Discovery = createDiscovery({
   notify: appNotify,
   setTimeout: (callback, ms) => globalThis.setTimeout(callback, ms),
   clearTimeout: (handle) => globalThis.clearTimeout(handle as ReturnType<typeof setTimeout>),
+  proxySet: () => proxyIsSet(readProxyPreference(preferences.getState().proxy)),
+  confirmUdpAroundProxy: () => udpConsent.ask(),
 });
 
 /** The room discovery hook: `discover` and `isRunning`, for the interface's one controller. */

@@ -7,6 +7,11 @@ import { NOTICES, type RoomTransport, type SessionLink } from './transport';
 
 export type HostEvent = 'ws-status' | 'ws-message';
 
+/** The host's text for a failure of the proxy, which the room shows as it is. */
+export function proxyFailure(message: unknown): string | null {
+  return typeof message === 'string' && message.startsWith('Proxy: ') && message.length <= 200 ? message : null;
+}
+
 export type ListenToHost = <E extends HostEvent>(
   event: E,
   handler: (payload: EventPayload<E>) => void,
@@ -74,7 +79,8 @@ export class HostTransport implements RoomTransport {
         this.link.record(3);
         break;
       case 'error':
-        this.link.notice(NOTICES.unableToConnect);
+        // A proxy's failure says which ("Proxy: conexión rechazada"); others stay generic.
+        this.link.notice(proxyFailure(payload.message) ?? NOTICES.unableToConnect);
         this.link.record(2);
         break;
     }

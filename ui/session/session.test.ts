@@ -117,6 +117,8 @@ describe('inside the host', () => {
     ['reconnecting', null, ['Connection lost, reconnecting...'], 4],
     ['reconnecting', '', ['Connection lost, reconnecting...'], 4],
     ['error', 'Connection refused', ['Unable to connect'], 2],
+    ['error', 'Proxy: conexión rechazada', ['Proxy: conexión rechazada'], 2],
+    ['error', `Proxy: ${'x'.repeat(300)}`, ['Unable to connect'], 2],
     ['disconnected', null, [], 3],
     ['connecting', null, [], -1],
   ] as const)('"%s" with message %j shows %j and sets status %d', (status, message, notices, value) => {

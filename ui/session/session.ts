@@ -92,6 +92,15 @@ export class RoomSession implements SessionLink {
     clearTimeout(this.latchTimer);
   }
 
+  /** Opens the connection again now, whatever its state (new connection settings). */
+  reopen(): void {
+    if (this.stoppedValue) return;
+    clearTimeout(this.latchTimer);
+    this.latched = false;
+    if (this.env.pageVisible()) addNotice(this.id, NOTICES.connecting);
+    this.connect(-1);
+  }
+
   /** Opens (or reopens) the room's connection, at most once per latch period. */
   connect(status: ConnectionStatus): void {
     if (this.stoppedValue || this.latched) return;

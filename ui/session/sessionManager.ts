@@ -5,6 +5,14 @@ import { privateChatStore } from '../state/privateChatStore';
 import { publicChatStore } from '../state/publicChatStore';
 import { browserEnvironment, RoomSession, type SessionEnvironment } from './session';
 
+/** The manager of the window, for actions on every joined room. */
+let active: RoomSessionManager | null = null;
+
+/** Opens every joined room's connection again (after the connection settings changed). */
+export function reconnectJoinedRooms(): void {
+  active?.reconnectAll();
+}
+
 export class RoomSessionManager {
   private readonly sessions = new Map<string, RoomSession>();
   private unsubscribe: (() => void) | null = null;
@@ -15,6 +23,7 @@ export class RoomSessionManager {
 
   start(): void {
     if (this.unsubscribe || this.disposed) return;
+    active = this;
     this.unsubscribe = openChatroomsStore.subscribe((state, previous) => {
       if (state.openChatrooms !== previous.openChatrooms) this.schedule();
     });
@@ -23,10 +32,15 @@ export class RoomSessionManager {
 
   dispose(): void {
     this.disposed = true;
+    if (active === this) active = null;
     this.unsubscribe?.();
     this.unsubscribe = null;
     for (const session of this.sessions.values()) session.stop();
     this.sessions.clear();
+  }
+
+  reconnectAll(): void {
+    for (const session of this.sessions.values()) session.reopen();
   }
 
   session(id: string): RoomSession | undefined {

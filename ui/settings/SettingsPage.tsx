@@ -3,6 +3,7 @@
 import { useWide } from '../shared/useWide';
 import { DarkModeToggle } from '../theme/DarkModeToggle';
 import { useTheme } from '../theme/useTheme';
+import { ConnectionCard } from './ConnectionCard';
 import { FontCard } from './FontCard';
 import { GeneralPreferencesCard } from './GeneralPreferencesCard';
 import { HistoryCard } from './HistoryCard';
@@ -36,6 +37,7 @@ export function SettingsPage() {
           <GeneralPreferencesCard />
           <RemotePicturesCard />
           <HistoryCard />
+          <ConnectionCard />
         </div>
         <div className="min-w-0 lg:col-span-5">
           <MessageAppearanceCard className="lg:sticky lg:top-24" />

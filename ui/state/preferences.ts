@@ -16,6 +16,17 @@ export interface Pretext {
   underline: boolean;
 }
 
+/** How connections leave the program (settings card "Conexión"); never holds the password. */
+export type ProxyMode = 'direct' | 'socks5' | 'http' | 'system';
+export interface ProxyPreference {
+  mode: ProxyMode;
+  host: string;
+  port: number;
+  username: string;
+}
+
+export const defaultProxy: Readonly<ProxyPreference> = Object.freeze({ mode: 'direct', host: '', port: 0, username: '' });
+
 export interface PreferencesData {
   storeIsReady: boolean;
   username: string;
@@ -45,6 +56,7 @@ export interface PreferencesData {
   remotePictures: string;
   /** Hosts whose pictures load without asking ("Siempre desde este sitio"). */
   remotePictureHosts: string[];
+  proxy: ProxyPreference;
 }
 
 export type PreferenceKey = keyof PreferencesData;
@@ -95,6 +107,7 @@ export function defaultPreferences(): PreferencesData {
     isFirstTime: true,
     remotePictures: 'ask',
     remotePictureHosts: [],
+    proxy: { ...defaultProxy },
   };
 }
 

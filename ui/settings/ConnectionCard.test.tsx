@@ -1,0 +1,99 @@
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import type { HostBridge } from '../host/bridge';
+import { RoomSessions } from '../app/RoomSessions';
+import { defaultPreferences, preferences } from '../state/preferences';
+import { joinChatroom, resetRoomStores } from '../state/rooms';
+import { ConnectionCard } from './ConnectionCard';
+
+let calls: { command: string; args: Record<string, unknown> }[];
+
+beforeEach(() => {
+  resetRoomStores();
+  localStorage.clear();
+  preferences.setState({ ...defaultPreferences(), storeIsReady: true });
+  calls = [];
+  const host: HostBridge = {
+    invoke: async <T,>(command: string, args: Record<string, unknown> = {}) => {
+      calls.push({ command, args });
+      if (command === 'proxy:configure') return { passwordKnown: false } as T;
+      if (command === 'proxy:set_password') return { stored: 'session' } as T;
+      return null as T;
+    },
+    listen: () => Promise.resolve(() => {}),
+  };
+  window.velmora = host;
+});
+
+afterEach(() => {
+  cleanup();
+  delete window.velmora;
+});
+
+const type = (testId: string, value: string) => fireEvent.change(screen.getByTestId(testId), { target: { value } });
+
+describe('the "Conexión" card', () => {
+  it('keeps the server and user in the preferences, hands the password to the host only, and offers to reconnect', async () => {
+    render(
+      <>
+        <RoomSessions />
+        <ConnectionCard />
+      </>,
+    );
+    await act(async () => joinChatroom({ id: '127.0.0.1:5000', name: 'Lobby', ip: '127.0.0.1', port: 5000 }));
+    expect(screen.getByTestId('proxy-mode-direct').getAttribute('aria-pressed')).toBe('true');
+
+    fireEvent.click(screen.getByTestId('proxy-mode-socks5'));
+    fireEvent.click(screen.getByTestId('proxy-save'));
+    expect((await screen.findByTestId('proxy-message')).textContent).toBe('Escribe el servidor del proxy');
+
+    type('proxy-host', '127.0.0.1');
+    type('proxy-port', '9050');
+    type('proxy-username', 'ana');
+    type('proxy-password', 's3cr3t');
+    fireEvent.click(screen.getByTestId('proxy-save'));
+    await screen.findByTestId('proxy-reconnect-offer');
+
+    expect(preferences.getState().proxy).toEqual({ mode: 'socks5', host: '127.0.0.1', port: 9050, username: 'ana' });
+    expect(JSON.stringify(localStorage)).not.toContain('s3cr3t');
+    expect((screen.getByTestId('proxy-password') as HTMLInputElement).value).toBe('');
+    expect(calls.filter((c) => c.command.startsWith('proxy:')).slice(-2)).toEqual([
+      { command: 'proxy:configure', args: { mode: 'socks5', host: '127.0.0.1', port: 9050, username: 'ana' } },
+      { command: 'proxy:set_password', args: { password: 's3cr3t' } },
+    ]);
+    expect(screen.getByTestId('proxy-password-state').textContent).toContain('solo hasta que cierres el programa');
+
+    const before = calls.filter((c) => c.command === 'ws_connect').length;
+    fireEvent.click(screen.getByTestId('proxy-reconnect'));
+    await waitFor(() => expect(calls.filter((c) => c.command === 'ws_connect').length).toBe(before + 1));
+    expect(screen.queryByTestId('proxy-reconnect-offer')).toBeNull();
+  });
+
+  it('applies "Directa" and "Proxy del sistema" at once, without any server', async () => {
+    render(<ConnectionCard />);
+    fireEvent.click(screen.getByTestId('proxy-mode-system'));
+    await waitFor(() => expect(calls.at(-1)).toEqual({ command: 'proxy:configure', args: { mode: 'system', host: '', port: 0, username: '' } }));
+    expect(screen.queryByTestId('proxy-form')).toBeNull();
+    expect(preferences.getState().proxy.mode).toBe('system');
+  });
+});
+
+describe('room sessions', () => {
+  it('connect no room before the host has the stored connection settings', async () => {
+    let answer: (v: unknown) => void = () => {};
+    window.velmora = {
+      invoke: <T,>(command: string, args: Record<string, unknown> = {}) => {
+        calls.push({ command, args });
+        if (command === 'proxy:configure') return new Promise<T>((resolve) => (answer = resolve as (v: unknown) => void));
+        return Promise.resolve(null as T);
+      },
+      listen: () => Promise.resolve(() => {}),
+    };
+    preferences.setState({ proxy: { mode: 'socks5', host: '127.0.0.1', port: 9050, username: '' } });
+    render(<RoomSessions />);
+    await act(async () => joinChatroom({ id: '127.0.0.1:5000', name: 'Lobby', ip: '127.0.0.1', port: 5000 }));
+    expect(calls.map((c) => c.command)).toEqual(['proxy:configure']);
+    await act(async () => answer({ passwordKnown: false }));
+    await waitFor(() => expect(calls.map((c) => c.command)).toContain('ws_connect'));
+  });
+});

@@ -1,0 +1,140 @@
+// The connection settings ("Conexión"): which way rooms and the web view's
+// own requests leave the program. The preferences hold the choice, the
+// server and the user; the password goes straight to the host, which keeps
+// it in the desktop's secret store (or for this run only). Nothing here
+// applies in an ordinary browser, where the browser's own settings rule.
+import { createStore } from 'zustand/vanilla';
+import { invoke as hostInvoke, isHost as hostPresent } from '../host/bridge';
+import { defaultProxy, type ProxyMode, type ProxyPreference } from '../state/preferences';
+
+export const PROXY_MODES: readonly { mode: ProxyMode; label: string }[] = [
+  { mode: 'direct', label: 'Directa' },
+  { mode: 'socks5', label: 'Proxy SOCKS5' },
+  { mode: 'http', label: 'Proxy HTTP' },
+  { mode: 'system', label: 'Proxy del sistema' },
+];
+
+export const UDP_PROXY_QUESTION =
+  'La búsqueda por UDP no pasa por el proxy y mostrará tu dirección a los servidores de salas. ¿Continuar?';
+
+/** SOCKS5 and HTTP name their own server; the other two do not. */
+export function usesServer(mode: ProxyMode): boolean {
+  return mode === 'socks5' || mode === 'http';
+}
+
+/** Anything but "Directa": connections take a proxy that UDP cannot. */
+export function proxyIsSet(p: ProxyPreference): boolean {
+  return p.mode !== 'direct';
+}
+
+/** The stored choice, whatever an old or damaged form holds. */
+export function readProxyPreference(value: unknown): ProxyPreference {
+  const v = (typeof value === 'object' && value !== null ? value : {}) as Partial<Record<keyof ProxyPreference, unknown>>;
+  const mode = PROXY_MODES.some((m) => m.mode === v.mode) ? (v.mode as ProxyMode) : defaultProxy.mode;
+  const port = typeof v.port === 'number' && Number.isInteger(v.port) && v.port >= 0 && v.port <= 65535 ? v.port : 0;
+  return {
+    mode,
+    host: typeof v.host === 'string' ? v.host : '',
+    port,
+    username: typeof v.username === 'string' ? v.username : '',
+  };
+}
+
+export interface ProxyForm {
+  host: string;
+  port: string;
+  username: string;
+  password: string;
+}
+
+const utf8Length = (s: string) => new TextEncoder().encode(s).length;
+
+/** The form's fields as a preference, or the first thing to fix. */
+export function checkProxyForm(
+  mode: ProxyMode,
+  form: ProxyForm,
+): { ok: true; value: ProxyPreference } | { ok: false; error: string } {
+  if (!usesServer(mode)) return { ok: true, value: { ...defaultProxy, mode } };
+  const host = form.host.trim().replace(/^\[(.*)\]$/, '$1');
+  if (host === '') return { ok: false, error: 'Escribe el servidor del proxy' };
+  if (/[\s/@?#]/.test(host) || utf8Length(host) > 255) return { ok: false, error: 'El servidor del proxy no es válido' };
+  const portText = form.port.trim();
+  const port = /^\d{1,5}$/.test(portText) ? Number(portText) : NaN;
+  if (!(port >= 1 && port <= 65535)) return { ok: false, error: 'El puerto del proxy debe ser un número entre 1 y 65535' };
+  const username = form.username;
+  if (utf8Length(username) > 255 || utf8Length(form.password) > 255)
+    return { ok: false, error: 'Usuario y contraseña del proxy: 255 bytes como máximo' };
+  if (username === '' && form.password !== '') return { ok: false, error: 'Escribe también el usuario del proxy' };
+  return { ok: true, value: { mode, host, port, username } };
+}
+
+/** Where "Probar conexión" tries to go: a joined room first, else a known one. */
+export function roomTestUrl(joined: readonly { ip: string; port: number }[], known: readonly { ip: string; port: number }[]): string | null {
+  const room = joined[0] ?? known[0];
+  if (!room) return null;
+  const host = room.ip.includes(':') && !room.ip.startsWith('[') ? `[${room.ip}]` : room.ip;
+  return `ws://${host}:${room.port}`;
+}
+
+export interface ProxyStatus {
+  /** The host has the current choice (after start-up: rooms may connect). */
+  applied: boolean;
+  /** The configured user's password is known to the host in this run. */
+  passwordKnown: boolean;
+  /** Where the last saved password went. */
+  passwordStore: 'keyring' | 'session' | null;
+}
+
+export interface ProxyDeps {
+  isHost(): boolean;
+  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+}
+
+export function createProxyController(deps: ProxyDeps) {
+  const state = createStore<ProxyStatus>()(() => ({ applied: false, passwordKnown: false, passwordStore: null }));
+
+  /** Hands the choice to the host; rooms joined afterwards take it. */
+  async function apply(p: ProxyPreference): Promise<void> {
+    if (!deps.isHost()) {
+      state.setState({ applied: true });
+      return;
+    }
+    try {
+      const answer = (await deps.invoke('proxy:configure', {
+        mode: p.mode,
+        host: p.host,
+        port: p.port,
+        username: usesServer(p.mode) ? p.username : '',
+      })) as { passwordKnown?: unknown } | null;
+      state.setState({ passwordKnown: answer?.passwordKnown === true });
+    } finally {
+      state.setState({ applied: true });
+    }
+  }
+
+  /** Gives the host the configured user's password ("" forgets it). */
+  async function savePassword(password: string): Promise<void> {
+    if (!deps.isHost()) return;
+    const answer = (await deps.invoke('proxy:set_password', { password })) as { stored?: unknown } | null;
+    const stored = answer?.stored === 'keyring' || answer?.stored === 'session' ? answer.stored : null;
+    state.setState({ passwordKnown: password !== '', passwordStore: password === '' ? null : stored });
+  }
+
+  /** "Probar conexión": the text that says what happened. */
+  async function test(url: string | null): Promise<{ ok: boolean; text: string }> {
+    if (!deps.isHost()) return { ok: false, text: 'Solo disponible en la aplicación de escritorio' };
+    if (url === null) return { ok: false, text: 'Añade o únete a una sala para probar la conexión' };
+    try {
+      await deps.invoke('proxy:test', { url });
+      return { ok: true, text: `Conexión correcta con ${url.replace(/^ws:\/\//, '')}` };
+    } catch (error) {
+      return { ok: false, text: error instanceof Error ? error.message : String(error) };
+    }
+  }
+
+  return { state, apply, savePassword, test };
+}
+
+export type ProxyController = ReturnType<typeof createProxyController>;
+
+export const proxyController: ProxyController = createProxyController({ isHost: hostPresent, invoke: hostInvoke });
