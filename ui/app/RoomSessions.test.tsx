@@ -1,9 +1,10 @@
-import { act, render } from '@testing-library/react';
+import { act, render, waitFor } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostBridge } from '../host/bridge';
 import { FingerprintStore } from '../state/fingerprint';
 import { FingerprintProvider } from '../state/FingerprintProvider';
+import { defaultPreferences, preferences } from '../state/preferences';
 import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms';
 import { RoomSessions } from './RoomSessions';
 
@@ -43,6 +44,25 @@ describe('RoomSessions', () => {
     view.unmount();
     expect(calls.at(-1)).toBe(`ws_disconnect ${ROOM.id}`);
     expect(view.container.innerHTML).toBe('');
+  });
+
+  it('connects no room before the host has the stored connection settings', async () => {
+    let answer: (v: unknown) => void = () => {};
+    window.velmora = {
+      invoke: <T,>(command: string, args: Record<string, unknown> = {}) => {
+        calls.push(`${command} ${String(args.connectionId ?? '')}`);
+        if (command === 'proxy:configure') return new Promise<T>((resolve) => (answer = resolve as (v: unknown) => void));
+        return Promise.resolve(null as T);
+      },
+      listen: () => Promise.resolve(() => {}),
+    };
+    preferences.setState({ proxy: { mode: 'socks5', host: '127.0.0.1', port: 9050, username: '' } });
+    render(<RoomSessions />);
+    await act(async () => joinChatroom({ id: '127.0.0.1:5000', name: 'Lobby', ip: '127.0.0.1', port: 5000 }));
+    expect(calls).toEqual(['proxy:configure ']);
+    await act(async () => answer({ passwordKnown: false }));
+    await waitFor(() => expect(calls).toContain('ws_connect 127.0.0.1:5000'));
+    preferences.setState({ proxy: defaultPreferences().proxy });
   });
 });
 

@@ -2,11 +2,10 @@
 // around the proxy. Escape, the overlay and "Cancelar" all say no.
 import { useEffect, useId, useRef } from 'react';
 import { useStore } from 'zustand';
-import { UDP_PROXY_QUESTION } from '../settings/proxy';
 import { ModalOverlay } from '../shared/ModalOverlay';
 import { useDialogFocus } from '../shared/useDialogFocus';
 import { useTheme } from '../theme/useTheme';
-import { udpConsent } from './udpConsent';
+import { UDP_PROXY_QUESTION, udpConsent } from './udpConsent';
 
 function Question() {
   const { theme, primary } = useTheme();

@@ -20,7 +20,7 @@ import { cutText } from '../protocol/cutText';
 import { defaultStorage } from '../state/persistStorage';
 import { roomIdOf } from '../state/roomIdentity';
 import { preferences } from '../state/preferences';
-import { proxyIsSet, readProxyPreference } from '../settings/proxy';
+import { proxyIsSet, readProxyPreference } from '../state/proxyPreference';
 import { udpConsent } from './udpConsent';
 import { fetchRemoteSeeds } from './remoteSeeds';
 import { buildSeeds, readServerCache, uniqueInOrder, writeServerCache } from './seeds';

@@ -62,6 +62,14 @@ export interface HistoryExport {
   lines: number;
 }
 
+export interface ProxyConfigured {
+  passwordKnown: boolean;
+}
+
+export interface ProxyPasswordStored {
+  stored: 'keyring' | 'session' | null;
+}
+
 /** Payload of "ws-message": One text frame received on a room connection. */
 export interface WsMessagePayload {
   connection_id: string;
@@ -123,6 +131,12 @@ export interface BridgeCommands {
   'notification:create_channel': { args: { id: string; name?: string; importance?: number; visibility?: number; vibration?: boolean; sound?: string }; result: null };
   /** Opens an http, https, mailto or tel address in the desktop's default application; fails for any other scheme. */
   'opener:open_url': { args: { url: string }; result: null };
+  /** Sets the connection settings for rooms connected from now on and for the web view's own requests: 'direct', 'socks5', 'http' or 'system' (the desktop's proxy through GIO). host, port (0-65535) and username count for socks5 and http only; an empty host or port 0 makes such rooms fail, never go straight. A set username's password comes from the secret store or this run's memory; passwordKnown says whether it was found. */
+  'proxy:configure': { args: { mode: 'direct' | 'socks5' | 'http' | 'system'; host: string; port: number; username: string }; result: ProxyConfigured };
+  /** The configured proxy user's password: kept in the desktop's secret store, or for this run only where none runs ('session'); '' forgets it (stored: null). Fails when no proxy user is configured. Never stored in the page. */
+  'proxy:set_password': { args: { password: string }; result: ProxyPasswordStored };
+  /** Opens a connection to the room address url (ws or wss) the way the current settings say, through the proxy if one is set, and closes it again (at most 20 s); fails with the reason, e.g. 'Proxy: conexión rechazada'. */
+  'proxy:test': { args: { url: string }; result: null };
   /** Turns the chat history on or off and sets how many days lines are kept (0: for ever); answers the history's state. */
   history_configure: { args: { enabled: boolean; retentionDays: number }; result: HistoryStatus };
   /** The history's state, its line count and file size. */

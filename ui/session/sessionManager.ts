@@ -5,12 +5,12 @@ import { privateChatStore } from '../state/privateChatStore';
 import { publicChatStore } from '../state/publicChatStore';
 import { browserEnvironment, RoomSession, type SessionEnvironment } from './session';
 
-/** The manager of the window, for actions on every joined room. */
-let active: RoomSessionManager | null = null;
+/** The running managers (the window's one), for actions on every joined room. */
+const running = new Set<RoomSessionManager>();
 
 /** Opens every joined room's connection again (after the connection settings changed). */
 export function reconnectJoinedRooms(): void {
-  active?.reconnectAll();
+  for (const manager of running) manager.reconnectAll();
 }
 
 export class RoomSessionManager {
@@ -23,7 +23,7 @@ export class RoomSessionManager {
 
   start(): void {
     if (this.unsubscribe || this.disposed) return;
-    active = this;
+    running.add(this);
     this.unsubscribe = openChatroomsStore.subscribe((state, previous) => {
       if (state.openChatrooms !== previous.openChatrooms) this.schedule();
     });
@@ -32,7 +32,7 @@ export class RoomSessionManager {
 
   dispose(): void {
     this.disposed = true;
-    if (active === this) active = null;
+    running.delete(this);
     this.unsubscribe?.();
     this.unsubscribe = null;
     for (const session of this.sessions.values()) session.stop();

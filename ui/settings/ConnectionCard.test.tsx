@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import type { HostBridge } from '../host/bridge';
-import { RoomSessions } from '../app/RoomSessions';
+import { RoomSessionManager } from '../session/sessionManager';
 import { defaultPreferences, preferences } from '../state/preferences';
 import { joinChatroom, resetRoomStores } from '../state/rooms';
 import { ConnectionCard } from './ConnectionCard';
@@ -34,12 +34,9 @@ const type = (testId: string, value: string) => fireEvent.change(screen.getByTes
 
 describe('the "Conexión" card', () => {
   it('keeps the server and user in the preferences, hands the password to the host only, and offers to reconnect', async () => {
-    render(
-      <>
-        <RoomSessions />
-        <ConnectionCard />
-      </>,
-    );
+    const sessions = new RoomSessionManager();
+    sessions.start();
+    render(<ConnectionCard />);
     await act(async () => joinChatroom({ id: '127.0.0.1:5000', name: 'Lobby', ip: '127.0.0.1', port: 5000 }));
     expect(screen.getByTestId('proxy-mode-direct').getAttribute('aria-pressed')).toBe('true');
 
@@ -67,6 +64,7 @@ describe('the "Conexión" card', () => {
     fireEvent.click(screen.getByTestId('proxy-reconnect'));
     await waitFor(() => expect(calls.filter((c) => c.command === 'ws_connect').length).toBe(before + 1));
     expect(screen.queryByTestId('proxy-reconnect-offer')).toBeNull();
+    sessions.dispose();
   });
 
   it('applies "Directa" and "Proxy del sistema" at once, without any server', async () => {
@@ -75,25 +73,5 @@ describe('the "Conexión" card', () => {
     await waitFor(() => expect(calls.at(-1)).toEqual({ command: 'proxy:configure', args: { mode: 'system', host: '', port: 0, username: '' } }));
     expect(screen.queryByTestId('proxy-form')).toBeNull();
     expect(preferences.getState().proxy.mode).toBe('system');
-  });
-});
-
-describe('room sessions', () => {
-  it('connect no room before the host has the stored connection settings', async () => {
-    let answer: (v: unknown) => void = () => {};
-    window.velmora = {
-      invoke: <T,>(command: string, args: Record<string, unknown> = {}) => {
-        calls.push({ command, args });
-        if (command === 'proxy:configure') return new Promise<T>((resolve) => (answer = resolve as (v: unknown) => void));
-        return Promise.resolve(null as T);
-      },
-      listen: () => Promise.resolve(() => {}),
-    };
-    preferences.setState({ proxy: { mode: 'socks5', host: '127.0.0.1', port: 9050, username: '' } });
-    render(<RoomSessions />);
-    await act(async () => joinChatroom({ id: '127.0.0.1:5000', name: 'Lobby', ip: '127.0.0.1', port: 5000 }));
-    expect(calls.map((c) => c.command)).toEqual(['proxy:configure']);
-    await act(async () => answer({ passwordKnown: false }));
-    await waitFor(() => expect(calls.map((c) => c.command)).toContain('ws_connect'));
   });
 });

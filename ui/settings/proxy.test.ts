@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import type { Invoke } from '../host/bridge';
 import { defaultProxy } from '../state/preferences';
 import { checkProxyForm, createProxyController, readProxyPreference, roomTestUrl } from './proxy';
 
@@ -43,15 +44,13 @@ describe('roomTestUrl', () => {
 describe('the proxy controller', () => {
   function host(answers: Record<string, unknown> = {}) {
     const calls: { command: string; args: Record<string, unknown> }[] = [];
-    const controller = createProxyController({
-      isHost: () => true,
-      invoke: async (command, args) => {
-        calls.push({ command, args });
-        const answer = answers[command];
-        if (answer instanceof Error) throw answer;
-        return answer ?? null;
-      },
-    });
+    const invoke = async (command: string, args: Record<string, unknown> = {}) => {
+      calls.push({ command, args });
+      const answer = answers[command];
+      if (answer instanceof Error) throw answer;
+      return answer ?? null;
+    };
+    const controller = createProxyController({ isHost: () => true, invoke: invoke as unknown as Invoke });
     return { calls, controller };
   }
 

@@ -4,41 +4,12 @@
 // it in the desktop's secret store (or for this run only). Nothing here
 // applies in an ordinary browser, where the browser's own settings rule.
 import { createStore } from 'zustand/vanilla';
-import { invoke as hostInvoke, isHost as hostPresent } from '../host/bridge';
+import { invoke as hostInvoke, isHost as hostPresent, type Invoke } from '../host/bridge';
 import { defaultProxy, type ProxyMode, type ProxyPreference } from '../state/preferences';
+import { usesServer } from '../state/proxyPreference';
 
-export const PROXY_MODES: readonly { mode: ProxyMode; label: string }[] = [
-  { mode: 'direct', label: 'Directa' },
-  { mode: 'socks5', label: 'Proxy SOCKS5' },
-  { mode: 'http', label: 'Proxy HTTP' },
-  { mode: 'system', label: 'Proxy del sistema' },
-];
+export { PROXY_MODES, proxyIsSet, readProxyPreference, usesServer } from '../state/proxyPreference';
 
-export const UDP_PROXY_QUESTION =
-  'La búsqueda por UDP no pasa por el proxy y mostrará tu dirección a los servidores de salas. ¿Continuar?';
-
-/** SOCKS5 and HTTP name their own server; the other two do not. */
-export function usesServer(mode: ProxyMode): boolean {
-  return mode === 'socks5' || mode === 'http';
-}
-
-/** Anything but "Directa": connections take a proxy that UDP cannot. */
-export function proxyIsSet(p: ProxyPreference): boolean {
-  return p.mode !== 'direct';
-}
-
-/** The stored choice, whatever an old or damaged form holds. */
-export function readProxyPreference(value: unknown): ProxyPreference {
-  const v = (typeof value === 'object' && value !== null ? value : {}) as Partial<Record<keyof ProxyPreference, unknown>>;
-  const mode = PROXY_MODES.some((m) => m.mode === v.mode) ? (v.mode as ProxyMode) : defaultProxy.mode;
-  const port = typeof v.port === 'number' && Number.isInteger(v.port) && v.port >= 0 && v.port <= 65535 ? v.port : 0;
-  return {
-    mode,
-    host: typeof v.host === 'string' ? v.host : '',
-    port,
-    username: typeof v.username === 'string' ? v.username : '',
-  };
-}
 
 export interface ProxyForm {
   host: string;
@@ -87,7 +58,7 @@ export interface ProxyStatus {
 
 export interface ProxyDeps {
   isHost(): boolean;
-  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+  invoke: Invoke;
 }
 
 export function createProxyController(deps: ProxyDeps) {
@@ -100,12 +71,12 @@ export function createProxyController(deps: ProxyDeps) {
       return;
     }
     try {
-      const answer = (await deps.invoke('proxy:configure', {
+      const answer = await deps.invoke('proxy:configure', {
         mode: p.mode,
         host: p.host,
         port: p.port,
         username: usesServer(p.mode) ? p.username : '',
-      })) as { passwordKnown?: unknown } | null;
+      });
       state.setState({ passwordKnown: answer?.passwordKnown === true });
     } finally {
       state.setState({ applied: true });
@@ -115,7 +86,7 @@ export function createProxyController(deps: ProxyDeps) {
   /** Gives the host the configured user's password ("" forgets it). */
   async function savePassword(password: string): Promise<void> {
     if (!deps.isHost()) return;
-    const answer = (await deps.invoke('proxy:set_password', { password })) as { stored?: unknown } | null;
+    const answer = await deps.invoke('proxy:set_password', { password });
     const stored = answer?.stored === 'keyring' || answer?.stored === 'session' ? answer.stored : null;
     state.setState({ passwordKnown: password !== '', passwordStore: password === '' ? null : stored });
   }
