@@ -10,7 +10,7 @@ namespace velmora {
 namespace {
 
 const SecretSchema* schema() {
-    static const SecretSchema s = {"com.velmora.ProxyPassword",
+    static const SecretSchema s = {"app.velmora.Velmora.ProxyPassword",
                                    SECRET_SCHEMA_NONE,
                                    {
                                        {"kind", SECRET_SCHEMA_ATTRIBUTE_STRING},
