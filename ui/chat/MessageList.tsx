@@ -19,6 +19,7 @@ import type { Message, MessageType } from '../state/types';
 import { useTheme } from '../theme/useTheme';
 import { ArrivalAnnouncer } from './announce';
 import { AudioMessageWeb } from './AudioMessageWeb';
+import { MediaDropped } from './MediaDropped';
 import {
   AnnounceMessage,
   JoinMessage,
@@ -63,6 +64,13 @@ const PRIVATE_ITEMS: ItemTable = {
 const CLIP: Record<'public' | 'private', MessageType> = { public: 'AUDIOMESSAGE', private: 'PRIVATEAUDIOMESSAGE' };
 
 function drawMessage(message: Message, items: ItemTable, clip: MessageType) {
+  if (message.mediaDropped === true) {
+    return (
+      <div data-message-type={message.type}>
+        <MediaDropped clip={message.type === clip} user={message.user} />
+      </div>
+    );
+  }
   if (message.type === clip) {
     return (
       <div data-message-type={message.type}>

@@ -6,6 +6,7 @@ import { chatroomsStore } from '../state/chatroomsStore';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { defaultPreferences, preferences } from '../state/preferences';
 import { publicChatStore } from '../state/publicChatStore';
+import { recordRoomMedia } from '../state/mediaBudget';
 import { resetRoomStores } from '../state/rooms';
 import type { MessageType } from '../state/types';
 import { RoomView } from './RoomView';
@@ -62,6 +63,24 @@ describe('room message list', () => {
     const drawn = rows();
     expect(drawn.map((r) => r.dataset.messageType)).toEqual(cases.map(([type]) => type));
     cases.forEach(([, , , check], k) => check(drawn[k]));
+  });
+
+  it('draws pictures and clips the room budget no longer keeps as placeholders, keeping their lines', () => {
+    open(ROOM, 'Sala Uno');
+    openChatroomsStore.getState().setCurrentChatroomId(ROOM);
+    add(ROOM, 'SCRIBBLEMESSAGE', 'ana', 'data:image/png;base64,iVBORw0KGgo=');
+    add(ROOM, 'AUDIOMESSAGE', 'beto', 'data:audio/mp3;base64,AAAA');
+    add(ROOM, 'SCRIBBLEMESSAGE', 'cris', 'data:image/png;base64,iVBORw0KGgo=');
+    const [picture, clip, newest] = publicChatStore.getState().messages[ROOM];
+    // A tiny budget stands in for the real one: the third leaves room for itself only.
+    for (const line of [picture, clip, newest]) recordRoomMedia(ROOM, { where: '', id: line.id, chars: line.text.length }, 40);
+    render(<RoomView />);
+    const [first, second, third] = rows();
+    expect(first.textContent).toBe('anaImagen descartada');
+    expect(second.textContent).toBe('betoAudio descartado');
+    expect(second.querySelector('button')).toBeNull();
+    expect(third.querySelector('[data-run="image"] img')).not.toBeNull();
+    expect(publicChatStore.getState().messages[ROOM].map((m) => m.text)).toEqual(['', '', newest.text]);
   });
 
   it('shows the name, the directory topic when there is one, and follows the current room', () => {

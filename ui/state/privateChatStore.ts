@@ -6,6 +6,7 @@
 // committed together (heldWrites.ts).
 import { createStore } from 'zustand/vanilla';
 import { tapLine } from './lineTap';
+import { recordRoomMedia, registerMediaLists, withMediaDropped } from './mediaBudget';
 import { appendBlock, appendCapped, emptyAssembly, headTakesSlot, isReceiving, makeMessage, newAssembly, pushHeld, trimToLimit } from './assembly';
 import { assemblyBudgetAdmits, isExpired, registerAssemblyMaps, sweepStaleAssemblies } from './assemblyBudget';
 import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
@@ -168,9 +169,19 @@ const api = createStore<PrivateChatState>()((rawSet, rawGet) => {
           [slot]: { ...state[slot], [key]: emptyAssembly(now) },
         } as Partial<PrivateChatState>);
         tapLine(id, message, userId);
+        recordRoomMedia(id, { where: userId, id: message.id, chars: message.text.length });
       }
     }
   };
+
+  // Private lists are keyed by peer; the public list is the empty key.
+  registerMediaLists({
+    list: (room, where) => (where === '' ? undefined : get().messages[room]?.[where]),
+    dropData: (room, where, ids) => {
+      const list = get().messages[room]?.[where];
+      if (list) set((s) => ({ messages: { ...s.messages, [room]: { ...s.messages[room], [where]: withMediaDropped(list, ids) } } }));
+    },
+  });
 
   // An expired private assembly becomes an empty one, as after a completed transfer.
   registerAssemblyMaps(rawGet, set, emptyAssembly);

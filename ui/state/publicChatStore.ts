@@ -5,6 +5,7 @@ import { createStore } from 'zustand/vanilla';
 import { appendBlock, appendCapped, headTakesSlot, isReceiving, makeMessage, newAssembly, pushHeld, trimToLimit, withEntry } from './assembly';
 import { assemblyBudgetAdmits, isExpired, registerAssemblyMaps, sweepStaleAssemblies } from './assemblyBudget';
 import { tapLine } from './lineTap';
+import { recordRoomMedia, registerMediaLists, withMediaDropped } from './mediaBudget';
 import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
 import type { Assembly, Message, MessageType, YoutubeVideo } from './types';
 
@@ -105,11 +106,19 @@ const api = createStore<PublicChatState>()((rawSet, rawGet) => {
           [slot]: without(state[slot], id),
         } as Partial<PublicChatState>);
         tapLine(id, message);
+        recordRoomMedia(id, { where: '', id: message.id, chars: message.text.length });
       }
     }
   };
 
   registerAssemblyMaps(rawGet, set);
+  registerMediaLists({
+    list: (room, where) => (where === '' ? get().messages[room] : undefined),
+    dropData: (room, _where, ids) => {
+      const list = get().messages[room];
+      if (list) set({ messages: withEntry(get().messages, room, withMediaDropped(list, ids)) });
+    },
+  });
 
   actions = {
     ...initialPublicChatState(),

@@ -7,6 +7,7 @@ import { openChatroomsStore } from './openChatroomsStore';
 import { privateChatStore } from './privateChatStore';
 import { publicChatStore } from './publicChatStore';
 import { roomStatusStore } from './roomStatusStore';
+import { forgetAllRoomMedia, forgetRoomMedia } from './mediaBudget';
 import type { RoomRecord } from './types';
 import { unreadStore } from './unreadStore';
 import { usersStore } from './usersStore';
@@ -37,6 +38,7 @@ function dropRoom(id: string): void {
   usersStore.getState().deleteUsersSpace({ id });
   publicChatStore.getState().discardAssemblies({ id });
   privateChatStore.getState().discardAssemblies({ id });
+  forgetRoomMedia(id);
 }
 
 /** The user leaves the room. */
@@ -67,4 +69,5 @@ export function resetRoomStores(): void {
   modalStore.setState(modalStore.getInitialState(), true);
   roomStatusStore.setState(roomStatusStore.getInitialState(), true);
   unreadStore.setState(unreadStore.getInitialState(), true);
+  forgetAllRoomMedia();
 }

@@ -1,0 +1,17 @@
+// A picture or clip the room's media budget no longer keeps: the line stays,
+// naming its sender, with a placeholder where the data was.
+import { ImageOff, VolumeX } from 'lucide-react';
+
+export function MediaDropped({ clip, user }: { clip: boolean; user: string }) {
+  const Icon = clip ? VolumeX : ImageOff;
+  return (
+    <span
+      data-run="media-dropped"
+      className="inline-flex items-center gap-2 rounded-md border border-dashed border-gray-400 bg-gray-100 p-2 align-middle text-xs text-gray-700"
+    >
+      <Icon size={20} aria-hidden="true" className="shrink-0" />
+      {user !== '' && <span className="font-semibold">{user}</span>}
+      <span>{clip ? 'Audio descartado' : 'Imagen descartada'}</span>
+    </span>
+  );
+}
