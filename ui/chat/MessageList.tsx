@@ -261,6 +261,9 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
   };
 
   // After every redraw: the newest line in view, or the line under the reader's eye where it was.
+  // It runs after every render on purpose (any redraw can move lines); setFollowing only runs when
+  // the value changes, so it settles after one extra render.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     shown.current = view.lines;
     if (isFollowing) toBottom();
