@@ -7,8 +7,9 @@ import { openChatroomsStore } from '../state/openChatroomsStore';
 import { defaultPreferences, preferences } from '../state/preferences';
 import { publicChatStore } from '../state/publicChatStore';
 import { recordRoomMedia } from '../state/mediaBudget';
-import { resetRoomStores } from '../state/rooms';
+import { leaveChatroom, resetRoomStores } from '../state/rooms';
 import type { MessageType } from '../state/types';
+import { usersStore } from '../state/usersStore';
 import { RoomView } from './RoomView';
 
 const ROOM = '127.0.0.1:5000';
@@ -145,5 +146,36 @@ describe('room message list', () => {
     act(() => openChatroomsStore.getState().setCurrentChatroomId('127.0.0.1:9'));
     expect(screen.getByTestId('room-name').textContent).toBe('');
     expect(rows()).toHaveLength(0);
+  });
+});
+
+describe('narrow user panel', () => {
+  const panel = () => screen.queryByTestId('user-panel');
+
+  beforeEach(() => {
+    // A narrow window: the list opens as a panel over the view.
+    window.matchMedia = ((query: string) => ({ matches: false, media: query, addEventListener() {}, removeEventListener() {} })) as unknown as typeof window.matchMedia;
+    open(ROOM, 'Sala Uno');
+    open(OTHER, 'Sala Dos');
+    openChatroomsStore.getState().setCurrentChatroomId(ROOM);
+  });
+
+  it('closes when another room is shown, and does not come back with the first room', () => {
+    render(<RoomView />);
+    act(() => usersStore.getState().setShowMobileUsers(true));
+    expect(panel()).not.toBeNull();
+    act(() => openChatroomsStore.getState().setCurrentChatroomId(OTHER));
+    expect(panel()).toBeNull();
+    act(() => openChatroomsStore.getState().setCurrentChatroomId(ROOM));
+    expect(panel()).toBeNull();
+  });
+
+  it('closes when the room on screen is left, so the next room opens without it', () => {
+    render(<RoomView />);
+    act(() => usersStore.getState().setShowMobileUsers(true));
+    act(() => leaveChatroom(ROOM));
+    expect(usersStore.getState().showMobileUsers).toBe(false);
+    act(() => openChatroomsStore.getState().setCurrentChatroomId(OTHER));
+    expect(panel()).toBeNull();
   });
 });

@@ -9,6 +9,7 @@ import { useWide } from '../shared/useWide';
 import { useActiveConversation } from '../state/activeConversation';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { publicChatStore } from '../state/publicChatStore';
+import { usersStore } from '../state/usersStore';
 import type { Message } from '../state/types';
 import { useTheme } from '../theme/useTheme';
 import { Composer } from './composer/Composer';
@@ -40,6 +41,11 @@ function PublicLines({ id, wide }: { id: string; wide: boolean }) {
   return <MessageList key={id} messages={messages} wide={wide} place={{ id }} {...earlier} />;
 }
 
+/** The narrow user panel belongs to the room it was opened in: another room, or leaving the view, closes it. */
+function useUserPanelPerRoom(currentId: string | null): void {
+  useEffect(() => () => usersStore.getState().setShowMobileUsers(false), [currentId]);
+}
+
 export function RoomView() {
   const { theme } = useTheme();
   const wide = useWide();
@@ -49,6 +55,7 @@ export function RoomView() {
   const composerSlot = useRef<HTMLDivElement>(null);
   useNoRoomGuard(currentId);
   useRoomSearchKey();
+  useUserPanelPerRoom(currentId);
   // Entering a room (or switching to another) puts the focus where one writes.
   useEffect(() => {
     composerSlot.current?.querySelector<HTMLElement>('[data-testid="message-input"]')?.focus({ preventScroll: true });

@@ -158,21 +158,22 @@ describe('horizontal scroller', () => {
     );
     const strip = container.querySelector<HTMLElement>('.overflow-x-auto')!;
     strip.scrollBy = vi.fn();
-    expect(screen.queryByLabelText('Scroll left')).toBeNull();
-    expect(screen.queryByLabelText('Scroll right')).toBeNull();
+    expect(screen.queryByLabelText('Desplazar a la izquierda')).toBeNull();
+    expect(screen.queryByLabelText('Desplazar a la derecha')).toBeNull();
     sized(strip, { scrollWidth: 500, clientWidth: 200 });
     act(() => void window.dispatchEvent(new Event('resize')));
-    expect(screen.queryByLabelText('Scroll left')).toBeNull();
-    fireEvent.click(screen.getByLabelText('Scroll right'));
+    expect(screen.queryByLabelText('Desplazar a la izquierda')).toBeNull();
+    expect(screen.getByLabelText('Desplazar a la derecha').title).toBe('Desplazar a la derecha');
+    fireEvent.click(screen.getByLabelText('Desplazar a la derecha'));
     expect(strip.scrollBy).toHaveBeenCalledWith({ left: 150, behavior: 'smooth' });
     strip.scrollLeft = 150;
     fireEvent.scroll(strip);
-    fireEvent.click(screen.getByLabelText('Scroll left'));
+    fireEvent.click(screen.getByLabelText('Desplazar a la izquierda'));
     expect(strip.scrollBy).toHaveBeenLastCalledWith({ left: -150, behavior: 'smooth' });
     strip.scrollLeft = 300;
     fireEvent.scroll(strip);
-    expect(screen.queryByLabelText('Scroll right')).toBeNull();
-    expect(screen.getByLabelText('Scroll left')).toBeTruthy();
+    expect(screen.queryByLabelText('Desplazar a la derecha')).toBeNull();
+    expect(screen.getByLabelText('Desplazar a la izquierda')).toBeTruthy();
   });
 
   it('without showButtons there are no arrows', () => {

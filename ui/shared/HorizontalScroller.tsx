@@ -2,6 +2,7 @@
 // optionally with arrow buttons at the ends that have more to show.
 import { ChevronLeft, ChevronRight } from 'lucide-react';
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { IconButton } from './IconButton';
 
 const STEP = 150;
 
@@ -37,17 +38,13 @@ export function HorizontalScroller({ children, showButtons = false, className = 
   return (
     <div className={`relative min-w-0 ${className}`}>
       {showButtons && canLeft && (
-        <button type="button" aria-label="Scroll left" className={`${arrow} left-0`} onClick={() => scroll(-1)}>
-          <ChevronLeft size={18} aria-hidden="true" />
-        </button>
+        <IconButton label="Desplazar a la izquierda" icon={ChevronLeft} size={18} className={`${arrow} left-0`} onClick={() => scroll(-1)} />
       )}
       <div ref={strip} onScroll={measure} className="scrollbar-hidden flex flex-nowrap items-center overflow-x-auto whitespace-nowrap">
         {children}
       </div>
       {showButtons && canRight && (
-        <button type="button" aria-label="Scroll right" className={`${arrow} right-0`} onClick={() => scroll(1)}>
-          <ChevronRight size={18} aria-hidden="true" />
-        </button>
+        <IconButton label="Desplazar a la derecha" icon={ChevronRight} size={18} className={`${arrow} right-0`} onClick={() => scroll(1)} />
       )}
     </div>
   );

@@ -11,6 +11,7 @@ import { joinChatroom, resetRoomStores } from '../../state/rooms';
 import type { UserRecord } from '../../state/types';
 import { usersStore } from '../../state/usersStore';
 import { RoomView } from '../RoomView';
+import { BUZZES_OFF_REASON } from './UserDetailDialog';
 
 vi.mock('../../notify/notify', () => ({ notify: vi.fn(async () => {}) }));
 const { notify } = await import('../../notify/notify');
@@ -154,6 +155,24 @@ describe('user card', () => {
     fireEvent.click(screen.getByTestId('user-detail-close'));
     expect(cleared).toHaveBeenCalled();
     cleared.mockRestore();
+  });
+
+  it('with "Zumbidos" off, "Zumbido" sends nothing and its tooltip says why', () => {
+    preferences.setState({ enableBuzzes: false });
+    addUsers(ROOM, user('ana'));
+    render(<RoomView />);
+    fireEvent.click(row('ana'));
+    const buzz = button('buzz');
+    expect(buzz.getAttribute('aria-disabled')).toBe('true');
+    expect(buzz.title).toBe(BUZZES_OFF_REASON);
+    fireEvent.click(buzz);
+    expect(packets()).toEqual([]);
+    expect(vi.mocked(notify)).not.toHaveBeenCalled();
+    // Back on, the same card buzzes.
+    act(() => preferences.setState({ enableBuzzes: true }));
+    expect(button('buzz').title).toBe('');
+    fireEvent.click(button('buzz'));
+    expect(packets()).toEqual([{ id: ROOM, packet: 'BUZZ:3:ana' }]);
   });
 
   it('"Privado" opens the conversation in the content slot and closes the card', () => {

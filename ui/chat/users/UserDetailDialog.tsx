@@ -15,6 +15,9 @@ import { canModerate, cardPicture } from '../userLook';
 import { UserAvatar } from './UserAvatar';
 import { BUZZ_COOLDOWN_MS, sendUserCommand, type CardCommand } from './userCommands';
 
+/** The tooltip of "Zumbido" while the "Zumbidos" switch is off. */
+export const BUZZES_OFF_REASON = 'Los zumbidos están desactivados en Configuración (Zumbidos)';
+
 function closeCard(): void {
   usersStore.getState().openUserDetail({ id: '', user: null, openWindow: false });
 }
@@ -57,21 +60,26 @@ interface CardButtonProps {
   icon: LucideIcon;
   onPress: () => void;
   disabled?: boolean;
+  /** Why the button is off, as its tooltip; it stays focusable so the reason can be read. */
+  offReason?: string;
   wide?: boolean;
   testId: string;
 }
 
-function CardButton({ label, icon: Icon, onPress, disabled = false, wide = false, testId }: CardButtonProps) {
+function CardButton({ label, icon: Icon, onPress, disabled = false, offReason, wide = false, testId }: CardButtonProps) {
   const { theme, isDark } = useTheme();
+  const off = disabled || offReason !== undefined;
   return (
     <button
       type="button"
       data-testid={testId}
       disabled={disabled}
-      onClick={onPress}
+      aria-disabled={offReason !== undefined ? true : undefined}
+      title={offReason}
+      onClick={offReason !== undefined ? undefined : onPress}
       className={`flex items-center justify-center gap-2 rounded-xl border px-3 py-2.5 text-sm font-semibold transition-colors ${theme.border} ${theme.textMain} ${
         wide ? 'col-span-2' : ''
-      } ${disabled ? 'cursor-not-allowed opacity-25' : isDark ? 'cursor-pointer hover:bg-slate-800' : 'cursor-pointer hover:bg-gray-100'}`}
+      } ${off ? 'cursor-not-allowed opacity-25' : isDark ? 'cursor-pointer hover:bg-slate-800' : 'cursor-pointer hover:bg-gray-100'}`}
     >
       <Icon size={18} aria-hidden="true" />
       {label}
@@ -83,13 +91,14 @@ function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
   const { theme, primary } = useTheme();
   const ownUserId = preferences((s) => s.userId);
   const moderator = usersStore((s) => canModerate(s.users[roomId], ownUserId));
+  const buzzesOn = preferences((s) => s.enableBuzzes);
   const [buzzing, startBuzzCooldown] = useCooldown(BUZZ_COOLDOWN_MS);
   const card = useRef<HTMLDivElement>(null);
   useDialogFocus(card, closeCard);
 
   const command = (word: CardCommand) => () => sendUserCommand(roomId, user.username, word);
   const buzz = () => {
-    if (startBuzzCooldown()) sendUserCommand(roomId, user.username, 'buzz');
+    if (buzzesOn && startBuzzCooldown()) sendUserCommand(roomId, user.username, 'buzz');
   };
   const talk = () => openConversation({ id: roomId, userId: user.userId, username: user.username });
   const personalMessage = stripFormatting(user.personalMessage);
@@ -133,7 +142,14 @@ function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
           ) : null}
           <div className="mt-5 grid w-full grid-cols-2 gap-2">
             <CardButton testId="user-detail-pm" label="Privado" icon={MessageCircle} onPress={talk} />
-            <CardButton testId="user-detail-buzz" label="Zumbido" icon={Zap} onPress={buzz} disabled={buzzing} />
+            <CardButton
+              testId="user-detail-buzz"
+              label="Zumbido"
+              icon={Zap}
+              onPress={buzz}
+              disabled={buzzesOn && buzzing}
+              offReason={buzzesOn ? undefined : BUZZES_OFF_REASON}
+            />
             <CardButton testId="user-detail-ignore" label="Ignorar" icon={Ban} onPress={command('ignore')} wide />
             <CardButton testId="user-detail-unignore" label="Designorar" icon={Check} onPress={command('unignore')} wide />
             <CardButton testId="user-detail-kick" label="Kick" icon={UserMinus} onPress={command('kick')} disabled={!moderator} />
