@@ -57,6 +57,8 @@ const PUBLIC_ITEMS: ItemTable = {
 
 const PRIVATE_ITEMS: ItemTable = {
   PRIVATEMESSAGE: PrivateMessage,
+  // What the composer says about a line of this conversation ("Not sent: …").
+  SERVERMESSAGE: ServerMessage,
   PRIVATESCRIBBLEMESSAGE: ScribbleMessage,
 };
 

@@ -20,6 +20,8 @@ export type ListenToHost = <E extends HostEvent>(
 export class HostTransport implements RoomTransport {
   private unlisteners: Unlisten[] = [];
   private ended = false;
+  /** "disconnected" reports of sockets the session replaced, still to come. */
+  private replacedSockets = 0;
 
   constructor(
     private readonly link: SessionLink,
@@ -33,6 +35,10 @@ export class HostTransport implements RoomTransport {
 
   opening(status: ConnectionStatus): void {
     this.link.record(status);
+  }
+
+  replacing(): void {
+    this.replacedSockets += 1;
   }
 
   stop(): void {
@@ -76,6 +82,11 @@ export class HostTransport implements RoomTransport {
         break;
       }
       case 'disconnected':
+        // The socket replaced by a new login says goodbye after (or while) the new one opens.
+        if (this.replacedSockets > 0) {
+          this.replacedSockets -= 1;
+          break;
+        }
         this.link.record(3);
         break;
       case 'error':

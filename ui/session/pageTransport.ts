@@ -47,6 +47,11 @@ export class PageTransport implements RoomTransport {
     }
   }
 
+  replacing(): void {
+    // The old socket's close is no loss of this room.
+    this.watchSocket(undefined);
+  }
+
   stop(): void {
     for (const cleanup of this.cleanups.splice(0)) cleanup();
     this.watchSocket(undefined);

@@ -7,6 +7,7 @@ import { WebSocket as NodeWebSocket } from 'ws';
 import { connectionPoolStore } from '../state/connectionPoolStore';
 import { FingerprintStore } from '../state/fingerprint';
 import { CLIENT_NAME, encode } from '../state/identity';
+import { ownNameIn } from '../state/loginNames';
 import { modalStore } from '../state/modalStore';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { PacketBuilder } from '../state/packetBuilder';
@@ -58,7 +59,9 @@ beforeEach(() => {
   resetRoomStores();
   FingerprintStore.getState().reset();
   preferences.setState({ ...defaultPreferences(), storeIsReady: true, guid: '0123456789ABCDEF0123456789ABCDEF', isFirstTime: false });
-  manager = new RoomSessionManager();
+  // Several clients in one process: each session keeps the name it joined
+  // with, so changing the name for the next one must not log the others in again.
+  manager = new RoomSessionManager(undefined, { followNickname: false });
   manager.start();
 });
 
@@ -83,6 +86,22 @@ describe('a session against a real room', () => {
     expect(usersStore.getState().users.A).toEqual([
       { userId: encode('ana'), username: 'ana', level: 0, personalMessage: 'hola a todos', avatar: '/default.png', isVelmorerWeb: true, isVelmorerMobile: false },
     ]);
+  });
+
+  it('a settled nickname change makes the room log us in again under it, once', async () => {
+    manager.dispose();
+    manager = new RoomSessionManager();
+    manager.start();
+    const s = await server();
+    await joinAndLogin(s, 'A', 'ana');
+    preferences.getState().setPreference({ key: 'username', value: 'beto' });
+    await waitFor('beto listed by the server', () => s.room.users.has('beto'));
+    await waitFor('ana gone from the server', () => !s.room.users.has('ana'));
+    await waitFor('the new user list', () => usersStore.getState().users.A?.some((u) => u.username === 'beto'));
+    expect(texts('A').filter((t) => t === 'Logging in again as beto')).toHaveLength(1);
+    expect(ownNameIn('A')).toBe('beto');
+    expect([...s.room.users.keys()]).toEqual(['beto']);
+    expect(usersStore.getState().users.A.map((u) => u.username)).toEqual(['beto']);
   });
 
   it('two sessions exchange public and private messages and buzzes', async () => {

@@ -3,6 +3,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostBridge } from '../host/bridge';
 import { connectionPoolStore } from '../state/connectionPoolStore';
+import { encode } from '../state/identity';
+import { loginNamesStore, ownNameIn } from '../state/loginNames';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { defaultPreferences, preferences } from '../state/preferences';
 import { publicChatStore } from '../state/publicChatStore';
@@ -323,6 +325,20 @@ describe('without the host', () => {
     expect(texts()).not.toContain('stale');
   });
 
+  it('a nickname change reconnects at once, even within the latch, and logs in under the new name', async () => {
+    startSession();
+    latest().open();
+    session.relogin('bob');
+    expect(FakeSocket.all).toHaveLength(2);
+    expect(texts()).toEqual(['Connecting', 'Logging in', 'Logging in again as bob']);
+    preferences.setState({ username: 'bob' });
+    FakeSocket.all[0].close();
+    latest().open();
+    expect(latest().sent[0]).toMatch(/^LOGIN:.*bob/);
+    expect(session.status).toBe(1);
+    expect(texts().filter((t) => t === 'Logging in')).toHaveLength(1);
+  });
+
   it('a socket that cannot be created counts as a failed attempt', async () => {
     vi.stubGlobal(
       'WebSocket',
@@ -379,6 +395,91 @@ describe('the session manager', () => {
     await vi.advanceTimersByTimeAsync(0);
     expect(publicChatStore.getState().audios).toEqual({});
     manager.dispose();
+  });
+
+  describe('a nickname change', () => {
+    const B = { id: '127.0.0.1:6000', name: 'B', ip: '127.0.0.1', port: 6000 };
+    const C = { id: '127.0.0.1:7000', name: 'C', ip: '127.0.0.1', port: 7000 };
+    const logins = (id: string) =>
+      host.calls.filter((c) => c.command === 'ws_send' && c.args.connectionId === id && String(c.args.message).startsWith('LOGIN:')).map((c) => String(c.args.message));
+    const connects = (id: string) => host.commands().filter((c) => c === `ws_connect ${id}`).length;
+    const notices = (id: string) => (publicChatStore.getState().messages[id] ?? []).map((m) => m.text);
+    let manager: RoomSessionManager;
+
+    beforeEach(async () => {
+      manager = new RoomSessionManager();
+      manager.start();
+      joinChatroom(B);
+      joinChatroom(C);
+      await vi.advanceTimersByTimeAsync(0);
+      host.status('connected', null, ROOM.id);
+      host.status('connected', null, B.id);
+      // C is still connecting.
+    });
+
+    afterEach(() => manager.dispose());
+
+    it('makes each logged-in room log in again once, under the new name, through one new connection', async () => {
+      expect(ownNameIn(ROOM.id)).toBe('ana');
+      preferences.getState().setPreference({ key: 'username', value: 'bob' });
+      preferences.getState().setPreference({ key: 'userId', value: encode('bob') });
+      await vi.advanceTimersByTimeAsync(0);
+      for (const id of [ROOM.id, B.id]) {
+        expect(notices(id).at(-1)).toBe('Logging in again as bob');
+        expect(connects(id)).toBe(2);
+      }
+      // Until the room has logged in again it knows the old name.
+      expect(ownNameIn(ROOM.id)).toBe('ana');
+
+      // ROOM: the replaced socket's goodbye comes first; B: after the new one opened.
+      host.status('disconnected', null, ROOM.id);
+      host.status('connecting', null, ROOM.id);
+      host.status('connected', null, ROOM.id);
+      host.status('connecting', null, B.id);
+      host.status('connected', null, B.id);
+      host.status('disconnected', null, B.id);
+      for (const id of [ROOM.id, B.id]) {
+        expect(logins(id)).toHaveLength(2);
+        expect(logins(id)[1]).toContain('bob');
+        expect(notices(id).filter((t) => t === 'Logging in')).toHaveLength(1);
+        expect(roomStatusStore.getState().status[id]).toBe(1);
+        expect(ownNameIn(id)).toBe('bob');
+      }
+      // The room that was still connecting is not reconnected: it logs in under the new name.
+      expect(connects(C.id)).toBe(1);
+      expect(notices(C.id)).not.toContain('Logging in again as bob');
+      host.status('connected', null, C.id);
+      expect(logins(C.id)).toHaveLength(1);
+      expect(logins(C.id)[0]).toContain('bob');
+      // A later real loss is reported again.
+      host.status('disconnected', null, ROOM.id);
+      expect(roomStatusStore.getState().status[ROOM.id]).toBe(3);
+    });
+
+    it('a second change before the room is back adds no reconnect; the LOGIN carries the latest name', async () => {
+      preferences.getState().setPreference({ key: 'username', value: 'bob' });
+      preferences.getState().setPreference({ key: 'username', value: 'carla' });
+      await vi.advanceTimersByTimeAsync(0);
+      expect(connects(ROOM.id)).toBe(2);
+      host.status('connected', null, ROOM.id);
+      expect(logins(ROOM.id).at(-1)).toContain('carla');
+      expect(logins(ROOM.id).at(-1)).not.toContain('bob');
+    });
+
+    it('setting the name the room already knows changes nothing', async () => {
+      preferences.getState().setPreference({ key: 'avatar', value: 'data:image/png;base64,AA' });
+      preferences.getState().setPreference({ key: 'username', value: 'ana' });
+      await vi.advanceTimersByTimeAsync(0);
+      expect(connects(ROOM.id)).toBe(1);
+      expect(notices(ROOM.id)).toEqual(['Logging in']);
+    });
+
+    it('leaving a room forgets the name it knew', async () => {
+      expect(loginNamesStore.getState().names[B.id]).toBe('ana');
+      leaveChatroom(B.id);
+      await vi.advanceTimersByTimeAsync(0);
+      expect(loginNamesStore.getState().names[B.id]).toBeUndefined();
+    });
   });
 
   it('frames still arriving for a room that was left do not recreate its spaces', async () => {

@@ -9,9 +9,11 @@
 import { isHost as bridgeIsHost, listen as bridgeListen } from '../host/bridge';
 import { connectionPoolStore } from '../state/connectionPoolStore';
 import { holdWritesUntilTaskEnd } from '../state/heldWrites';
+import { loginNamesStore } from '../state/loginNames';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { addNotice } from '../state/publicChatStore';
 import { PacketBuilder } from '../state/packetBuilder';
+import { preferences } from '../state/preferences';
 import { roomStatusStore, type ConnectionStatus } from '../state/roomStatusStore';
 import type { RoomRecord } from '../state/types';
 import { HostTransport, type ListenToHost } from './hostTransport';
@@ -20,6 +22,9 @@ import { dispatchPacket } from './sessionDispatch';
 import { NOTICES, type RoomTransport, type SessionLink } from './transport';
 
 const CONNECT_LATCH_MS = 1000;
+
+/** Said in a logged-in room when a new nickname makes it log in again. */
+export const loggingInAgainNotice = (name: string) => `Logging in again as ${name}`;
 
 /** What a session needs from its surroundings; tests may replace parts. */
 export interface SessionEnvironment extends PageVisibility {
@@ -51,6 +56,10 @@ export class RoomSession implements SessionLink {
   private latched = false;
   private latchTimer: ReturnType<typeof setTimeout> | undefined;
   private transport: RoomTransport | null = null;
+  /** The nickname of the last LOGIN sent on this room's connection. */
+  private loginName: string | null = null;
+  /** The next LOGIN follows "Logging in again as …", which already said it. */
+  private quietLogin = false;
 
   constructor(
     room: Pick<RoomRecord, 'id' | 'ip' | 'port'>,
@@ -87,6 +96,7 @@ export class RoomSession implements SessionLink {
     if (this.stoppedValue) return;
     this.stoppedValue = true;
     roomStatusStore.getState().clearRoomStatus({ id: this.id });
+    loginNamesStore.getState().forgetLoginName({ id: this.id });
     this.transport?.stop();
     connectionPoolStore.getState().closeConnection({ id: this.id });
     clearTimeout(this.latchTimer);
@@ -99,6 +109,23 @@ export class RoomSession implements SessionLink {
     this.latched = false;
     if (this.env.pageVisible()) addNotice(this.id, NOTICES.connecting);
     this.connect(-1);
+  }
+
+  /**
+   * The nickname changed: a room that is logged in under another name logs
+   * in again under `name`, through one new connection (a room knows a
+   * client by the name of its LOGIN). A room still connecting logs in with
+   * the new name anyway.
+   */
+  relogin(name: string): void {
+    if (this.stoppedValue || this.statusValue !== 1 || this.loginName === null || this.loginName === name) return;
+    addNotice(this.id, loggingInAgainNotice(name));
+    this.quietLogin = true;
+    this.transport?.replacing();
+    // Not held back by the latch: this is one deliberate reconnect, not a retry.
+    clearTimeout(this.latchTimer);
+    this.latched = false;
+    this.connect(4);
   }
 
   /** Opens (or reopens) the room's connection, at most once per latch period. */
@@ -127,8 +154,12 @@ export class RoomSession implements SessionLink {
 
   /** LOGIN is built from the preferences and fingerprint of this moment. */
   login(): void {
+    const name = preferences.getState().username;
     connectionPoolStore.getState().sendMessage({ id: this.id, packet: PacketBuilder.loginRoom() });
-    addNotice(this.id, NOTICES.loggingIn);
+    this.loginName = name;
+    loginNamesStore.getState().setLoginName({ id: this.id, name });
+    if (this.quietLogin) this.quietLogin = false;
+    else addNotice(this.id, NOTICES.loggingIn);
   }
 
   receive(frame: string): void {

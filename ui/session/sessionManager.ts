@@ -1,6 +1,7 @@
 // Keeps exactly one room session per entry of openChatrooms: a room that
 // joins gets a session, a room that leaves has its session ended.
 import { openChatroomsStore } from '../state/openChatroomsStore';
+import { preferences } from '../state/preferences';
 import { privateChatStore } from '../state/privateChatStore';
 import { publicChatStore } from '../state/publicChatStore';
 import { browserEnvironment, RoomSession, type SessionEnvironment } from './session';
@@ -16,16 +17,31 @@ export function reconnectJoinedRooms(): void {
 export class RoomSessionManager {
   private readonly sessions = new Map<string, RoomSession>();
   private unsubscribe: (() => void) | null = null;
+  private unsubscribeNickname: (() => void) | null = null;
   private scheduled = false;
   private disposed = false;
 
-  constructor(private readonly env: SessionEnvironment = browserEnvironment) {}
+  /**
+   * `followNickname`: a settled nickname change makes every logged-in room
+   * log in again under it. Off only where one process plays several clients
+   * (the room-server tests), whose sessions each keep the name they joined with.
+   */
+  constructor(
+    private readonly env: SessionEnvironment = browserEnvironment,
+    private readonly options: { followNickname: boolean } = { followNickname: true },
+  ) {}
 
   start(): void {
     if (this.unsubscribe || this.disposed) return;
     running.add(this);
     this.unsubscribe = openChatroomsStore.subscribe((state, previous) => {
       if (state.openChatrooms !== previous.openChatrooms) this.schedule();
+    });
+    // The nickname changes only once it is settled (the settings field waits
+    // for a pause or for the field to be left): each room logs in again.
+    this.unsubscribeNickname = preferences.subscribe((state, previous) => {
+      if (!this.options.followNickname || state.username === previous.username) return;
+      for (const session of this.sessions.values()) session.relogin(state.username);
     });
     this.reconcile();
   }
@@ -35,6 +51,8 @@ export class RoomSessionManager {
     running.delete(this);
     this.unsubscribe?.();
     this.unsubscribe = null;
+    this.unsubscribeNickname?.();
+    this.unsubscribeNickname = null;
     for (const session of this.sessions.values()) session.stop();
     this.sessions.clear();
   }

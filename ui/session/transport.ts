@@ -26,6 +26,8 @@ export interface RoomTransport {
   start(): void;
   /** The session has just asked the connection pool to (re)open the connection. */
   opening(status: ConnectionStatus): void;
+  /** The open connection is about to be replaced on purpose (a new login): its end is no loss. */
+  replacing(): void;
   /** Stops following it: timers and subscriptions go. */
   stop(): void;
 }

@@ -1,11 +1,12 @@
 import { ImageIcon, MessageCircle, X } from 'lucide-react';
-import { useId, useRef, useState, type ChangeEvent } from 'react';
+import { useEffect, useId, useReducer, useRef, useState, type ChangeEvent } from 'react';
 import { useImagePicker } from '../shared/useImagePicker';
 import { notify } from '../notify/notify';
 import { preferences } from '../state/preferences';
 import { useTheme } from '../theme/useTheme';
 import { Card } from './Card';
 import { makeMagicAvatar } from './magicAvatar';
+import { NicknameDraft } from './nicknameDraft';
 import {
   avatarInitials,
   changeAvatar,
@@ -44,19 +45,51 @@ function AvatarCircle() {
   );
 }
 
+/** The nickname field's draft (nicknameDraft.ts): applied after a pause, on leaving the field, or when the page closes. */
+function useNicknameDraft(): { value: string; type(text: string): void; leave(): void } {
+  // Redraws when the nickname in force changes (the draft reads it).
+  preferences((s) => s.username);
+  const [, redraw] = useReducer((n: number) => n + 1, 0);
+  const [draft] = useState(
+    () =>
+      new NicknameDraft({
+        current: () => preferences.getState().username,
+        commit: setNickname,
+        setTimer: (callback, ms) => setTimeout(callback, ms),
+        clearTimer: (timer) => clearTimeout(timer as ReturnType<typeof setTimeout>),
+      }),
+  );
+  useEffect(() => () => draft.leave(), [draft]);
+  return {
+    value: draft.value(),
+    type: (text) => {
+      draft.type(text);
+      redraw();
+    },
+    leave: () => {
+      draft.leave();
+      redraw();
+    },
+  };
+}
+
 function NicknameField() {
   const { theme, primary } = useTheme();
-  const username = preferences((s) => s.username);
+  const nickname = useNicknameDraft();
   return (
     <input
       data-testid="nickname-input"
       aria-label="Tu Nickname"
-      value={username}
+      value={nickname.value}
       placeholder="Tu Nickname"
       maxLength={NICKNAME_MAX_LENGTH}
       spellCheck={false}
       autoComplete="off"
-      onChange={(e) => setNickname(e.target.value)}
+      onChange={(e) => nickname.type(e.target.value)}
+      onBlur={nickname.leave}
+      onKeyDown={(e) => {
+        if (e.key === 'Enter' && !e.nativeEvent.isComposing) e.currentTarget.blur();
+      }}
       className={`w-full border-b-2 border-transparent bg-transparent py-1 text-xl font-bold outline-none transition-colors hover:border-gray-400/50 ${primary.borderFocus} ${theme.textMain}`}
     />
   );

@@ -36,7 +36,7 @@ export function sendToProductAwareRooms(packet: string): void {
   }
 }
 
-/** The nickname changes `userId` with it; rooms learn it at the next login. */
+/** The nickname changes `userId` with it; the joined rooms log in again under it (the room sessions see to that). */
 export function setNickname(text: string): void {
   const { setPreference } = preferences.getState();
   setPreference({ key: 'username', value: text });

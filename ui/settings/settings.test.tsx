@@ -66,17 +66,44 @@ afterEach(() => {
 });
 
 describe('profile', () => {
-  it('keeps userId the SHA-1 of the nickname at every keystroke and sends nothing', () => {
-    preferences.setState({ username: '', userId: '' });
+  it('the nickname takes effect after a 3 s pause or when the field is left, with userId its SHA-1', () => {
     render(<SettingsPage />);
-    const field = screen.getByRole('textbox', { name: 'Tu Nickname' });
+    const field = screen.getByRole('textbox', { name: 'Tu Nickname' }) as HTMLInputElement;
     expect(field).toHaveProperty('maxLength', 25);
     for (const typed of ['ñ', 'ñu', 'ñu ', 'ñu 🐃']) {
       fireEvent.change(field, { target: { value: typed } });
-      expect(preferences.getState().username).toBe(typed);
-      expect(preferences.getState().userId).toBe(sha1(typed));
+      act(() => vi.advanceTimersByTime(1_000));
+      // Still the old name while typing goes on.
+      expect(preferences.getState().username).toBe('ana');
+      expect(field.value).toBe(typed);
     }
+    act(() => vi.advanceTimersByTime(2_000));
+    expect(preferences.getState().username).toBe('ñu 🐃');
+    expect(preferences.getState().userId).toBe(sha1('ñu 🐃'));
+
+    fireEvent.change(field, { target: { value: 'beto' } });
+    fireEvent.blur(field);
+    expect(preferences.getState().username).toBe('beto');
+    expect(preferences.getState().userId).toBe(sha1('beto'));
     expect(sent).toEqual([]);
+  });
+
+  it('a blank nickname is not taken: leaving the field shows the name in force again', () => {
+    render(<SettingsPage />);
+    const field = screen.getByRole('textbox', { name: 'Tu Nickname' }) as HTMLInputElement;
+    fireEvent.change(field, { target: { value: '   ' } });
+    act(() => vi.advanceTimersByTime(3_000));
+    expect(preferences.getState().username).toBe('ana');
+    expect(field.value).toBe('   ');
+    fireEvent.blur(field);
+    expect(field.value).toBe('ana');
+  });
+
+  it('leaving the page with a name still typed takes it', () => {
+    const page = render(<SettingsPage />);
+    fireEvent.change(screen.getByRole('textbox', { name: 'Tu Nickname' }), { target: { value: 'carla' } });
+    page.unmount();
+    expect(preferences.getState().username).toBe('carla');
   });
 
   it('shows "VU" in the circle and "Tú" above the preview for an empty profile', () => {

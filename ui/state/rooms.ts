@@ -2,6 +2,9 @@
 // must use.
 import { connectionPoolStore } from './connectionPoolStore';
 import { forgetRoomConversations } from './conversations';
+import { composerDrafts } from './composerDrafts';
+import { failedMediaStore } from './failedMediaStore';
+import { loginNamesStore } from './loginNames';
 import { modalStore } from './modalStore';
 import { openChatroomsStore } from './openChatroomsStore';
 import { privateChatStore } from './privateChatStore';
@@ -39,6 +42,13 @@ function dropRoom(id: string): void {
   publicChatStore.getState().discardAssemblies({ id });
   privateChatStore.getState().discardAssemblies({ id });
   forgetRoomMedia(id);
+  forgetComposerState(id);
+}
+
+/** What the composer kept for a room (half-typed lines, clips and pictures not sent) goes with it. */
+function forgetComposerState(id: string): void {
+  composerDrafts.forgetRoom(id);
+  failedMediaStore.getState().forgetRoom(id);
 }
 
 /** The user leaves the room. */
@@ -70,4 +80,7 @@ export function resetRoomStores(): void {
   roomStatusStore.setState(roomStatusStore.getInitialState(), true);
   unreadStore.setState(unreadStore.getInitialState(), true);
   forgetAllRoomMedia();
+  loginNamesStore.setState(loginNamesStore.getInitialState(), true);
+  failedMediaStore.setState(failedMediaStore.getInitialState(), true);
+  composerDrafts.clear();
 }

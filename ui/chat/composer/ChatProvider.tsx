@@ -6,6 +6,7 @@ import {
   useCallback,
   useContext,
   useEffect,
+  useLayoutEffect,
   useMemo,
   useState,
   type Dispatch,
@@ -14,13 +15,15 @@ import {
 } from 'react';
 import { notify } from '../../notify/notify';
 import { useLatest } from '../../shared/useLatest';
+import { openChatroomsStore } from '../../state/openChatroomsStore';
 import { preferences } from '../../state/preferences';
+import { composerDrafts } from '../../state/composerDrafts';
 import { stepHistory, type HistoryStep } from './history';
 import { inputHistoryStore } from './historyStore';
 import { sendMedia } from './mediaSend';
 import { browserRecorderPlatform, VoiceRecorder, type RecorderPlatform } from './recorder';
 import { submitText } from './submit';
-import { conversationKey, currentTarget, type ComposerTarget } from './target';
+import { conversationKey, currentTarget, useComposerKey, type ComposerTarget } from './target';
 
 export type ComposerMenu = '' | 'fgColors' | 'bgColors' | 'audioRecorder';
 
@@ -68,8 +71,16 @@ export interface ChatProviderProps {
   recorderPlatform?: RecorderPlatform;
 }
 
+/** Keeps the draft of a conversation whose room is still joined (a room just left keeps none). */
+function keepDraft(shown: { key: string | null; roomId: string | null }, text: string): void {
+  if (!openChatroomsStore.getState().openChatrooms.some((r) => r.id === shown.roomId)) return;
+  composerDrafts.set(shown.key, shown.roomId, text);
+}
+
 export function ChatProvider({ children, recorderPlatform = browserRecorderPlatform }: ChatProviderProps) {
-  const [text, setText] = useState('');
+  const shownKey = useComposerKey();
+  const shownRoom = openChatroomsStore((s) => s.currentChatroomId);
+  const [text, setText] = useState(() => composerDrafts.get(shownKey));
   const [menu, setMenu] = useState<ComposerMenu>('');
   const [showExtrasMenu, setShowExtrasMenu] = useState(false);
   const [indexHistory, setIndexHistory] = useState(-1);
@@ -92,6 +103,27 @@ export function ChatProvider({ children, recorderPlatform = browserRecorderPlatf
       }),
   );
   useEffect(() => () => recorder.dispose(), [recorder]);
+
+  // Another room or conversation on screen: the typed text stays with the one
+  // it was typed in and this one's draft comes back; a recording running
+  // ends without being sent (it never goes where the person no longer looks).
+  const shownRef = useRef({ key: shownKey, roomId: shownRoom });
+  useLayoutEffect(() => {
+    const before = shownRef.current;
+    if (before.key === shownKey) return;
+    keepDraft(before, textRef.current);
+    shownRef.current = { key: shownKey, roomId: shownRoom };
+    setText(composerDrafts.get(shownKey));
+    setIndexHistory(-1);
+    recorder.dispose();
+  }, [shownKey, shownRoom, recorder]);
+  // The view closing keeps the draft too.
+  useEffect(
+    () => () => {
+      keepDraft(shownRef.current, textRef.current);
+    },
+    [],
+  );
 
   const appendCode = useCallback((code: string) => setText((t) => t + code), []);
 

@@ -5,10 +5,12 @@ import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { openChatroomsStore } from '../../state/openChatroomsStore';
 import { preferences } from '../../state/preferences';
+import { joinChatroom, leaveChatroom } from '../../state/rooms';
 import { roomStatusStore } from '../../state/roomStatusStore';
 import { usersStore } from '../../state/usersStore';
 import { ChatProvider, useChat, useChatText } from './ChatProvider';
 import { ComposerBar } from './Composer';
+import { failedMediaStore } from '../../state/failedMediaStore';
 import { gifServiceStore, GIPHY_API_BASE } from './gif/gifService';
 import { inputHistoryStore } from './historyStore';
 import type { RecorderPlatform } from './recorder';
@@ -51,6 +53,7 @@ const button = (name: string) => screen.queryByRole('button', { name });
 beforeEach(() => {
   sent = openTestRoom({ enableChatHistory: true });
   gifServiceStore.setState({ apiKey: '', apiBase: GIPHY_API_BASE });
+  failedMediaStore.setState({ items: [] });
 });
 
 afterEach(() => cleanup());
@@ -203,5 +206,163 @@ describe('the extras panel', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Cancelar grabación' }));
     expect(screen.queryByTestId('voice-recorder')).toBeNull();
     vi.useRealTimers();
+  });
+});
+
+/** A microphone and recorder that hand over one piece when stopped. */
+function recordingPlatform(): RecorderPlatform {
+  return {
+    canRecord: () => true,
+    permission: async () => 'granted',
+    openMicrophone: async () => ({ getTracks: () => [{ stop() {} }] }),
+    createRecorder: () => {
+      const recorder = {
+        state: 'inactive' as 'inactive' | 'recording' | 'paused',
+        ondataavailable: null as ((event: { data: Blob }) => void) | null,
+        onstop: null as (() => void) | null,
+        start() {
+          recorder.state = 'recording';
+        },
+        stop() {
+          recorder.state = 'inactive';
+          recorder.ondataavailable?.({ data: new Blob(['voz']) });
+          recorder.onstop?.();
+        },
+        pause() {
+          recorder.state = 'paused';
+        },
+        resume() {
+          recorder.state = 'recording';
+        },
+      };
+      return recorder;
+    },
+    readDataUrl: async () => 'data:audio/mp4;base64,dm96',
+  };
+}
+
+describe('a recording', () => {
+  const OTHER = '127.0.0.1:5001';
+
+  beforeEach(() => {
+    vi.useFakeTimers();
+    openChatroomsStore.getState().setSupportsVelmora({ id: ROOM, version: 'II' });
+    joinChatroom({ id: OTHER, name: 'Otra', ip: '127.0.0.1', port: 5001 });
+  });
+
+  afterEach(() => vi.useRealTimers());
+
+  async function startRecording() {
+    render(
+      <ChatProvider recorderPlatform={recordingPlatform()}>
+        <ComposerBar />
+      </ChatProvider>,
+    );
+    openPanel();
+    fireEvent.click(screen.getByRole('button', { name: 'Grabar Audio' }));
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Reanudar grabación' }));
+      await vi.advanceTimersByTimeAsync(0);
+    });
+    expect(screen.getByTestId('recorder-status').textContent).toBe('Grabando audio...');
+  }
+
+  it('stays in the bar when the extras panel is closed, and can still be sent from there', async () => {
+    await startRecording();
+    openPanel(); // closes it
+    expect(screen.queryByTestId('extras-panel')).toBeNull();
+    expect(screen.getAllByTestId('voice-recorder')).toHaveLength(1);
+    await act(() => vi.advanceTimersByTimeAsync(5_000));
+    expect(screen.getByTestId('recorder-time').textContent).toBe('00:05 / 01:00');
+    openPanel();
+    // Open again: still one recorder, not a second idle one in the panel.
+    expect(screen.getAllByTestId('voice-recorder')).toHaveLength(1);
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Enviar audio' }));
+      await vi.advanceTimersByTimeAsync(0);
+    });
+    expect(sent.map((p) => p.slice(0, p.indexOf(':')))).toEqual(['CUSTOM_DATA_HEAD', 'CUSTOM_DATA_BODY']);
+  });
+
+  it('ends without being sent when another room is shown', async () => {
+    await startRecording();
+    act(() => openChatroomsStore.getState().setCurrentChatroomId(OTHER));
+    expect(screen.queryByTestId('voice-recorder')).toBeNull();
+    await act(() => vi.advanceTimersByTimeAsync(61_000));
+    expect(sent).toEqual([]);
+  });
+
+  it('ends without being sent when the view closes', async () => {
+    await startRecording();
+    cleanup();
+    await act(() => vi.advanceTimersByTimeAsync(61_000));
+    expect(sent).toEqual([]);
+  });
+
+  it('a finished clip the room could not take is kept with "Reintentar", in its conversation only', async () => {
+    await startRecording();
+    roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 4 });
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Enviar audio' }));
+      await vi.advanceTimersByTimeAsync(0);
+    });
+    expect(sent).toEqual([]);
+    expect(screen.getByTestId('failed-media').textContent).toContain('Audio sin enviar');
+    // Another room does not show it; back in its room it is there.
+    act(() => openChatroomsStore.getState().setCurrentChatroomId(OTHER));
+    expect(screen.queryByTestId('failed-media')).toBeNull();
+    act(() => openChatroomsStore.getState().setCurrentChatroomId(ROOM));
+    roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 1 });
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Reintentar' }));
+      await vi.advanceTimersByTimeAsync(0);
+    });
+    expect(sent.map((p) => p.slice(0, p.indexOf(':')))).toEqual(['CUSTOM_DATA_HEAD', 'CUSTOM_DATA_BODY']);
+    expect(screen.queryByTestId('failed-media')).toBeNull();
+  });
+});
+
+describe('drafts', () => {
+  const OTHER = '127.0.0.1:5001';
+  const BOB = { id: ROOM, userId: 'b'.repeat(40), username: 'bob' };
+
+  beforeEach(() => {
+    joinChatroom({ id: OTHER, name: 'Otra', ip: '127.0.0.1', port: 5001 });
+    roomStatusStore.getState().setRoomStatus({ id: OTHER, status: 1 });
+  });
+
+  it('each room and conversation keeps its own half-typed line; Enter sends where it was typed', () => {
+    renderComposer();
+    type('para la sala');
+    act(() => openChatroomsStore.getState().setCurrentChatroomId(OTHER));
+    expect(input().value).toBe('');
+    type('para la otra');
+    act(() => usersStore.getState().setPrivateChatActive({ id: OTHER, userId: BOB.userId, username: 'bob' }));
+    // A conversation of another room is not on screen here: still the other room's draft.
+    act(() => openChatroomsStore.getState().setCurrentChatroomId(ROOM));
+    expect(input().value).toBe('para la sala');
+    act(() => usersStore.getState().setPrivateChatActive(BOB));
+    expect(input().value).toBe('');
+    type('para bob');
+    act(() => usersStore.getState().unsetPrivateChatActive());
+    expect(input().value).toBe('para la sala');
+    press('Enter');
+    expect(sent).toEqual(['PUBLIC:para la sala']);
+    act(() => usersStore.getState().setPrivateChatActive(BOB));
+    expect(input().value).toBe('para bob');
+  });
+
+  it('a draft outlives the view, but not its room', () => {
+    renderComposer();
+    type('guardado');
+    cleanup();
+    renderComposer();
+    expect(input().value).toBe('guardado');
+    cleanup();
+    leaveChatroom(ROOM);
+    joinChatroom({ id: ROOM, name: 'Sala', ip: '127.0.0.1', port: 5000 });
+    openChatroomsStore.getState().setCurrentChatroomId(ROOM);
+    renderComposer();
+    expect(input().value).toBe('');
   });
 });

@@ -5,7 +5,9 @@ import { useWide } from '../../shared/useWide';
 import { useTheme } from '../../theme/useTheme';
 import { ChatProvider, useChat, type ChatProviderProps } from './ChatProvider';
 import { ExtrasPanel } from './ExtrasPanel';
+import { FailedMediaList } from './FailedMediaList';
 import { MessageInput } from './MessageInput';
+import { RecordingInBar } from './RecorderPanel';
 
 const ExtrasButton = memo(function ExtrasButton() {
   const { showExtrasMenu, setShowExtrasMenu } = useChat();
@@ -55,7 +57,9 @@ export const ComposerBar = memo(function ComposerBar() {
   const { theme } = useTheme();
   return (
     <div data-testid="composer" className={`shrink-0 border-t bg-white dark:bg-slate-950 ${theme.border} ${wide ? 'p-4' : 'p-3'}`}>
+      <RecordingInBar />
       <Extras />
+      <FailedMediaList />
       <div className="flex items-center gap-2">
         <MessageInput />
         <ExtrasButton />

@@ -9,7 +9,7 @@ import { ColorSwatches } from './ColorSwatches';
 import { GifIcon } from './gif/GifIcon';
 import { useGifService } from './gif/gifService';
 import { PictureSender } from './PictureSender';
-import { RecorderPanel } from './RecorderPanel';
+import { RecorderPanel, useRecorderView } from './RecorderPanel';
 import { useRoomSupportsMedia } from './roomMedia';
 import { usePrivateActive } from './target';
 
@@ -50,12 +50,14 @@ export function ExtrasPanel() {
   const gif = useGifService();
   const [gifOpen, setGifOpen] = useState(false);
   const recorderOffered = audios && supportsMedia;
+  // A recording under way is drawn in the bar itself (RecordingInBar).
+  const recording = useRecorderView().started;
 
   const toggle = (value: 'fgColors' | 'bgColors' | 'audioRecorder') => setMenu((m) => (m === value ? '' : value));
 
   return (
     <div data-testid="extras-panel" className="mb-2 rounded-xl bg-gray-100 p-2 dark:bg-slate-800">
-      {recorderOffered && menu === 'audioRecorder' ? <RecorderPanel /> : null}
+      {recorderOffered && menu === 'audioRecorder' && !recording ? <RecorderPanel /> : null}
       {menu === 'fgColors' || menu === 'bgColors' ? <ColorSwatches menu={menu} onCode={appendCode} /> : null}
       <div role="toolbar" aria-label="Formato" className="flex flex-wrap items-center gap-1">
         <ToolButton title="Color de texto" active={menu === 'fgColors'} onClick={() => toggle('fgColors')}>

@@ -25,9 +25,24 @@ export function recorderTime(seconds: number): string {
   return `00:${String(seconds).padStart(2, '0')} / 01:00`;
 }
 
+/** The recorder's state, redrawn at every change. */
+export function useRecorderView(): RecorderView {
+  const { recorder } = useChat();
+  return useSyncExternalStore(recorder.subscribe, recorder.getView);
+}
+
+/**
+ * A recording that is running (or paused) stays in the composer bar whatever
+ * panel is open: it must never go on unseen and send itself at 60 s.
+ */
+export function RecordingInBar() {
+  const view = useRecorderView();
+  return view.started ? <RecorderPanel /> : null;
+}
+
 export function RecorderPanel() {
   const { recorder } = useChat();
-  const view = useSyncExternalStore(recorder.subscribe, recorder.getView);
+  const view = useRecorderView();
   const { primary } = useTheme();
   const display = recorderDisplay(view);
   const warning = view.seconds >= WARNING_FROM_S;

@@ -7,7 +7,8 @@ import { privateChatStore } from '../../state/privateChatStore';
 import { publicChatStore } from '../../state/publicChatStore';
 import { roomStatusStore } from '../../state/roomStatusStore';
 import { usersStore } from '../../state/usersStore';
-import { MEDIA_NOT_DELIVERABLE, mediaNotConnectedNotice, sendMedia } from './mediaSend';
+import { FAILED_MEDIA_LIMIT, failedMediaStore } from '../../state/failedMediaStore';
+import { MEDIA_NOT_DELIVERABLE, mediaNotConnectedNotice, retryFailedMedia, sendMedia } from './mediaSend';
 import { sendPicture } from './pictureSend';
 import { openTestRoom, TEST_ROOM } from './testRoom';
 
@@ -47,6 +48,7 @@ beforeEach(() => {
   sent = openTestRoom();
   privateChatStore.getState().createUserChatSpace({ id: ROOM, ...BOB });
   notified.length = 0;
+  failedMediaStore.setState({ items: [] });
   vi.spyOn(Date, 'now').mockReturnValue(1_700_000_000_123);
 });
 
@@ -93,12 +95,58 @@ describe('sending a voice clip', () => {
     expect(notified).toEqual([[MEDIA_NOT_DELIVERABLE.audio, { type: 'error' }]]);
   });
 
-  it('while the room is not connected nothing is sent and the room says so', async () => {
+  it('while the room is not connected nothing is sent, the room says so, and the clip is kept for "Reintentar"', async () => {
     room('II');
     roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 4 });
-    expect(await sendMedia('audio', clip, { roomId: ROOM, peer: null })).toBe('notConnected');
+    const target = { roomId: ROOM, peer: null };
+    expect(await sendMedia('audio', clip, target)).toBe('notConnected');
     expect(sent).toEqual([]);
     expect(notices()).toEqual([mediaNotConnectedNotice('audio')]);
+    const [kept] = failedMediaStore.getState().items;
+    expect(kept).toMatchObject({ kind: 'audio', dataUrl: clip, target });
+
+    // Still down: tried again, kept again (once).
+    expect(await retryFailedMedia(kept.id)).toBe('notConnected');
+    expect(failedMediaStore.getState().items).toHaveLength(1);
+    // Back up: it leaves and is no longer kept.
+    roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 1 });
+    expect(await retryFailedMedia(failedMediaStore.getState().items[0].id)).toBe('sent');
+    expect(sent.map(split).map((p) => p[0])).toEqual(['CUSTOM_DATA_HEAD', 'CUSTOM_DATA_BODY', 'CUSTOM_DATA_BODY', 'CUSTOM_DATA_BODY']);
+    expect(failedMediaStore.getState().items).toEqual([]);
+    expect(await retryFailedMedia(kept.id)).toBe('gone');
+  });
+
+  it('in a private conversation the notice appears in the conversation, not in the room', async () => {
+    room('II');
+    roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 4 });
+    await sendMedia('audio', clip, { roomId: ROOM, peer: BOB });
+    expect(privateTexts()).toEqual([`SERVERMESSAGE||${mediaNotConnectedNotice('audio').slice(0, 30)}`]);
+    expect(notices()).toEqual([]);
+  });
+
+  it('a transfer the connection refuses part-way is said once and kept whole', async () => {
+    room('II');
+    const invoke = vi.fn(async (command: string) => {
+      if (command === 'ws_send') throw new Error('cerrada');
+      return null;
+    });
+    window.velmora = { invoke, listen: vi.fn(async () => () => {}) } as unknown as typeof window.velmora;
+    try {
+      expect(await sendMedia('audio', clip, { roomId: ROOM, peer: null })).toBe('sent');
+      await vi.waitFor(() => expect(notices()).toEqual(['Not sent: cerrada']));
+      expect(failedMediaStore.getState().items.map((i) => i.dataUrl)).toEqual([clip]);
+    } finally {
+      delete window.velmora;
+    }
+  });
+
+  it('keeps at most a few failed items, dropping the oldest', async () => {
+    room('II');
+    roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 4 });
+    for (let i = 0; i < FAILED_MEDIA_LIMIT + 2; i++) await sendMedia('audio', `data:audio/mp3;base64,${i}`, { roomId: ROOM, peer: null });
+    const kept = failedMediaStore.getState().items.map((i) => i.dataUrl);
+    expect(kept).toHaveLength(FAILED_MEDIA_LIMIT);
+    expect(kept[0]).toBe('data:audio/mp3;base64,2');
   });
 
   it('a clip for a room that was left goes nowhere', async () => {

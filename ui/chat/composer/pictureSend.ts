@@ -1,9 +1,9 @@
 // Sending a prepared picture: the comment first, as typed text, then the
 // picture in pieces (or one packet, or not at all, as the room allows).
 import { readAsDataUrl } from './dataUrl';
-import { addNotice } from '../../state/publicChatStore';
 import { isRoomConnected } from '../../state/roomStatusStore';
 import { mediaNotConnectedNotice, sendMedia, type MediaOutcome } from './mediaSend';
+import { noticeIn } from './outgoing';
 import { submitText } from './submit';
 import { currentTarget } from './target';
 
@@ -11,7 +11,7 @@ export async function sendPicture(file: Blob, comment: string): Promise<MediaOut
   const target = currentTarget();
   if (!target) return 'noRoom';
   if (!isRoomConnected(target.roomId)) {
-    addNotice(target.roomId, mediaNotConnectedNotice('scribble'));
+    noticeIn(target, mediaNotConnectedNotice('scribble'));
     return 'notConnected';
   }
   // The comment goes even when the picture cannot (a private conversation on an older room).

@@ -39,16 +39,16 @@ describe('planSubmit', () => {
     ['empty text does nothing', { text: '' }, { action: 'none' }],
     ['three blanks do nothing', { text: '   ' }, { action: 'none' }],
     ['no room on screen does nothing', { text: 'hola', target: null }, { action: 'none' }],
-    ['a blank word is sent whole', { text: ' w ' }, { action: 'send', roomId: ROOM, packet: 'PUBLIC: w ', localCopy: null, history: { id: ROOM, message: ' w ' } }],
-    ['history off keeps none', { text: 'hola', keepHistory: false }, { action: 'send', roomId: ROOM, packet: 'PUBLIC:hola', localCopy: null, history: null }],
-    ['an empty emote sends nothing but still counts', { text: '/me' }, { action: 'send', roomId: ROOM, packet: '', localCopy: null, history: { id: ROOM, message: '/me' } }],
-    ['a command in the room', { text: '/mensaje hola' }, { action: 'send', roomId: ROOM, packet: 'COMMAND:mensaje hola', localCopy: null, history: { id: ROOM, message: '/mensaje hola' } }],
+    ['a blank word is sent whole', { text: ' w ' }, { action: 'send', target: base.target!, packet: 'PUBLIC: w ', localCopy: null, history: { id: ROOM, message: ' w ' } }],
+    ['history off keeps none', { text: 'hola', keepHistory: false }, { action: 'send', target: base.target!, packet: 'PUBLIC:hola', localCopy: null, history: null }],
+    ['an empty emote sends nothing but still counts', { text: '/me' }, { action: 'send', target: base.target!, packet: '', localCopy: null, history: { id: ROOM, message: '/me' } }],
+    ['a command in the room', { text: '/mensaje hola' }, { action: 'send', target: base.target!, packet: 'COMMAND:mensaje hola', localCopy: null, history: { id: ROOM, message: '/mensaje hola' } }],
     [
       'private: PM to the partner, own copy, private history',
       { text: 'hola', target: bob },
       {
         action: 'send',
-        roomId: ROOM,
+        target: bob,
         packet: 'PM:3,4:bobhola',
         localCopy: { userId: BOB_ID, type: 'PRIVATEMESSAGE', user: 'yo', text: 'hola' },
         history: { id: ROOM + BOB_ID, message: 'hola' },
@@ -59,13 +59,13 @@ describe('planSubmit', () => {
       { text: '/me saluda', target: bob },
       {
         action: 'send',
-        roomId: ROOM,
+        target: bob,
         packet: 'COMMAND:me saluda',
         localCopy: { userId: BOB_ID, type: 'PRIVATEMESSAGE', user: 'yo', text: '/me saluda' },
         history: { id: ROOM + BOB_ID, message: '/me saluda' },
       },
     ],
-    ['not connected keeps the text', { text: 'hola', connected: false }, { action: 'notConnected', roomId: ROOM }],
+    ['not connected keeps the text', { text: 'hola', connected: false }, { action: 'notConnected', target: base.target! }],
   ])('%s', (_name, change, expected) => {
     expect(planSubmit({ ...base, ...change })).toEqual(expected);
   });
@@ -118,6 +118,22 @@ describe('submitText on the stores', () => {
     expect(sent).toEqual([]);
     expect(lines()).toEqual([`SERVERMESSAGE|${NOT_CONNECTED_NOTICE}`]);
     expect(inputHistoryStore.getState().history[ROOM]).toBeUndefined();
+  });
+
+  it('in a private conversation, "Not connected" and "Not sent" appear in that conversation', async () => {
+    usersStore.getState().setPrivateChatActive({ userId: BOB_ID, id: ROOM, username: 'bob' });
+    privateChatStore.getState().createUserChatSpace({ id: ROOM, userId: BOB_ID, username: 'bob' });
+    const conversation = () => privateChatStore.getState().messages[ROOM][BOB_ID].map((m) => `${m.type}|${m.text}`);
+    roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 4 });
+    expect(submitText('hola')).toBe(false);
+    expect(conversation()).toEqual([`SERVERMESSAGE|${NOT_CONNECTED_NOTICE}`]);
+
+    roomStatusStore.getState().setRoomStatus({ id: ROOM, status: 1 });
+    const invoke = vi.fn(() => Promise.reject(new Error('cerrada')));
+    window.velmora = { invoke, listen: vi.fn(() => Promise.resolve(() => {})) } as unknown as typeof window.velmora;
+    expect(submitText('hola')).toBe(true);
+    await vi.waitFor(() => expect(conversation()).toEqual([`SERVERMESSAGE|${NOT_CONNECTED_NOTICE}`, 'PRIVATEMESSAGE|hola', 'SERVERMESSAGE|Not sent: cerrada']));
+    expect(lines()).toEqual([]);
   });
 
   it("a send the host refuses becomes a notice in the room", async () => {

@@ -2,13 +2,13 @@
 // decision is a plain function of its inputs; `submitText` applies it to the
 // live stores.
 import type { PacketBuilderApi } from '../../protocol/packetBuilder';
-import { addNotice } from '../../state/publicChatStore';
 import { PacketBuilder } from '../../state/packetBuilder';
+import { ownNameIn } from '../../state/loginNames';
 import { preferences } from '../../state/preferences';
 import { privateChatStore } from '../../state/privateChatStore';
 import { isRoomConnected } from '../../state/roomStatusStore';
 import { inputHistoryStore } from './historyStore';
-import { NOT_CONNECTED_NOTICE, sendPackets } from './outgoing';
+import { NOT_CONNECTED_NOTICE, noticeIn, sendPackets } from './outgoing';
 import { conversationKey, currentTarget, type ComposerTarget } from './target';
 
 export interface SubmitInput {
@@ -32,11 +32,11 @@ export interface LocalTextCopy {
 export type SubmitPlan =
   /** Blank text or no room: nothing happens, the input keeps its text. */
   | { action: 'none' }
-  /** The room cannot take it now: the text stays and the room says so. */
-  | { action: 'notConnected'; roomId: string }
+  /** The room cannot take it now: the text stays and the conversation says so. */
+  | { action: 'notConnected'; target: ComposerTarget }
   | {
       action: 'send';
-      roomId: string;
+      target: ComposerTarget;
       /** Empty when the text builds no packet (an emote without text). */
       packet: string;
       localCopy: LocalTextCopy | null;
@@ -47,19 +47,19 @@ export type SubmitPlan =
 export function planSubmit(input: SubmitInput): SubmitPlan {
   const { text, target } = input;
   if (text.trim() === '' || !target) return { action: 'none' };
-  if (!input.connected) return { action: 'notConnected', roomId: target.roomId };
+  if (!input.connected) return { action: 'notConnected', target };
   const history = input.keepHistory ? { id: conversationKey(target), message: text } : null;
   if (target.peer) {
     return {
       action: 'send',
-      roomId: target.roomId,
+      target,
       packet: input.builder.privateMsg(text, target.peer.username),
       // Commands typed in a conversation are shown there as the own line too.
       localCopy: { userId: target.peer.userId, type: 'PRIVATEMESSAGE', user: input.ownName, text },
       history,
     };
   }
-  return { action: 'send', roomId: target.roomId, packet: input.builder.publicMsg(text), localCopy: null, history };
+  return { action: 'send', target, packet: input.builder.publicMsg(text), localCopy: null, history };
 }
 
 /** Carries out a plan; true when the text left (the input is emptied then). */
@@ -68,11 +68,11 @@ export function applySubmit(plan: SubmitPlan): boolean {
     case 'none':
       return false;
     case 'notConnected':
-      addNotice(plan.roomId, NOT_CONNECTED_NOTICE);
+      noticeIn(plan.target, NOT_CONNECTED_NOTICE);
       return false;
     case 'send':
-      if (plan.packet !== '') sendPackets(plan.roomId, [plan.packet]);
-      if (plan.localCopy) privateChatStore.getState().addMessage({ id: plan.roomId, ...plan.localCopy });
+      if (plan.packet !== '') sendPackets(plan.target, [plan.packet]);
+      if (plan.localCopy) privateChatStore.getState().addMessage({ id: plan.target.roomId, ...plan.localCopy });
       if (plan.history) inputHistoryStore.getState().setHistory(plan.history);
       return true;
   }
@@ -87,7 +87,7 @@ export function submitText(text: string, options: { history?: boolean; target?: 
       text,
       target,
       connected: target ? isRoomConnected(target.roomId) : false,
-      ownName: prefs.username,
+      ownName: target ? ownNameIn(target.roomId) : prefs.username,
       keepHistory: (options.history ?? true) && prefs.enableChatHistory,
       builder: PacketBuilder,
     }),

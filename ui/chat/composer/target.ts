@@ -31,3 +31,11 @@ export function currentTarget(): ComposerTarget | null {
 export function usePrivateActive(): boolean {
   return useActiveConversation() !== null;
 }
+
+/** The conversation key of what is on screen, or null with no room: the composer's drafts and kept media follow it. */
+export function useComposerKey(): string | null {
+  const roomId = openChatroomsStore((s) => s.currentChatroomId);
+  const active = useActiveConversation();
+  if (roomId === null) return null;
+  return conversationKey({ roomId, peer: active ? { userId: active.userId, username: active.username } : null });
+}

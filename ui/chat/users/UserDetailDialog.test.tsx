@@ -5,6 +5,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { connectionPoolStore } from '../../state/connectionPoolStore';
 import { encode } from '../../state/identity';
+import { loginNamesStore } from '../../state/loginNames';
 import { openChatroomsStore } from '../../state/openChatroomsStore';
 import { defaultPreferences, preferences } from '../../state/preferences';
 import { joinChatroom, resetRoomStores } from '../../state/rooms';
@@ -116,6 +117,22 @@ describe('user card', () => {
     expect(button('kick').disabled).toBe(!enabled);
     expect(button('ban').disabled).toBe(!enabled);
     expect(button('kick').className).toContain(enabled ? 'cursor-pointer' : 'opacity-25');
+  });
+
+  it('after a nickname change the own level follows the name the room knows until it logged in again', () => {
+    // The room logged us in as "yo" (a moderator there); the new nickname "nuevo" is not known to it yet.
+    loginNamesStore.getState().setLoginName({ id: ROOM, name: 'yo' });
+    preferences.setState({ username: 'nuevo', userId: encode('nuevo') });
+    addUsers(ROOM, user('ana'), user('yo', { level: 2 }));
+    render(<RoomView />);
+    fireEvent.click(row('ana'));
+    expect(button('kick').disabled).toBe(false);
+    // Logged in again as "nuevo", with no level there.
+    act(() => {
+      loginNamesStore.getState().setLoginName({ id: ROOM, name: 'nuevo' });
+      usersStore.getState().addUser({ id: ROOM, ...user('nuevo', { level: 0 }) });
+    });
+    expect(button('kick').disabled).toBe(true);
   });
 
   it('sends each command on the room, says "Comando enviado" and stays open', () => {

@@ -4,6 +4,7 @@
 import { Ban, Check, Gavel, MessageCircle, UserMinus, X, Zap, type LucideIcon } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { openConversation } from '../../state/conversations';
+import { useOwnUserIdIn } from '../../state/loginNames';
 import { preferences } from '../../state/preferences';
 import type { UserRecord } from '../../state/types';
 import { usersStore } from '../../state/usersStore';
@@ -89,7 +90,8 @@ function CardButton({ label, icon: Icon, onPress, disabled = false, offReason, w
 
 function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
   const { theme, primary } = useTheme();
-  const ownUserId = preferences((s) => s.userId);
+  // The name the room knows us by: after a nickname change, until the room has logged in again, the old one.
+  const ownUserId = useOwnUserIdIn(roomId);
   const moderator = usersStore((s) => canModerate(s.users[roomId], ownUserId));
   const buzzesOn = preferences((s) => s.enableBuzzes);
   const [buzzing, startBuzzCooldown] = useCooldown(BUZZ_COOLDOWN_MS);
