@@ -25,25 +25,27 @@ describe('the settings page', () => {
   const f = twoRoomsFixture();
   let page;
 
-  test('a new nickname is kept with its userId and reaches the rooms at the next login', async () => {
+  test('a new nickname takes effect when the field is left, and each room logs in again under it', async () => {
     page = await f.openWithRooms();
     const field = page.getByRole('textbox', { name: 'Tu Nickname' });
     await field.fill('');
     await field.pressSequentially('Nube_Roja');
+    await field.blur();
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('preferences')).state);
     assert.equal(stored.username, 'Nube_Roja');
     assert.equal(stored.userId, sha1('Nube_Roja'));
-    assert.ok(f.aware.room.users.has('probador'), 'the rooms still know the old name until the next login');
 
+    // Both rooms, product-aware or not, see us log in again under the new name.
     for (const server of [f.aware, f.plain]) {
-      await page.evaluate((id) => window.__velmoraAutomation.leaveChatroom(id), roomId(server));
-      await waitFor(() => !server.room.users.has('probador'), { what: 'the room to see us leave' });
-      await page.evaluate(
-        ({ id, port }) => window.__velmoraAutomation.joinChatroom({ id, name: 'otra vez', ip: '127.0.0.1', port }),
-        { id: roomId(server), port: server.port },
-      );
-      await waitFor(() => server.room.users.has('Nube_Roja'), { what: `the next login to ${server.room.name} with the new name` });
+      await waitFor(() => server.room.users.has('Nube_Roja') && !server.room.users.has('probador'), {
+        what: `${server.room.name} to know us by the new name`,
+      });
     }
+    const notices = await page.evaluate(() => {
+      const { messages } = window.__velmoraAutomation.stores.publicChatStore.getState();
+      return Object.values(messages).map((list) => list.filter((m) => m.text === 'Logging in again as Nube_Roja').length);
+    });
+    assert.deepEqual(notices, [1, 1]);
   });
 
   test('magic avatar, own photo, removal and personal message reach only the product-aware room', async () => {
