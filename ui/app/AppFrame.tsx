@@ -11,6 +11,7 @@ import { RoomRail } from './nav/RoomRail';
 import { RoomStrip } from './nav/RoomStrip';
 import { isRoomPath, ROUTES } from '../shared/paths';
 import { useConnectivity } from './useConnectivity';
+import { useShortcuts } from './useShortcuts';
 import { useWide } from '../shared/useWide';
 import { ToastStack } from './ToastStack';
 import { UnreadTitle } from './UnreadTitle';
@@ -31,6 +32,7 @@ export function AppFrame({ path, children }: { path: string; children: ReactNode
   const appFont = preferences((s) => s.appFont);
   const wide = useWide();
   const online = useConnectivity();
+  useShortcuts();
 
   useEffect(() => {
     void setupNotificationChannels();
