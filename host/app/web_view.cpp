@@ -5,6 +5,7 @@
 
 #include "app/app_scheme.h"
 #include "app/content_policy.h"
+#include "app/spell_checking.h"
 #include "app/web_proxy.h"
 
 namespace velmora {
@@ -65,6 +66,9 @@ AppWebView::AppWebView(const AppContext& context, bool automation, WebKitUserCon
     // ("Directa" unless it says otherwise).
     set_network_proxy(WebProxy{});
     web_context_ = adopt(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
+    // The composer is checked in the system's language and Spanish (the page's
+    // "Corrector ortográfico" switch turns it off per field).
+    enable_spell_checking(web_context_.get());
     register_app_scheme(web_context_.get(), context.assets, content_security_policy(automation));
     if (automation) {
         webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);

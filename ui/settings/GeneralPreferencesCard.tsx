@@ -1,4 +1,4 @@
-import { Bell, History, Image, MessageCircle, Type, Volume2, Zap, type LucideIcon } from 'lucide-react';
+import { Bell, History, Image, LogIn, MessageCircle, SpellCheck, Type, Volume2, Zap, type LucideIcon } from 'lucide-react';
 import { useId } from 'react';
 import { preferences, type PreferenceKey } from '../state/preferences';
 import { useTheme } from '../theme/useTheme';
@@ -14,6 +14,8 @@ type SwitchKey = Extract<
   | 'enableSoundNotification'
   | 'enableChatHistory'
   | 'enablePretext'
+  | 'enableSpellCheck'
+  | 'rejoinRoomsAtStart'
 >;
 
 export const GENERAL_PREFERENCES: readonly { key: SwitchKey; label: string; description: string; Icon: LucideIcon }[] = [
@@ -25,6 +27,13 @@ export const GENERAL_PREFERENCES: readonly { key: SwitchKey; label: string; desc
   { key: 'enableSoundNotification', label: 'Sonidos de Alerta', description: 'Sonido al recibir notificaciones', Icon: Volume2 },
   { key: 'enableChatHistory', label: 'Historial de Mensajes', description: 'Permitir volver a ver tus mensajes anteriores', Icon: History },
   { key: 'enablePretext', label: 'Habilitar Pre-texto', description: 'Enviar mensajes con formato personalizado', Icon: Type },
+  { key: 'enableSpellCheck', label: 'Corrector ortográfico', description: 'Subrayar las palabras mal escritas mientras escribes', Icon: SpellCheck },
+  {
+    key: 'rejoinRoomsAtStart',
+    label: 'Volver a entrar en las salas al iniciar',
+    description: 'Al abrir el programa, entrar de nuevo en las salas en las que estabas',
+    Icon: LogIn,
+  },
 ];
 
 function PreferenceRow({ entry }: { entry: (typeof GENERAL_PREFERENCES)[number] }) {

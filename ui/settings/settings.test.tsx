@@ -239,13 +239,17 @@ describe('appearance controls', () => {
     render(<SettingsPage />);
     const switches = screen.getAllByRole('switch');
     // The general switches, then the history card's "Guardar historial".
-    expect(switches.map((s) => s.getAttribute('aria-checked'))).toEqual(['true', 'true', 'true', 'true', 'true', 'true', 'true', 'false', 'true']);
+    expect(switches.map((s) => s.getAttribute('aria-checked'))).toEqual(['true', 'true', 'true', 'true', 'true', 'true', 'true', 'false', 'true', 'true', 'true']);
     const buzzes = screen.getByRole('switch', { name: 'Zumbidos' });
     fireEvent.click(buzzes);
     expect(preferences.getState().enableBuzzes).toBe(false);
     expect(buzzes.getAttribute('aria-checked')).toBe('false');
     fireEvent.click(screen.getByRole('switch', { name: 'Habilitar Pre-texto' }));
     expect(preferences.getState().enablePretext).toBe(true);
+    fireEvent.click(screen.getByRole('switch', { name: 'Corrector ortográfico' }));
+    expect(preferences.getState().enableSpellCheck).toBe(false);
+    fireEvent.click(screen.getByRole('switch', { name: 'Volver a entrar en las salas al iniciar' }));
+    expect(preferences.getState().rejoinRoomsAtStart).toBe(false);
   });
 
   it('"Imágenes de Internet": Preguntar, Siempre, Nunca as one choice; a kept site can be removed', () => {

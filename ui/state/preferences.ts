@@ -57,6 +57,10 @@ export interface PreferencesData {
   /** Hosts whose pictures load without asking ("Siempre desde este sitio"). */
   remotePictureHosts: string[];
   proxy: ProxyPreference;
+  /** The web view's spell checker underlines misspelt words in the composer. */
+  enableSpellCheck: boolean;
+  /** The rooms joined when the program was closed are joined again at start. */
+  rejoinRoomsAtStart: boolean;
 }
 
 export type PreferenceKey = keyof PreferencesData;
@@ -108,6 +112,8 @@ export function defaultPreferences(): PreferencesData {
     remotePictures: 'ask',
     remotePictureHosts: [],
     proxy: { ...defaultProxy },
+    enableSpellCheck: true,
+    rejoinRoomsAtStart: true,
   };
 }
 

@@ -14,6 +14,8 @@ export const STORAGE_KEYS = {
   chatroomsBackup: 'chatrooms.backup',
   /** Servers that answered a discovery run before. */
   cachedServers: 'ares:cached_servers',
+  /** The joined rooms and the one on screen, joined again at the next start. */
+  openRooms: 'open-rooms',
 } as const;
 
 export type StorageKey = (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS];

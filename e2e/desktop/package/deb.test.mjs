@@ -59,7 +59,8 @@ describe('the Debian package', () => {
     const depends = fields.Depends.split(',').map((d) => d.trim().split(' ')[0]);
     // Computed from the program by dpkg-shlibdeps, and named for what it loads at run time.
     for (const name of ['libc6', 'libgtk-3-0', 'libwebkit2gtk-4.1-0', 'libssl3', 'libbrotli1', 'libnotify4',
-      'gstreamer1.0-plugins-base', 'gstreamer1.0-plugins-good', 'gstreamer1.0-plugins-bad', 'gstreamer1.0-libav', 'libgl1-mesa-dri']) {
+      'gstreamer1.0-plugins-base', 'gstreamer1.0-plugins-good', 'gstreamer1.0-plugins-bad', 'gstreamer1.0-libav', 'libgl1-mesa-dri',
+      'hunspell-es', 'hunspell-en-us']) {
       assert.ok(depends.includes(name), `Depends names ${name}: ${fields.Depends}`);
     }
 

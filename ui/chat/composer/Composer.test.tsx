@@ -140,6 +140,13 @@ describe('typing and sending', () => {
     expect(input().value).toBe('a!');
   });
 
+  it('the input is spell checked while "Corrector ortográfico" is on', () => {
+    renderComposer();
+    expect(input().getAttribute('spellcheck')).toBe('true');
+    act(() => preferences.setState({ enableSpellCheck: false }));
+    expect(input().getAttribute('spellcheck')).toBe('false');
+  });
+
   it('with the history switched off there are no arrows and Up does nothing', () => {
     preferences.setState({ enableChatHistory: false });
     inputHistoryStore.getState().setHistory({ id: ROOM, message: 'viejo' });

@@ -1,6 +1,7 @@
 // The one-line input: the only part of the composer that a keystroke redraws.
 import { ArrowDown, ArrowUp } from 'lucide-react';
 import type { KeyboardEvent } from 'react';
+import { preferences } from '../../state/preferences';
 import { useTheme } from '../../theme/useTheme';
 import { useChat, useChatText, useHistoryEnabled } from './ChatProvider';
 import { IconButton } from '../../shared/IconButton';
@@ -9,6 +10,7 @@ export function MessageInput() {
   const { text, setText } = useChatText();
   const { browseHistory, submit } = useChat();
   const historyOn = useHistoryEnabled();
+  const spellCheck = preferences((s) => s.enableSpellCheck);
   const { theme, primary } = useTheme();
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
@@ -31,6 +33,7 @@ export function MessageInput() {
         data-testid="message-input"
         type="text"
         autoComplete="off"
+        spellCheck={spellCheck}
         placeholder="Escribe algo"
         aria-label="Escribe algo"
         value={text}

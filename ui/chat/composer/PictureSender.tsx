@@ -1,6 +1,7 @@
 // The picture button's hidden file chooser and the "Enviar Imagen" dialog.
 import { Image as ImageIcon, Loader2, Send, X } from 'lucide-react';
 import { useCallback, useRef, useState, type FormEvent, type ReactNode } from 'react';
+import { preferences } from '../../state/preferences';
 import { useTheme } from '../../theme/useTheme';
 import { useImagePicker } from '../../shared/useImagePicker';
 import { useDialogFocus } from '../../shared/useDialogFocus';
@@ -43,6 +44,7 @@ interface PictureDialogProps {
 
 export function PictureDialog({ file, previewUrl, busy, onClose }: PictureDialogProps) {
   const { theme, primary } = useTheme();
+  const spellCheck = preferences((s) => s.enableSpellCheck);
   const [comment, setComment] = useState('');
   const [sending, setSending] = useState(false);
   const card = useRef<HTMLDivElement>(null);
@@ -93,6 +95,7 @@ export function PictureDialog({ file, previewUrl, busy, onClose }: PictureDialog
             id="imageComment"
             type="text"
             autoComplete="off"
+            spellCheck={spellCheck}
             placeholder="Añade un comentario..."
             aria-label="Añade un comentario..."
             value={comment}
