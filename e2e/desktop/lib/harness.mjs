@@ -3,7 +3,7 @@
 // throw-away XDG folders are already set up there.
 import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdirSync, existsSync, readdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, existsSync, readdirSync, readFileSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -37,13 +37,30 @@ export async function waitFor(check, { timeout = 10_000, interval = 50, what = '
   }
 }
 
+/**
+ * The environment of a driver's programs. Each driver gets a profile of its
+ * own (a first run), so what one test file leaves behind (joined rooms, which
+ * the program joins again at start, a nickname, a directory) never reaches
+ * the next; the programs of one driver share it, so a test can quit and start
+ * again on the same profile. A test that set XDG folders of its own keeps them.
+ */
+function driverEnvironment() {
+  const shared = process.env.VELMORA_PROFILE;
+  if (!shared || process.env.XDG_DATA_HOME !== path.join(shared, 'data')) return process.env;
+  const profile = mkdtempSync(path.join(shared, 'driver-'));
+  const env = { ...process.env };
+  for (const dir of ['DATA', 'CACHE', 'CONFIG']) env[`XDG_${dir}_HOME`] = path.join(profile, dir.toLowerCase());
+  return env;
+}
+
 /** One WebKitWebDriver process for a test file. */
 export class Driver {
   static async start() {
     const port = await freePort();
+    const env = driverEnvironment();
     const child = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
       stdio: ['ignore', 'pipe', 'pipe'],
-      env: process.env,
+      env,
     });
     let log = '';
     child.stdout.on('data', (d) => (log += d));
@@ -57,13 +74,15 @@ export class Driver {
         return false;
       }
     }, { what: 'WebKitWebDriver', timeout: 15_000 });
-    return new Driver(child, url, () => log);
+    return new Driver(child, url, () => log, env);
   }
 
-  constructor(child, url, log) {
+  constructor(child, url, log, env = process.env) {
     this.child = child;
     this.url = url;
     this.log = log;
+    /** The environment its programs run in (XDG_DATA_HOME: their profile's data folder). */
+    this.env = env;
   }
 
   /**

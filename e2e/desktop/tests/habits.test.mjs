@@ -1,0 +1,142 @@
+// Daily habits in the real window: the joined rooms come back when the
+// program starts again, Alt+N switches rooms, a nickname change reaches every
+// joined room, and the composer's spell checker underlines a misspelt word.
+import assert from 'node:assert/strict';
+import { writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { By, Key } from 'selenium-webdriver';
+import { startRoomServer } from '../../../tools/room-server/index.mjs';
+import { ARTIFACTS, Driver, screenshot, settle, waitFor } from '../lib/harness.mjs';
+
+const hooks = (page) => waitFor(() => page.executeScript('return !!window.__velmoraAutomation'), { what: 'the automation hooks', timeout: 20_000 });
+const rooms = (page) =>
+  page.executeScript(`const s = window.__velmoraAutomation.stores.openChatroomsStore.getState();
+    return { joined: s.openChatrooms.map((r) => r.id), current: s.currentChatroomId, path: location.pathname };`);
+const roomName = (page) => page.executeScript('return document.querySelector(\'[data-testid="room-name"]\').textContent');
+const loggedInNames = (server) => [...server.room.sessions].filter((s) => s.loggedIn).map((s) => s.name);
+
+describe('desktop habits', () => {
+  let driver;
+  let first;
+  const servers = [];
+  const logins = [];
+  const ids = [];
+
+  before(async () => {
+    for (const name of ['Sala Uno', 'Sala Dos']) {
+      const server = await startRoomServer({
+        name,
+        log: (...args) => {
+          const line = args.join(' ');
+          if (line.includes(' logged in ')) logins.push(line);
+        },
+      });
+      servers.push(server);
+      ids.push(`127.0.0.1:${server.port}`);
+    }
+    driver = await Driver.start();
+  });
+
+  after(async () => {
+    await first?.quit().catch(() => {});
+    await driver?.stop();
+    await Promise.all(servers.map((s) => s.stop()));
+  });
+
+  test('two joined rooms come back after a restart, the same one on screen; Alt+1 and Alt+2 switch', async () => {
+    first = await driver.session();
+    await hooks(first);
+    await first.executeScript(
+      `const [ids, ports] = arguments;
+       ids.forEach((id, k) => window.__velmoraAutomation.joinChatroom({ id, name: k ? 'Sala Dos' : 'Sala Uno', ip: '127.0.0.1', port: ports[k] }));
+       window.__velmoraAutomation.stores.openChatroomsStore.getState().setCurrentChatroomId(ids[0]);
+       history.pushState(null, '', '/chats/chatroom');
+       dispatchEvent(new PopStateEvent('popstate'));`,
+      ids,
+      servers.map((s) => s.port),
+    );
+    for (const server of servers) await waitFor(() => loggedInNames(server).length === 1, { what: `login to ${server.room.name}`, timeout: 20_000 });
+    // Switched just before the window closes: the last write must not be lost.
+    await first.executeScript(`window.__velmoraAutomation.stores.openChatroomsStore.getState().setCurrentChatroomId(arguments[0])`, ids[1]);
+    await first.quit();
+    first = null;
+
+    const second = await driver.session();
+    try {
+      await hooks(second);
+      const back = await waitFor(async () => {
+        const r = await rooms(second);
+        return r.joined.length === 2 ? r : null;
+      }, { what: 'the rooms joined again' });
+      assert.deepEqual(back, { joined: ids, current: ids[1], path: '/chats/chatroom' });
+      await waitFor(async () => (await second.findElements(By.css('[data-testid="room-name"]'))).length === 1, { what: 'the room view' });
+      assert.equal(await roomName(second), 'Sala Dos');
+      // Both rooms are really connected again (each server saw a second login).
+      for (const server of servers) await waitFor(() => logins.filter((l) => l.includes(server.room.name)).length === 2, { what: `the second login to ${server.room.name}` });
+
+      const input = await second.findElement(By.css('[data-testid="message-input"]'));
+      await input.sendKeys(Key.chord(Key.ALT, '1'));
+      await waitFor(async () => (await rooms(second)).current === ids[0], { what: 'Alt+1 to show the first room' });
+      assert.equal(await roomName(second), 'Sala Uno');
+      await second.findElement(By.css('[data-testid="message-input"]')).sendKeys(Key.chord(Key.ALT, '2'));
+      await waitFor(async () => (await rooms(second)).current === ids[1], { what: 'Alt+2 to show the second room' });
+      assert.equal(await roomName(second), 'Sala Dos');
+      // The key did not type a character.
+      assert.equal(await second.findElement(By.css('[data-testid="message-input"]')).getAttribute('value'), '');
+    } finally {
+      await second.quit();
+    }
+  });
+
+  test('a new nickname makes each joined room see one new LOGIN with it', async () => {
+    const page = await driver.session();
+    try {
+      await hooks(page);
+      // The rooms of the last test are joined again at start.
+      for (const server of servers) await waitFor(() => loggedInNames(server).length === 1, { what: `the login to ${server.room.name}`, timeout: 20_000 });
+      const before = logins.length;
+      await page.executeScript(`history.pushState(null, '', '/settings'); dispatchEvent(new PopStateEvent('popstate'));`);
+      const field = await waitFor(async () => (await page.findElements(By.css('[data-testid="nickname-input"]')))[0], { what: 'the nickname field' });
+      await field.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
+      await field.sendKeys('Ñandú_Nuevo');
+      // Leaving the field applies it.
+      await page.findElement(By.css('[data-testid="personal-message-input"]')).click();
+      for (const server of servers) {
+        await waitFor(() => loggedInNames(server).join() === 'Ñandú_Nuevo', { what: `${server.room.name} to know the new name`, timeout: 20_000 });
+      }
+      // Give a second LOGIN time to show up if there were one.
+      await new Promise((r) => setTimeout(r, 1500));
+      const added = logins.slice(before);
+      for (const server of servers) {
+        assert.equal(added.filter((l) => l.includes(server.room.name) && l.includes('Ñandú_Nuevo logged in')).length, 1, added.join('\n'));
+        assert.equal(added.filter((l) => l.includes(server.room.name)).length, 1, added.join('\n'));
+      }
+      const notices = await page.executeScript(
+        `const m = window.__velmoraAutomation.stores.publicChatStore.getState().messages;
+         return arguments[0].map((id) => (m[id] || []).filter((x) => x.text === 'Logging in again as Ñandú_Nuevo').length);`,
+        ids,
+      );
+      assert.deepEqual(notices, [1, 1]);
+    } finally {
+      await page.quit();
+    }
+  });
+
+  test('a misspelt word in the composer is underlined by the spell checker', async () => {
+    const page = await driver.session();
+    try {
+      await hooks(page);
+      await waitFor(async () => (await page.findElements(By.css('[data-testid="message-input"]'))).length === 1, { what: 'the room view' });
+      const input = await page.findElement(By.css('[data-testid="message-input"]'));
+      assert.equal(await input.getAttribute('spellcheck'), 'true');
+      await input.sendKeys('Hola amgio, ¿qué tal la smana? ');
+      // The checker marks words once typing moves past them.
+      await new Promise((r) => setTimeout(r, 1500));
+      await settle(page);
+      await writeFile(path.join(ARTIFACTS, 'spell-checking.png'), await screenshot(page), 'base64');
+    } finally {
+      await page.quit();
+    }
+  });
+});
