@@ -1,9 +1,11 @@
 // The three buttons beside the title: add a room by hand, discover rooms,
 // empty the directory.
 import { CirclePlus, RefreshCw, Trash2 } from 'lucide-react';
+import { useState } from 'react';
 import { IconButton } from '../shared/IconButton';
 import { chatroomsStore } from '../state/chatroomsStore';
 import { useTheme } from '../theme/useTheme';
+import { DeleteAllDialog } from './DeleteAllDialog';
 import { discovery, useDiscoveryBusy } from './discovery';
 import { UdpConsentDialog } from './UdpConsentDialog';
 
@@ -14,6 +16,8 @@ export function DiscoveryToolbar() {
   const busy = useDiscoveryBusy();
   const toggleForm = chatroomsStore((s) => s.toggleForm);
   const updateChatrooms = chatroomsStore((s) => s.updateChatrooms);
+  const count = chatroomsStore((s) => s.chatrooms.length);
+  const [confirming, setConfirming] = useState(false);
   const button = 'flex items-center justify-center rounded-lg p-1.5 transition-colors';
   return (
     <div className="flex items-center gap-2" role="toolbar" aria-label="Salas">
@@ -30,7 +34,15 @@ export function DiscoveryToolbar() {
       >
         <RefreshCw size={16} aria-hidden="true" className={busy ? 'animate-spin' : ''} />
       </button>
-      <IconButton label="Eliminar todas las salas" icon={Trash2} size={16} onClick={() => updateChatrooms(NO_ROOMS)} className={`${button} bg-red-500/10 text-red-500 hover:bg-red-500/20`} />
+      <IconButton
+        label="Eliminar todas las salas"
+        icon={Trash2}
+        size={16}
+        // With nothing to delete there is nothing to ask.
+        onClick={() => count > 0 && setConfirming(true)}
+        className={`${button} bg-red-500/10 text-red-500 hover:bg-red-500/20`}
+      />
+      {confirming ? <DeleteAllDialog count={count} onConfirm={() => updateChatrooms(NO_ROOMS)} onClose={() => setConfirming(false)} /> : null}
       <UdpConsentDialog />
     </div>
   );

@@ -15,7 +15,8 @@ import { networkTextFontStack } from '../theme/fonts';
 import type { PrimaryThemeName } from '../theme/palettes';
 import { useTheme } from '../theme/useTheme';
 import { isJoinablePort, isVelmoraServer, serverBadge } from './listing';
-import { deleteFromDirectory, joinFromDirectory } from './roomActions';
+import { notify } from '../notify/notify';
+import { deleteFromDirectory, joinFromDirectory, undoDelete } from './roomActions';
 
 // The idle "Unirse" fills with the primary colour under the pointer (written
 // out so the style generator finds every class).
@@ -40,7 +41,9 @@ export const RoomCard = memo(function RoomCard({ room, pinned }: { room: Directo
   const pinLabel = pinned ? 'Desfijar sala' : 'Fijar sala';
 
   const remove = () => {
-    if (deleteFromDirectory(room.id).wasCurrent) navigate(ROUTES.chats);
+    const deleted = deleteFromDirectory(room.id);
+    if (deleted.wasCurrent) navigate(ROUTES.chats);
+    void notify(`Sala "${name}" eliminada.`, { type: 'info', action: { label: 'Deshacer', run: () => undoDelete(deleted) } });
   };
   const goToRoom = () => {
     openChatroomsStore.getState().setCurrentChatroomId(room.id);

@@ -48,6 +48,8 @@ export interface ChatroomsActions {
   replaceDiscoveredChatrooms(found: ReadonlySet<string>): void;
   updateChatrooms(records: Partial<DirectoryRecord>[]): void;
   deleteChatroom(id: string): void;
+  /** Undoing a delete: the record back at its former place (or replacing one found again meanwhile). */
+  restoreChatroom(record: DirectoryRecord, index: number): void;
   togglePinnedChatroom(id: string): void;
 }
 
@@ -223,6 +225,15 @@ export function createChatroomsStore(getStorage?: () => Storage | undefined) {
           const list = get().chatrooms;
           if (!list.some((r) => r.id === id)) return;
           set({ chatrooms: list.filter((r) => r.id !== id) });
+        },
+        restoreChatroom: (record, index) => {
+          const list = get().chatrooms;
+          if (list.some((r) => r.id === record.id)) {
+            set({ chatrooms: list.map((r) => (r.id === record.id ? record : r)) });
+            return;
+          }
+          const at = Math.max(0, Math.min(index, list.length));
+          set({ chatrooms: [...list.slice(0, at), record, ...list.slice(at)] });
         },
         togglePinnedChatroom: (id) =>
           set((s) => ({

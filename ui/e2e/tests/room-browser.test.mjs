@@ -178,13 +178,36 @@ describe('the room browser', () => {
       assert.ok(now.pins.includes(latinaId), 'the pin stays for when the room is found again');
       await waitFor(() => !loggedIn(latina), { what: 'Sala Latina to see us leave' });
 
+      // "Deshacer" on the notice puts the record back in its place, pinned, and joins the room again.
+      const roomsBefore = now.rooms;
+      await page.getByRole('button', { name: 'Deshacer' }).click();
+      await waitFor(() => loggedIn(latina), { what: 'Sala Latina to see us come back', timeout: 15_000 });
+      now = await stores(page);
+      assert.ok(now.rooms.includes(latinaId));
+      assert.equal(now.rooms.length, roomsBefore.length + 1);
+      assert.ok(now.joined.includes(latinaId));
+      assert.ok(now.pins.includes(latinaId));
+      // Deleted again, from the browser (not on screen now): it stays on the page.
+      await page.click('[data-testid="rail-item-/chatrooms"]');
+      await card(page, 'Sala Latina').getByRole('button', { name: 'Eliminar sala' }).click();
+      assert.equal(new URL(page.url()).pathname, '/chatrooms');
+      await waitFor(() => !loggedIn(latina), { what: 'Sala Latina to see us leave again' });
+
       // Deleting a room that is not on screen stays on the page.
       await page.click('[data-testid="rail-item-/chatrooms"]');
       await card(page, 'Puerto Roto').getByRole('button', { name: 'Eliminar sala' }).click();
       assert.equal(new URL(page.url()).pathname, '/chatrooms');
 
-      // "Eliminar todas las salas" empties the directory; joined rooms and pins stay.
+      // "Eliminar todas las salas" asks first, naming how many; "Cancelar" keeps them.
+      const left = (await stores(page)).rooms.length;
       await page.getByRole('button', { name: 'Eliminar todas las salas' }).click();
+      const confirm = page.getByRole('alertdialog');
+      assert.match(await confirm.textContent(), new RegExp(`Se eliminarán ${left} salas? de la lista`));
+      await confirm.getByRole('button', { name: 'Cancelar' }).click();
+      assert.equal((await stores(page)).rooms.length, left);
+      // Confirmed, it empties the directory; joined rooms and pins stay.
+      await page.getByRole('button', { name: 'Eliminar todas las salas' }).click();
+      await page.getByRole('alertdialog').getByRole('button', { name: /^Eliminar \d+ salas?$/ }).click();
       await page.getByText('No se encontraron salas.').waitFor();
       now = await stores(page);
       assert.deepEqual(now.rooms, []);

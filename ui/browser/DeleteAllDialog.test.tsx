@@ -1,0 +1,57 @@
+// "Eliminar todas las salas" asks first, naming how many rooms go.
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { chatroomsStore, type DirectoryRecord } from '../state/chatroomsStore';
+import { openChatroomsStore } from '../state/openChatroomsStore';
+import { joinChatroom, resetRoomStores } from '../state/rooms';
+import { roomCountText } from './DeleteAllDialog';
+import { DiscoveryToolbar } from './DiscoveryToolbar';
+
+const record = (port: number): DirectoryRecord => ({ id: `127.0.0.1:${port}`, name: `Sala ${port}`, ip: '127.0.0.1', port, topic: '', users: 0, lastUpdate: '', server: '' });
+const deleteAll = () => fireEvent.click(screen.getByRole('button', { name: 'Eliminar todas las salas' }));
+
+beforeEach(() => {
+  resetRoomStores();
+  chatroomsStore.setState({ chatrooms: [record(1), record(2), record(3)], pinnedChatrooms: ['127.0.0.1:2'] });
+});
+
+afterEach(() => cleanup());
+
+describe('deleting every room', () => {
+  it.each([
+    [1, '1 sala'],
+    [3, '3 salas'],
+  ])('%i reads "%s"', (n, text) => expect(roomCountText(n)).toBe(text));
+
+  it('asks, naming how many; "Cancelar" and Escape keep them all', () => {
+    render(<DiscoveryToolbar />);
+    deleteAll();
+    expect(screen.getByTestId('delete-all-text').textContent).toContain('Se eliminarán 3 salas de la lista');
+    // The safe answer has the focus.
+    expect(document.activeElement?.textContent).toBe('Cancelar');
+    fireEvent.click(screen.getByRole('button', { name: 'Cancelar' }));
+    expect(screen.queryByRole('alertdialog')).toBeNull();
+    deleteAll();
+    fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
+    expect(screen.queryByRole('alertdialog')).toBeNull();
+    expect(chatroomsStore.getState().chatrooms).toHaveLength(3);
+  });
+
+  it('confirmed, the directory empties; pins and joined rooms stay', () => {
+    joinChatroom(record(1));
+    render(<DiscoveryToolbar />);
+    deleteAll();
+    fireEvent.click(screen.getByRole('button', { name: 'Eliminar 3 salas' }));
+    expect(chatroomsStore.getState().chatrooms).toEqual([]);
+    expect(chatroomsStore.getState().pinnedChatrooms).toEqual(['127.0.0.1:2']);
+    expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual(['127.0.0.1:1']);
+    expect(screen.queryByRole('alertdialog')).toBeNull();
+  });
+
+  it('with no room in the list nothing is asked', () => {
+    act(() => chatroomsStore.setState({ chatrooms: [] }));
+    render(<DiscoveryToolbar />);
+    deleteAll();
+    expect(screen.queryByRole('alertdialog')).toBeNull();
+  });
+});
