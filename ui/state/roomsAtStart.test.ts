@@ -11,7 +11,9 @@ beforeEach(() => localStorage.clear());
 describe('remembered rooms', () => {
   it('come back in order with the one on screen; nothing else of the records is kept', () => {
     rememberRooms({ openChatrooms: [{ ...b, supportsvelmora: true, version: 'II' } as typeof b, a], currentChatroomId: a.id });
-    expect(JSON.parse(localStorage.getItem(STORAGE_KEYS.openRooms)!)).toEqual({ version: 1, rooms: [b, a], current: a.id });
+    const { id: _b, ...bAddress } = b;
+    const { id: _a, ...aAddress } = a;
+    expect(JSON.parse(localStorage.getItem(STORAGE_KEYS.openRooms)!)).toEqual({ version: 1, rooms: [bAddress, aAddress], current: a.id });
     expect(readRememberedRooms()).toEqual({ rooms: [b, a], current: a.id });
   });
 
@@ -40,7 +42,6 @@ describe('remembered rooms', () => {
         { ...b, port: 70000 },
         { ...b, port: '5002' },
         { ...b, ip: '   ' },
-        { ...b, id: 7 },
         'text',
         { ...a, name: 'otra vez' },
         { ...b, name: 42 },
@@ -52,6 +53,17 @@ describe('remembered rooms', () => {
     const many = Array.from({ length: REMEMBERED_ROOMS_LIMIT + 5 }, (_, k) => ({ ...a, id: `10.0.0.1:${k + 1}`, port: k + 1 }));
     store({ version: 1, rooms: many, current: null });
     expect(readRememberedRooms()!.rooms).toHaveLength(REMEMBERED_ROOMS_LIMIT);
+  });
+
+  it('identities are made again from the address, so a room stored in another form joins as address:port', () => {
+    store({ version: 1, rooms: [{ name: 'Vieja', ip: ' Host.Example ', port: 5001 }, { name: 'Seis', ip: '::1', port: 5002 }], current: 'host.example:5001' });
+    expect(readRememberedRooms()).toEqual({
+      rooms: [
+        { id: 'host.example:5001', name: 'Vieja', ip: 'Host.Example', port: 5001 },
+        { id: '[::1]:5002', name: 'Seis', ip: '::1', port: 5002 },
+      ],
+      current: 'host.example:5001',
+    });
   });
 
   it('a storage that refuses writes is only logged', () => {

@@ -3,6 +3,7 @@
 // once more when the page goes away, and joined again, in the same order, at
 // the next start (while "Volver a entrar en las salas al iniciar" is on).
 import { defaultStorage, isPlainObject } from './persistStorage';
+import { roomIdOf } from './roomIdentity';
 import type { RoomRecord } from './types';
 import { STORAGE_KEYS } from './storageKeys';
 
@@ -21,13 +22,20 @@ export interface RememberedRooms {
 const NAME_LIMIT = 256;
 const ADDRESS_LIMIT = 255;
 
+/** A stored room, its identity made again from its address (the one rule for every way a room is reached). */
 function readRoom(value: unknown): RememberedRoom | null {
   if (!isPlainObject(value)) return null;
-  const { id, name, ip, port } = value;
-  if (typeof id !== 'string' || id === '' || id.length > ADDRESS_LIMIT + 7) return null;
+  const { name, ip, port } = value;
   if (typeof ip !== 'string' || ip.trim() === '' || ip.length > ADDRESS_LIMIT) return null;
   if (typeof port !== 'number' || !Number.isInteger(port) || port < 1 || port > 65535) return null;
-  return { id, name: typeof name === 'string' ? name.slice(0, NAME_LIMIT) : id, ip, port };
+  const id = roomIdOf(ip, port);
+  return { id, name: typeof name === 'string' ? name.slice(0, NAME_LIMIT) : id, ip: ip.trim(), port };
+}
+
+/** The identity a stored "address:port" stands for (an IPv6 address keeps its brackets). */
+function roomIdOfStored(text: string): string {
+  const colon = text.lastIndexOf(':');
+  return colon < 0 ? text : roomIdOf(text.slice(0, colon).replace(/^\[(.*)\]$/, '$1'), text.slice(colon + 1));
 }
 
 /** The remembered rooms, or null when there are none (absent, unreadable or of another version). */
@@ -51,7 +59,7 @@ export function readRememberedRooms(storage: Storage | undefined = defaultStorag
     const room = readRoom(entry);
     if (room && !rooms.some((r) => r.id === room.id)) rooms.push(room);
   }
-  const current = typeof stored.current === 'string' && rooms.some((r) => r.id === stored.current) ? stored.current : null;
+  const current = typeof stored.current === 'string' ? (rooms.find((r) => r.id === roomIdOfStored(stored.current as string))?.id ?? null) : null;
   return { rooms, current };
 }
 
@@ -60,8 +68,10 @@ export function rememberRooms(
   state: { openChatrooms: readonly RememberedRoom[]; currentChatroomId: string | null },
   storage: Storage | undefined = defaultStorage(),
 ): void {
-  const rooms = state.openChatrooms.slice(0, REMEMBERED_ROOMS_LIMIT).map(({ id, name, ip, port }) => ({ id, name, ip, port }));
-  const current = rooms.some((r) => r.id === state.currentChatroomId) ? state.currentChatroomId : null;
+  const joined = state.openChatrooms.slice(0, REMEMBERED_ROOMS_LIMIT);
+  const rooms = joined.map(({ name, ip, port }) => ({ name, ip, port }));
+  const shown = joined.find((r) => r.id === state.currentChatroomId);
+  const current = shown ? roomIdOf(shown.ip, shown.port) : null;
   try {
     storage?.setItem(STORAGE_KEYS.openRooms, JSON.stringify({ version: REMEMBERED_ROOMS_VERSION, rooms, current }));
   } catch (error) {
