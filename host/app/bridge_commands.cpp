@@ -3,13 +3,15 @@
 namespace velmora {
 
 CommandTable bridge_commands(const RoomCommands& rooms, NotificationService& notifications, const LinkOpener& opener,
-                             const HistoryCommands& history, ProxyService& proxies) {
+                             const HistoryCommands& history, ProxyService& proxies,
+                             const PictureCommands& pictures) {
     CommandTable table;
     rooms.add_to(table);
     notifications.add_to(table);
     opener.add_to(table);
     history.add_to(table);
     proxies.add_to(table);
+    pictures.add_to(table);
     return table;
 }
 

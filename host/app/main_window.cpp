@@ -4,6 +4,7 @@
 
 #include "app/app_scheme.h"
 #include "app/bridge_commands.h"
+#include "app/clipboard_picture.h"
 #include "app/save_dialog.h"
 
 namespace velmora {
@@ -42,8 +43,12 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, const Ro
         std::move(history), [window = GTK_WINDOW(window_)](std::string suggested, auto chosen) {
             pick_save_path(window, "Exportar historial", suggested, std::move(chosen));
         });
+    // WebKitGTK hands a page no picture data on paste: the page asks for it.
+    pictures_ = std::make_unique<PictureCommands>([window = window_](std::function<void(ClipboardPicture)> done) {
+        read_clipboard_picture(window, std::move(done));
+    });
     policy_ = std::make_unique<WebViewPolicy>(view, *opener_);
-    bridge_.attach(web_view_, bridge_commands(rooms, *notifications_, *opener_, *history_, *proxies_));
+    bridge_.attach(web_view_, bridge_commands(rooms, *notifications_, *opener_, *history_, *proxies_, *pictures_));
 }
 
 MainWindow::~MainWindow() {

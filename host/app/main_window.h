@@ -11,6 +11,7 @@
 #include "app/history_commands.h"
 #include "app/link_opener.h"
 #include "app/notification_service.h"
+#include "app/picture_commands.h"
 #include "app/proxy_service.h"
 #include "app/room_commands.h"
 #include "app/web_view.h"
@@ -68,6 +69,7 @@ private:
     unsigned close_timeout_ = 0;   // a page that does not answer a close in time is closed anyway
     std::unique_ptr<LinkOpener> opener_;
     std::unique_ptr<HistoryCommands> history_;
+    std::unique_ptr<PictureCommands> pictures_;
     std::unique_ptr<WebViewPolicy> policy_;
 };
 

@@ -15,6 +15,7 @@ import { useTheme } from '../theme/useTheme';
 import { Composer } from './composer/Composer';
 import { useRoomSearchKey } from './history/RoomHistoryMenu';
 import { useEarlierLines } from './history/useEarlierLines';
+import { dragCarriesFiles, takeDroppedPicture } from './composer/offeredPictures';
 import { MessageList } from './MessageList';
 import { usePacedSelector } from './usePacedSelector';
 import { ConversationTabs } from './private/ConversationTabs';
@@ -62,7 +63,18 @@ export function RoomView() {
   }, [currentId]);
   if (currentId === null) return null;
   return (
-    <section data-testid="chatroom-page" data-room-view="" className={`relative flex h-full w-full min-w-0 flex-row ${theme.chatBg}`}>
+    <section
+      data-testid="chatroom-page"
+      data-room-view=""
+      className={`relative flex h-full w-full min-w-0 flex-row ${theme.chatBg}`}
+      // A picture file dropped anywhere on the room opens "Enviar Imagen".
+      onDragOver={(event) => {
+        if (dragCarriesFiles(event.dataTransfer)) event.preventDefault();
+      }}
+      onDrop={(event) => {
+        if (takeDroppedPicture(event.dataTransfer)) event.preventDefault();
+      }}
+    >
       <div data-testid="room-main" className="relative flex min-w-0 flex-1 flex-col">
         <RoomHeader id={currentId} name={name} wide={wide} />
         <ConversationTabs roomId={currentId} activeUserId={conversation?.userId ?? null} />

@@ -1,6 +1,11 @@
 // Generated from host/bridge/contract.json by ui/host/genBridgeContract.mjs
 // (npm run gen:bridge, also run by the build). Do not edit: change the contract.
 
+export interface PictureData {
+  data_url: string;
+  name: string;
+}
+
 export interface HistoryStatus {
   state: 'unset' | 'off' | 'ready' | 'stopped';
   reason: 'full' | 'readonly' | 'io' | 'corrupt' | 'newer' | 'other' | null;
@@ -151,6 +156,10 @@ export interface BridgeCommands {
   history_export: { args: { room: string; peer: string; name: string }; result: HistoryExport };
   /** Forgets the lines of one room, or every line when room is left out. */
   history_clear: { args: { room?: string }; result: null };
+  /** The picture on the desktop's clipboard as PNG (the web view gives a page none on paste); null when the clipboard holds no picture. Fails with the reason when it is larger than a picture may be. */
+  picture_from_clipboard: { args: Record<string, never>; result: PictureData | null };
+  /** A picture file dropped on the window as a file:// address: read only when it is a regular PNG or JPEG file of at most 32 MB; fails with the reason otherwise. */
+  picture_from_file: { args: { uri: string }; result: PictureData };
 }
 
 /** Every event the host emits, with its payload. */

@@ -15,6 +15,8 @@ export interface ImagePicker {
   mimeType: string | null;
   isProcessing: boolean;
   handleFileChange(event: ChangeEvent<HTMLInputElement>, callback?: (file: File) => void): Promise<void>;
+  /** The same preparation for a file that came another way (pasted, dropped). */
+  handleFile(file: File, callback?: (file: File) => void): Promise<void>;
   clearImage(): void;
 }
 
@@ -60,13 +62,8 @@ export function useImagePicker({ codec = browserPictureCodec, notify = defaultNo
     replace(null);
   }, [replace]);
 
-  const handleFileChange = useCallback(
-    async (event: ChangeEvent<HTMLInputElement>, callback?: (file: File) => void) => {
-      const input = event.target;
-      const chosen = input.files?.[0] ?? null;
-      // Reset at once so choosing the same file again fires another change.
-      input.value = '';
-      if (!chosen) return;
+  const handleFile = useCallback(
+    async (chosen: File, callback?: (file: File) => void) => {
       const choice = ++choiceRef.current;
       setProcessing(true);
       const result = await preparePicture(chosen, codec);
@@ -84,12 +81,24 @@ export function useImagePicker({ codec = browserPictureCodec, notify = defaultNo
     [codec, notify, replace],
   );
 
+  const handleFileChange = useCallback(
+    async (event: ChangeEvent<HTMLInputElement>, callback?: (file: File) => void) => {
+      const input = event.target;
+      const chosen = input.files?.[0] ?? null;
+      // Reset at once so choosing the same file again fires another change.
+      input.value = '';
+      if (chosen) await handleFile(chosen, callback);
+    },
+    [handleFile],
+  );
+
   return {
     file: picked?.file ?? null,
     previewUrl: picked?.previewUrl ?? null,
     mimeType: picked?.mimeType ?? null,
     isProcessing,
     handleFileChange,
+    handleFile,
     clearImage,
   };
 }

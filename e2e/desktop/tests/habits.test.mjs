@@ -2,11 +2,13 @@
 // program starts again, Alt+N switches rooms, a nickname change reaches every
 // joined room, and the composer's spell checker underlines a misspelt word.
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { startRoomServer } from '../../../tools/room-server/index.mjs';
+import { gradientPng, startRoomServer } from '../../../tools/room-server/index.mjs';
 import { ARTIFACTS, Driver, screenshot, settle, waitFor } from '../lib/harness.mjs';
 
 const hooks = (page) => waitFor(() => page.executeScript('return !!window.__velmoraAutomation'), { what: 'the automation hooks', timeout: 20_000 });
@@ -27,6 +29,8 @@ describe('desktop habits', () => {
     for (const name of ['Sala Uno', 'Sala Dos']) {
       const server = await startRoomServer({
         name,
+        // Product-aware: the composer offers pictures here.
+        version: 'II',
         log: (...args) => {
           const line = args.join(' ');
           if (line.includes(' logged in ')) logins.push(line);
@@ -120,6 +124,37 @@ describe('desktop habits', () => {
       assert.deepEqual(notices, [1, 1]);
     } finally {
       await page.quit();
+    }
+  });
+
+  test('a picture put on the clipboard and pasted into the composer opens "Enviar Imagen"', async () => {
+    const picture = path.join(ARTIFACTS, 'clipboard-picture.png');
+    await writeFile(picture, gradientPng(320, 240));
+    // xclip owns the clipboard until it is stopped (-quiet: in the foreground, so it is ours to stop).
+    const owner = spawn('xclip', ['-quiet', '-selection', 'clipboard', '-t', 'image/png', '-i', picture], { stdio: 'ignore' });
+    const page = await driver.session();
+    try {
+      await hooks(page);
+      const input = await waitFor(async () => (await page.findElements(By.css('[data-testid="message-input"]')))[0], { what: 'the composer' });
+      await waitFor(async () => page.executeScript(`return window.__velmoraAutomation.stores.openChatroomsStore.getState().openChatrooms.every((r) => r.supportsvelmora)`), {
+        what: 'the rooms to announce their media',
+      });
+      await input.sendKeys(Key.chord(Key.CONTROL, 'v'));
+      const dialog = await waitFor(async () => (await page.findElements(By.css('[data-testid="picture-dialog"]')))[0], { what: 'the "Enviar Imagen" dialog' });
+      assert.match(await page.executeScript('return arguments[0].textContent', dialog), /Enviar Imagen/);
+      // The preview is the pasted picture, prepared like a chosen one (it already fits 800 × 800).
+      const size = await waitFor(() =>
+        page.executeScript(`const img = document.querySelector('[data-testid="picture-dialog"] img');
+          return img && img.complete && img.naturalWidth ? [img.naturalWidth, img.naturalHeight] : null;`),
+      );
+      assert.deepEqual(size, [320, 240]);
+      assert.equal(await input.getAttribute('value'), '');
+      await settle(page);
+      await writeFile(path.join(ARTIFACTS, 'pasted-picture.png'), await screenshot(page), 'base64');
+    } finally {
+      await page.quit();
+      owner.kill('SIGTERM');
+      await Promise.race([once(owner, 'exit'), new Promise((r) => setTimeout(r, 2000))]);
     }
   });
 

@@ -51,7 +51,8 @@ protected:
                                 std::filesystem::path(::testing::TempDir()) / "velmora-never-opened.sqlite3", sink),
                             [](std::string, auto chosen) { chosen(std::nullopt); }};
     ProxyService proxies{state, [](const std::string&) -> RouteOrError { return ProxyRoute{}; }, nullptr};
-    CommandTable table = bridge_commands(rooms, notifications, opener, history, proxies);
+    PictureCommands pictures{[](std::function<void(ClipboardPicture)> done) { done({}); }};
+    CommandTable table = bridge_commands(rooms, notifications, opener, history, proxies, pictures);
     json commands = bridge_contract()["commands"];
 };
 

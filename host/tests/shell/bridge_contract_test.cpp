@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/history_commands.h"
+#include "app/picture_commands.h"
 #include "bridge/contract_file.h"
 #include "bridge/payloads.h"
 #include "history/history_service.h"
@@ -141,6 +142,9 @@ TEST(BridgeContract, AnswersAreOfTheListedResultTypes) {
         {"history_read", to_json(page)},
         {"history_read", to_json(history::LinePage{})},
         {"history_search", to_json(found)},
+        {"picture_from_file", to_json(PictureFile{"data:image/png;base64,iVBORw0KGgo=", "foto.png"})},
+        {"picture_from_clipboard", to_json(PictureFile{"data:image/png;base64,iVBORw0KGgo=", "portapapeles.png"})},
+        {"picture_from_clipboard", nullptr},
     };
     const Checker checker(bridge_contract());
     for (const auto& sample : samples) {

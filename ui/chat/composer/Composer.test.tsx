@@ -161,6 +161,7 @@ describe('the extras panel', () => {
   it('appends colour and style codes at the end of the text and stays open', () => {
     renderComposer();
     type('hola');
+    expect(screen.queryByTestId('formatting-preview')).toBeNull();
     openPanel();
     fireEvent.click(screen.getByRole('button', { name: 'Color de texto' }));
     expect(screen.getAllByRole('button', { name: /^#[0-9A-F]{6}$/ })).toHaveLength(46);
@@ -172,6 +173,9 @@ describe('the extras panel', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Cursiva' }));
     fireEvent.click(screen.getByRole('button', { name: 'Subrayado' }));
     expect(input().value).toBe('hola\u000307\u000512\u0006\u0006\u0009\u0007');
+    // The codes draw as boxes in the input: a line above shows the text as the room will.
+    expect(screen.getByTestId('formatting-preview').textContent).toContain('hola');
+    expect(screen.getByTestId('formatting-preview').textContent).not.toMatch(/[\u0003\u0005\u0006\u0007\u0009]/);
     expect(sent).toEqual([]);
     expect(screen.getByTestId('color-swatches').dataset.menu).toBe('bgColors');
   });

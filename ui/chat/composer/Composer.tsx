@@ -6,7 +6,9 @@ import { useTheme } from '../../theme/useTheme';
 import { ChatProvider, useChat, type ChatProviderProps } from './ChatProvider';
 import { ExtrasPanel } from './ExtrasPanel';
 import { FailedMediaList } from './FailedMediaList';
+import { FormattingPreview } from './FormattingPreview';
 import { MessageInput } from './MessageInput';
+import { OfferedPictures } from './PictureSender';
 import { RecordingInBar } from './RecorderPanel';
 
 const ExtrasButton = memo(function ExtrasButton() {
@@ -60,6 +62,8 @@ export const ComposerBar = memo(function ComposerBar() {
       <RecordingInBar />
       <Extras />
       <FailedMediaList />
+      <OfferedPictures />
+      <FormattingPreview />
       <div className="flex items-center gap-2">
         <MessageInput />
         <ExtrasButton />

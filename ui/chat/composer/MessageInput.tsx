@@ -4,6 +4,7 @@ import type { KeyboardEvent } from 'react';
 import { preferences } from '../../state/preferences';
 import { useTheme } from '../../theme/useTheme';
 import { useChat, useChatText, useHistoryEnabled } from './ChatProvider';
+import { takePastedPicture } from './offeredPictures';
 import { IconButton } from '../../shared/IconButton';
 
 export function MessageInput() {
@@ -39,6 +40,10 @@ export function MessageInput() {
         value={text}
         onChange={(e) => setText(e.target.value)}
         onKeyDown={onKeyDown}
+        onPaste={(event) => {
+          // A picture (or, inside the desktop program, a paste with no text) opens "Enviar Imagen".
+          if (takePastedPicture(event.clipboardData)) event.preventDefault();
+        }}
         className={`h-10 w-full rounded-full border px-4 text-sm outline-none focus:ring-2 ${primary.ring} ${theme.inputBg} ${historyOn ? 'pr-16' : ''}`}
       />
       {historyOn ? (

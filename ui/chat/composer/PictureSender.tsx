@@ -1,13 +1,24 @@
 // The picture button's hidden file chooser and the "Enviar Imagen" dialog.
 import { Image as ImageIcon, Loader2, Send, X } from 'lucide-react';
-import { useCallback, useRef, useState, type FormEvent, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { preferences } from '../../state/preferences';
 import { useTheme } from '../../theme/useTheme';
 import { useImagePicker } from '../../shared/useImagePicker';
 import { useDialogFocus } from '../../shared/useDialogFocus';
 import { ModalOverlay } from '../../shared/ModalOverlay';
+import { onOfferedPicture } from './offeredPictures';
 import { sendPicture } from './pictureSend';
 import { IconButton } from '../../shared/IconButton';
+
+/** Pictures pasted into the input or dropped on the room view open the same dialog. */
+export function OfferedPictures() {
+  const picker = useImagePicker();
+  const { handleFile } = picker;
+  useEffect(() => onOfferedPicture((file) => void handleFile(file)), [handleFile]);
+  return picker.previewUrl && picker.file ? (
+    <PictureDialog file={picker.file} previewUrl={picker.previewUrl} busy={picker.isProcessing} onClose={picker.clearImage} />
+  ) : null;
+}
 
 export function PictureSender({ children }: { children: (open: () => void) => ReactNode }) {
   // The chooser element as state, not a ref: the open function handed to

@@ -18,12 +18,21 @@ const PAGE_SIZE = 24;
 const SEARCH_DELAY_MS = 300;
 const GAP = 6;
 
-/** Sends a chosen GIF when its address is a secure picture address; true when it left. */
-export function sendGif(gif: GifResult): boolean {
-  if (!isPictureAddress(gif.originalUrl)) return false;
+export type GifOutcome = 'sent' | 'notPicture' | 'noRoom' | 'notConnected';
+
+/** What the picker says when a chosen GIF did not leave. */
+export const GIF_REFUSALS: Readonly<Record<Exclude<GifOutcome, 'sent'>, string>> = Object.freeze({
+  notPicture: 'Este GIF no se puede enviar: su dirección no es la de una imagen segura.',
+  noRoom: 'No hay ninguna sala en pantalla.',
+  notConnected: 'No hay conexión con la sala; el GIF no se envió.',
+});
+
+/** Sends a chosen GIF when its address is a secure picture address. */
+export function sendGif(gif: GifResult): GifOutcome {
+  if (!isPictureAddress(gif.originalUrl)) return 'notPicture';
   const target = currentTarget();
-  if (!target) return false;
-  return submitText(gif.originalUrl, { history: false, target: { roomId: target.roomId, peer: null } });
+  if (!target) return 'noRoom';
+  return submitText(gif.originalUrl, { history: false, target: { roomId: target.roomId, peer: null } }) ? 'sent' : 'notConnected';
 }
 
 function useWindowWidth(): number {
@@ -131,6 +140,24 @@ function masonry(items: GifResult[], columns: number, columnWidth: number): GifR
   return lists;
 }
 
+/**
+ * The attribution the GIF service's terms ask of every app that shows its
+ * results: drawn here (no picture fetched from the service for it).
+ */
+function PoweredByGiphy({ dark }: { dark: boolean }) {
+  return (
+    <div data-testid="giphy-attribution" className={`flex shrink-0 items-center justify-end gap-1 px-3 py-1.5 text-[10px] ${dark ? 'bg-black text-white' : 'bg-white text-black'}`}>
+      <span className="opacity-70">Powered by</span>
+      <span aria-hidden="true" className="inline-flex h-3 items-stretch">
+        {['#00ff99', '#00ccff', '#9933ff', '#ff6666', '#fff35c'].map((c) => (
+          <span key={c} className="w-[3px]" style={{ backgroundColor: c }} />
+        ))}
+      </span>
+      <span className="font-black tracking-wide">GIPHY</span>
+    </div>
+  );
+}
+
 export interface GifPickerProps {
   service: GifServiceConfig;
   onClose(): void;
@@ -152,8 +179,11 @@ export default function GifPicker({ service, onClose }: GifPickerProps) {
   const search = useRef<HTMLInputElement>(null);
   useDialogFocus(dialog, onClose, search);
 
+  const [refusal, setRefusal] = useState('');
   const choose = (gif: GifResult) => {
-    if (sendGif(gif)) onClose();
+    const outcome = sendGif(gif);
+    if (outcome === 'sent') onClose();
+    else setRefusal(GIF_REFUSALS[outcome]);
   };
 
   const onScroll = (event: React.UIEvent<HTMLDivElement>) => {
@@ -195,6 +225,11 @@ export default function GifPicker({ service, onClose }: GifPickerProps) {
             className={`flex size-9 items-center justify-center rounded-full hover:bg-black/5 dark:hover:bg-white/10 ${theme.textSec}`}
           />
         </div>
+        {refusal ? (
+          <p role="alert" data-testid="gif-refusal" className="mx-3 mb-2 rounded-lg bg-red-500/10 px-3 py-2 text-xs text-red-600 dark:text-red-400">
+            {refusal}
+          </p>
+        ) : null}
         {suggestions.length > 0 ? (
           <HorizontalScroller className="px-3 pb-2">
             <div role="group" aria-label="Sugerencias" data-testid="gif-suggestions" className="flex gap-1.5">
@@ -236,6 +271,7 @@ export default function GifPicker({ service, onClose }: GifPickerProps) {
             {results.loading ? 'Cargando…' : results.failed ? 'No se pudieron cargar los GIFs.' : results.items.length === 0 ? 'Sin resultados' : ''}
           </p>
         </div>
+        <PoweredByGiphy dark={isDark} />
       </div>
     </ModalOverlay>
   );
