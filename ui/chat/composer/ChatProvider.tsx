@@ -8,6 +8,7 @@ import {
   useEffect,
   useLayoutEffect,
   useMemo,
+  useRef,
   useState,
   type Dispatch,
   type ReactNode,
@@ -116,13 +117,13 @@ export function ChatProvider({ children, recorderPlatform = browserRecorderPlatf
     setText(composerDrafts.get(shownKey));
     setIndexHistory(-1);
     recorder.dispose();
-  }, [shownKey, shownRoom, recorder]);
+  }, [shownKey, shownRoom, recorder, textRef]);
   // The view closing keeps the draft too.
   useEffect(
     () => () => {
       keepDraft(shownRef.current, textRef.current);
     },
-    [],
+    [textRef],
   );
 
   const appendCode = useCallback((code: string) => setText((t) => t + code), []);

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { describe, test } from 'node:test';
 import { shot, waitFor } from '../lib/harness.mjs';
-import { fromUs, roomId, twoRoomsFixture } from '../lib/two-rooms.mjs';
+import { fromUs, twoRoomsFixture } from '../lib/two-rooms.mjs';
 
 const sha1 = (text) => createHash('sha1').update(text, 'utf8').digest('hex');
 
