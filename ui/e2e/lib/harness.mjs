@@ -62,15 +62,16 @@ export async function newPage(context, { viewport = WIDE, preferences } = {}) {
     if (m.type() === 'error') page.problems.push(`console: ${m.text()}`);
   });
   page.on('pageerror', (e) => page.problems.push(`exception: ${e.message}`));
-  if (preferences) {
-    // Stored before any script of the page runs, as a later start would find
-    // them; once per tab, so a reload sees what the page itself stored.
-    await page.addInitScript((state) => {
-      if (sessionStorage.getItem('velmora-e2e-seeded')) return;
-      sessionStorage.setItem('velmora-e2e-seeded', '1');
-      localStorage.setItem('preferences', JSON.stringify({ state, version: 1 }));
-    }, preferences);
-  }
+  // Stored before any script of the page runs, as a later start would find
+  // them; once per tab, so a reload sees what the page itself stored. A new tab
+  // starts with no remembered rooms: the pages of one file share a profile, and
+  // rooms an earlier test joined (whose servers may be gone) would be joined again.
+  await page.addInitScript((state) => {
+    if (sessionStorage.getItem('velmora-e2e-seeded')) return;
+    sessionStorage.setItem('velmora-e2e-seeded', '1');
+    localStorage.removeItem('open-rooms');
+    if (state) localStorage.setItem('preferences', JSON.stringify({ state, version: 1 }));
+  }, preferences ?? null);
   return page;
 }
 

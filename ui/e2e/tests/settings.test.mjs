@@ -31,7 +31,11 @@ describe('the settings page', () => {
     await field.fill('');
     await field.pressSequentially('Nube_Roja');
     await field.blur();
-    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('preferences')).state);
+    // Preference writes are gathered (at most one per 500 ms): wait for the settled name's.
+    const stored = await waitFor(async () => {
+      const state = await page.evaluate(() => JSON.parse(localStorage.getItem('preferences')).state);
+      return state.userId === sha1('Nube_Roja') ? state : null;
+    }, { what: 'the new nickname and its userId stored' });
     assert.equal(stored.username, 'Nube_Roja');
     assert.equal(stored.userId, sha1('Nube_Roja'));
 
