@@ -12,11 +12,12 @@ import { By } from 'selenium-webdriver';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
 import { ARTIFACTS, Driver, invoke, screenshot, settle, waitFor } from '../lib/harness.mjs';
 
-const HISTORY_FILE = path.join(process.env.XDG_DATA_HOME ?? '', 'com.velmora', 'history.sqlite3');
+// The history file of the programs a driver starts (each driver has a profile of its own).
+const historyFile = (driver) => path.join(driver.env.XDG_DATA_HOME ?? '', 'com.velmora', 'history.sqlite3');
 
-const sqlite = (sql) =>
+const sqlite = (driver, sql) =>
   new Promise((resolve, reject) =>
-    execFile('sqlite3', ['-readonly', '-separator', '\t', HISTORY_FILE, sql], { maxBuffer: 64 * 1024 * 1024 }, (error, stdout) =>
+    execFile('sqlite3', ['-readonly', '-separator', '\t', historyFile(driver), sql], { maxBuffer: 64 * 1024 * 1024 }, (error, stdout) =>
       error ? reject(error) : resolve(stdout),
     ),
   );
@@ -163,9 +164,9 @@ describe('chat history on disk', () => {
       flood = null;
       await page.quit().catch(() => {});
 
-      assert.equal((await sqlite('PRAGMA integrity_check')).trim(), 'ok');
+      assert.equal((await sqlite(driver, 'PRAGMA integrity_check')).trim(), 'ok');
       const kept = new Set(
-        (await sqlite(`SELECT l.text FROM lines l JOIN channels c ON c.id = l.channel WHERE c.room = '${room}'`))
+        (await sqlite(driver, `SELECT l.text FROM lines l JOIN channels c ON c.id = l.channel WHERE c.room = '${room}'`))
           .split('\n')
           .filter(Boolean),
       );
@@ -175,7 +176,7 @@ describe('chat history on disk', () => {
       for (let i = 0; i < due; i++) if (!kept.has(`riada ${i}`)) missing.push(i);
       assert.deepEqual(missing.slice(0, 10), [], `${missing.length} of ${due} lines missing`);
       // The search index holds them too.
-      assert.equal((await sqlite(`SELECT count(*) FROM lines_fts WHERE lines_fts MATCH '"riada"' `)).trim(), String(kept.size));
+      assert.equal((await sqlite(driver, `SELECT count(*) FROM lines_fts WHERE lines_fts MATCH '"riada"' `)).trim(), String(kept.size));
     } finally {
       if (flood) clearInterval(flood);
       await driver.stop();
