@@ -32,7 +32,7 @@ export function RoomHeader({ id, name, wide }: RoomHeaderProps) {
   return (
     <header
       data-testid="room-header"
-      className={`flex h-14 shrink-0 items-center gap-2 border-b px-4 ${theme.border} ${theme.headerBg}`}
+      className={`relative z-20 flex h-14 shrink-0 items-center gap-2 border-b px-4 ${theme.border} ${theme.headerBg}`}
     >
       <div className="flex min-w-0 flex-1 flex-col justify-center">
         <h1 data-testid="room-name" className={`truncate text-base font-bold ${theme.textMain}`}>

@@ -208,7 +208,7 @@ describe('the profile', () => {
       await first.quit();
 
       // The folder kept its name when the application id changed, so earlier settings are found.
-      assert.ok(existsSync(path.join(process.env.XDG_DATA_HOME, 'com.velmora')), 'storage under $XDG_DATA_HOME/com.velmora');
+      assert.ok(existsSync(path.join(driver.env.XDG_DATA_HOME, 'com.velmora')), 'storage under $XDG_DATA_HOME/com.velmora');
       const second = await driver.session();
       try {
         assert.equal(await second.executeScript('return localStorage.getItem("velmora-restart")'), value);
