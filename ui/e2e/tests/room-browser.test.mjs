@@ -233,10 +233,11 @@ describe('the room browser', () => {
       if (sessionStorage.getItem('velmora-e2e-3000')) return;
       sessionStorage.setItem('velmora-e2e-3000', '1');
       const chatrooms = Array.from({ length: 3000 }, (_, i) => {
-        const ip = `10.${i >> 16}.${(i >> 8) & 255}.${i & 255}`;
+        // Loopback addresses only: the page draws these rooms and must never be able to reach beyond this machine.
+        const ip = `127.${i >> 16}.${(i >> 8) & 255}.${i & 255}`;
         return { id: `${ip}:5000`, name: `Sala ${i}`, ip, port: 5000, topic: `tema ${i}`, users: i % 50, lastUpdate: new Date(0).toISOString(), server: 'sb0t 5.43.5' };
       });
-      localStorage.setItem('chatrooms', JSON.stringify({ state: { chatrooms, pinnedChatrooms: ['10.0.11.183:5000'] }, version: 1 }));
+      localStorage.setItem('chatrooms', JSON.stringify({ state: { chatrooms, pinnedChatrooms: ['127.0.11.183:5000'] }, version: 1 }));
     });
     try {
       await page.goto(`${site.origin}/chatrooms`);
