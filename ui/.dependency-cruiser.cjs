@@ -4,16 +4,7 @@
 // drives several layers lives in the highest of them); every file may use the
 // test helpers in tests/. Type-only imports count: they close cycles too.
 //   npx depcruise --config .dependency-cruiser.cjs .
-const LAYERS = [
-  ['host', 'config'],
-  ['protocol'],
-  ['state'],
-  ['theme', 'notify'],
-  ['session'],
-  ['shared'],
-  ['chat', 'browser', 'settings'],
-  ['app'],
-];
+const LAYERS = [['host', 'config'], ['protocol'], ['state'], ['theme', 'notify'], ['session'], ['shared'], ['chat', 'browser', 'settings'], ['app']];
 
 const folder = (names) => `^(${names.join('|')})/`;
 

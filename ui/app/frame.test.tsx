@@ -76,7 +76,11 @@ describe('navigation by path and width', () => {
   it('calls the narrow /chats item "Salas"', () => {
     setWidth(false);
     showFrame('/chats');
-    expect(within(screen.getByTestId('bottom-bar')).getAllByRole('link').map((a) => a.textContent)).toEqual(['Explorar', 'Salas', 'Buscar', 'Ajustes']);
+    expect(
+      within(screen.getByTestId('bottom-bar'))
+        .getAllByRole('link')
+        .map((a) => a.textContent),
+    ).toEqual(['Explorar', 'Salas', 'Buscar', 'Ajustes']);
   });
 });
 

@@ -7,7 +7,16 @@ import { joinChatroom, resetRoomStores } from '../state/rooms';
 import { roomCountText } from './DeleteAllDialog';
 import { DiscoveryToolbar } from './DiscoveryToolbar';
 
-const record = (port: number): DirectoryRecord => ({ id: `127.0.0.1:${port}`, name: `Sala ${port}`, ip: '127.0.0.1', port, topic: '', users: 0, lastUpdate: '', server: '' });
+const record = (port: number): DirectoryRecord => ({
+  id: `127.0.0.1:${port}`,
+  name: `Sala ${port}`,
+  ip: '127.0.0.1',
+  port,
+  topic: '',
+  users: 0,
+  lastUpdate: '',
+  server: '',
+});
 const deleteAll = () => fireEvent.click(screen.getByRole('button', { name: 'Eliminar todas las salas' }));
 
 beforeEach(() => {

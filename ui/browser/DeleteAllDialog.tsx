@@ -40,7 +40,12 @@ export function DeleteAllDialog({ count, onConfirm, onClose }: { count: number; 
           Se eliminarán {roomCountText(count)} de la lista. Las salas fijadas siguen fijadas y las salas abiertas siguen abiertas.
         </p>
         <div className="flex justify-end gap-2">
-          <button ref={cancel} type="button" onClick={onClose} className={`rounded-lg border px-4 py-2 text-sm ${theme.border} ${theme.textSec} ${theme.itemHover}`}>
+          <button
+            ref={cancel}
+            type="button"
+            onClick={onClose}
+            className={`rounded-lg border px-4 py-2 text-sm ${theme.border} ${theme.textSec} ${theme.itemHover}`}
+          >
             Cancelar
           </button>
           <button

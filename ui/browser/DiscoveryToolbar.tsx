@@ -21,7 +21,13 @@ export function DiscoveryToolbar() {
   const button = 'flex items-center justify-center rounded-lg p-1.5 transition-colors';
   return (
     <div className="flex items-center gap-2" role="toolbar" aria-label="Salas">
-      <IconButton label="Añadir sala manualmente" icon={CirclePlus} size={16} onClick={() => toggleForm(true)} className={`${button} bg-green-500/10 text-green-500 hover:bg-green-500/20`} />
+      <IconButton
+        label="Añadir sala manualmente"
+        icon={CirclePlus}
+        size={16}
+        onClick={() => toggleForm(true)}
+        className={`${button} bg-green-500/10 text-green-500 hover:bg-green-500/20`}
+      />
       <button
         type="button"
         onClick={() => void discovery.press()}

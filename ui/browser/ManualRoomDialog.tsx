@@ -74,22 +74,53 @@ export function ManualRoomDialog() {
         </div>
         <form onSubmit={submit} className="flex flex-col gap-4">
           <Field label="Dirección IP" required primaryText={primary.text}>
-            <input ref={address} type="text" name="ip" required placeholder="192.168.1.1" autoComplete="off" spellCheck={false} className={input} {...field('ip')} />
+            <input
+              ref={address}
+              type="text"
+              name="ip"
+              required
+              placeholder="192.168.1.1"
+              autoComplete="off"
+              spellCheck={false}
+              className={input}
+              {...field('ip')}
+            />
           </Field>
           <Field label="Puerto" required primaryText={primary.text}>
             <input type="number" name="port" required min={1} max={65535} step={1} placeholder="34567" className={input} {...field('port')} />
           </Field>
           <Field label="Nombre de la sala" required primaryText={primary.text}>
-            <input type="text" name="name" required maxLength={NAME_LIMIT} placeholder="Mi sala" autoComplete="off" className={input} {...field('name')} />
+            <input
+              type="text"
+              name="name"
+              required
+              maxLength={NAME_LIMIT}
+              placeholder="Mi sala"
+              autoComplete="off"
+              className={input}
+              {...field('name')}
+            />
           </Field>
           <Field label="Topic" primaryText={primary.text} note={<span className={`text-xs ${theme.textSec}`}>(opcional)</span>}>
-            <input type="text" name="topic" maxLength={TOPIC_LIMIT} placeholder="Descripción de la sala..." autoComplete="off" className={input} {...field('topic')} />
+            <input
+              type="text"
+              name="topic"
+              maxLength={TOPIC_LIMIT}
+              placeholder="Descripción de la sala..."
+              autoComplete="off"
+              className={input}
+              {...field('topic')}
+            />
           </Field>
           <p role="alert" data-testid="manual-room-refusal" className="min-h-5 text-sm text-red-500">
             {refusal}
           </p>
           <div className="flex justify-end gap-3">
-            <button type="button" onClick={close} className={`cursor-pointer rounded-lg border px-4 py-2 ${theme.border} ${theme.textSec} ${theme.itemHover}`}>
+            <button
+              type="button"
+              onClick={close}
+              className={`cursor-pointer rounded-lg border px-4 py-2 ${theme.border} ${theme.textSec} ${theme.itemHover}`}
+            >
               Cancelar
             </button>
             <button type="submit" className={`cursor-pointer rounded-lg px-4 py-2 font-medium text-white ${primary.bg} ${primary.bgHover}`}>
@@ -102,13 +133,30 @@ export function ManualRoomDialog() {
   );
 }
 
-function Field({ label, required = false, note, primaryText, children }: { label: string; required?: boolean; note?: ReactNode; primaryText: string; children: ReactNode }) {
+function Field({
+  label,
+  required = false,
+  note,
+  primaryText,
+  children,
+}: {
+  label: string;
+  required?: boolean;
+  note?: ReactNode;
+  primaryText: string;
+  children: ReactNode;
+}) {
   const { theme } = useTheme();
   return (
     <label className={`flex flex-col gap-1 text-sm font-medium ${theme.textMain}`}>
       <span>
         {label}
-        {required && <span className={`ml-0.5 ${primaryText}`} aria-hidden="true">*</span>} {note}
+        {required && (
+          <span className={`ml-0.5 ${primaryText}`} aria-hidden="true">
+            *
+          </span>
+        )}{' '}
+        {note}
       </span>
       {children}
     </label>

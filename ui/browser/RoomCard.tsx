@@ -72,7 +72,10 @@ export const RoomCard = memo(function RoomCard({ room, pinned }: { room: Directo
             </span>
           )}
           {joined && (
-            <span data-testid="joined-mark" className="flex shrink-0 items-center gap-1 rounded-md border border-green-500/20 bg-green-500/10 px-1.5 py-0.5 text-[9px] font-bold uppercase text-green-500">
+            <span
+              data-testid="joined-mark"
+              className="flex shrink-0 items-center gap-1 rounded-md border border-green-500/20 bg-green-500/10 px-1.5 py-0.5 text-[9px] font-bold uppercase text-green-500"
+            >
               <Check size={10} aria-hidden="true" />
               Abierta
             </span>
@@ -83,7 +86,13 @@ export const RoomCard = memo(function RoomCard({ room, pinned }: { room: Directo
             <Users size={14} aria-hidden="true" />
             <span data-testid="room-users">{room.users}</span>
           </span>
-          <IconButton label="Eliminar sala" icon={Trash2} size={18} onClick={remove} className={`${iconButton} text-red-500 md:text-slate-400 md:hover:text-red-500`} />
+          <IconButton
+            label="Eliminar sala"
+            icon={Trash2}
+            size={18}
+            onClick={remove}
+            className={`${iconButton} text-red-500 md:text-slate-400 md:hover:text-red-500`}
+          />
           <button
             type="button"
             onClick={() => togglePinnedChatroom(room.id)}
@@ -96,7 +105,11 @@ export const RoomCard = memo(function RoomCard({ room, pinned }: { room: Directo
           </button>
         </div>
       </div>
-      <h2 data-testid="room-name" style={networkFont} className={`truncate text-lg font-semibold transition-colors ${theme.textMain} ${primary.textGroupHover}`}>
+      <h2
+        data-testid="room-name"
+        style={networkFont}
+        className={`truncate text-lg font-semibold transition-colors ${theme.textMain} ${primary.textGroupHover}`}
+      >
         {name}
       </h2>
       <div className={`rounded-lg px-2 py-1 ${theme.topicContainerBg}`}>
@@ -105,7 +118,11 @@ export const RoomCard = memo(function RoomCard({ room, pinned }: { room: Directo
         </HorizontalScroller>
       </div>
       {joined ? (
-        <button type="button" onClick={goToRoom} className="w-full cursor-pointer rounded-lg border border-green-500/20 bg-green-500/10 py-2 font-medium text-green-500">
+        <button
+          type="button"
+          onClick={goToRoom}
+          className="w-full cursor-pointer rounded-lg border border-green-500/20 bg-green-500/10 py-2 font-medium text-green-500"
+        >
           Ir a la sala
         </button>
       ) : isJoinablePort(room.port) ? (

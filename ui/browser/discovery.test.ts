@@ -35,7 +35,10 @@ class FakeBridge {
   };
 
   listening(): string[] {
-    return [...this.handlers].filter(([, set]) => set.size > 0).map(([event]) => event).sort();
+    return [...this.handlers]
+      .filter(([, set]) => set.size > 0)
+      .map(([event]) => event)
+      .sort();
   }
 
   emit(event: string, payload: unknown) {
@@ -140,8 +143,27 @@ describe('discover', () => {
     expect(done).toHaveBeenCalledExactlyOnceWith(3);
     // Not found again: gone. Found and typed by hand: updated, still hand-added.
     expect(directory.getState().chatrooms).toEqual([
-      { id: '6.6.6.6:6', name: 'Encontrada', ip: '6.6.6.6', port: 6, topic: 'tema 6', users: 4, lastUpdate: NOW.toISOString(), server: 'sb0t 5.43.5', manual: true },
-      { id: '1.1.1.1:1', name: first.name, ip: '1.1.1.1', port: 1, topic: first.topic, users: 4, lastUpdate: NOW.toISOString(), server: first.version },
+      {
+        id: '6.6.6.6:6',
+        name: 'Encontrada',
+        ip: '6.6.6.6',
+        port: 6,
+        topic: 'tema 6',
+        users: 4,
+        lastUpdate: NOW.toISOString(),
+        server: 'sb0t 5.43.5',
+        manual: true,
+      },
+      {
+        id: '1.1.1.1:1',
+        name: first.name,
+        ip: '1.1.1.1',
+        port: 1,
+        topic: first.topic,
+        users: 4,
+        lastUpdate: NOW.toISOString(),
+        server: first.version,
+      },
     ]);
     expect(cache()).toEqual(['1.1.1.1:1', '6.6.6.6:6']);
     expect(d.state.getState().isRunning).toBe(false);
@@ -178,7 +200,7 @@ describe('discover', () => {
   it.each([
     ['finishes without rooms', (b: FakeBridge) => b.status('finished', 0)],
     ['fails', (b: FakeBridge) => b.status('error')],
-  ])('a run that %s keeps the previous run\'s rooms', async (_what, finish) => {
+  ])("a run that %s keeps the previous run's rooms", async (_what, finish) => {
     const d = make();
     await d.discover(['1.1.1.1:1'], () => {});
     bridge.room('1.1.1.1', 1);
@@ -191,7 +213,15 @@ describe('discover', () => {
   it('names, topics and server texts of a megabyte are kept cut', async () => {
     const d = make();
     await d.discover(['1.1.1.1:1'], () => {});
-    bridge.emit('room-discovered', { ip: '1.1.1.1', port: 1, name: 'n'.repeat(1 << 20), topic: 't'.repeat(1 << 20), users: 1, lang: 0, version: 'v'.repeat(1 << 20) });
+    bridge.emit('room-discovered', {
+      ip: '1.1.1.1',
+      port: 1,
+      name: 'n'.repeat(1 << 20),
+      topic: 't'.repeat(1 << 20),
+      users: 1,
+      lang: 0,
+      version: 'v'.repeat(1 << 20),
+    });
     bridge.status('finished', 1);
     const [room] = directory.getState().chatrooms;
     expect([room.name.length, room.topic!.length, room.server.length]).toEqual([120, 512, 120]);
@@ -252,7 +282,7 @@ describe('discover', () => {
     let failStatus: (reason: Error) => void = () => {};
     const listen = bridge.listen;
     const d = make({
-      listen: <T,>(event: string, handler: (payload: T) => void) =>
+      listen: <T>(event: string, handler: (payload: T) => void) =>
         event === 'discovery-status' ? new Promise<() => void>((_, reject) => (failStatus = reject)) : listen(event, handler),
     });
     const running = d.discover(['1.1.1.1:1'], () => {});

@@ -60,7 +60,6 @@ export const DIRECTORY_WRITE_MS = 1000;
 /** Longest room name, topic and server text kept from an announcement, in code points. */
 const ANNOUNCED_LIMITS = { name: 120, topic: 512, server: 120 } as const;
 
-
 /** "1 sala encontrada", "7 salas encontradas". */
 export function roomsFoundText(count: number): string {
   const plural = count === 1 ? '' : 's';

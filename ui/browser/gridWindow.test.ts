@@ -9,7 +9,13 @@ describe('gridWindow: only the rows in view, and a few around them, are drawn', 
     [5, 3, 0, 800, { first: 0, end: 5, top: 0, height: 2 * 216 - 16 }],
     [3000, 3, 0, 800, { first: 0, end: (4 + OVERSCAN_ROWS) * 3, top: 0, height: 1000 * 216 - 16 }],
     // In the middle: from three rows above the first visible one.
-    [3000, 3, 216 * 500, 800, { first: (500 - OVERSCAN_ROWS) * 3, end: (500 + 4 + OVERSCAN_ROWS) * 3, top: (500 - OVERSCAN_ROWS) * 216, height: 1000 * 216 - 16 }],
+    [
+      3000,
+      3,
+      216 * 500,
+      800,
+      { first: (500 - OVERSCAN_ROWS) * 3, end: (500 + 4 + OVERSCAN_ROWS) * 3, top: (500 - OVERSCAN_ROWS) * 216, height: 1000 * 216 - 16 },
+    ],
     // At the end: the last row is drawn, nothing past it.
     [3000, 3, 1000 * 216 - 800, 800, { first: (996 - OVERSCAN_ROWS) * 3, end: 3000, top: (996 - OVERSCAN_ROWS) * 216, height: 1000 * 216 - 16 }],
     [3001, 2, 0, 400, { first: 0, end: (2 + OVERSCAN_ROWS) * 2, top: 0, height: 1501 * 216 - 16 }],

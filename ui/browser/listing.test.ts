@@ -3,7 +3,13 @@ import type { DirectoryRecord } from '../state/chatroomsStore';
 import { isJoinablePort, isVelmoraServer, serverBadge, visibleChatrooms } from './listing';
 
 const room = (id: string, name: string): DirectoryRecord => ({ id, name, ip: '1.1.1.1', port: 1, users: 0, lastUpdate: '', server: '' });
-const rooms = [room('a', 'Sala Latina'), room('b', 'Chat Libre'), room('c', 'MISALA'), room('d', 'Sála con tilde'), room('e', '\u000304Sala\u0003 roja')];
+const rooms = [
+  room('a', 'Sala Latina'),
+  room('b', 'Chat Libre'),
+  room('c', 'MISALA'),
+  room('d', 'Sála con tilde'),
+  room('e', '\u000304Sala\u0003 roja'),
+];
 const ids = (list: DirectoryRecord[]) => list.map((r) => r.id);
 
 describe('which cards are listed', () => {

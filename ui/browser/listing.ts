@@ -8,11 +8,7 @@ import { latestVelmoraServersVersions } from '../state/identity';
  * hold the search term, without regard to case (the stored name, formatting
  * codes included, accents not folded).
  */
-export function visibleChatrooms(
-  chatrooms: readonly DirectoryRecord[],
-  pinned: readonly string[],
-  searchTerm: string,
-): DirectoryRecord[] {
+export function visibleChatrooms(chatrooms: readonly DirectoryRecord[], pinned: readonly string[], searchTerm: string): DirectoryRecord[] {
   const pins = new Set(pinned);
   const term = searchTerm.toLowerCase();
   const ordered = [...chatrooms.filter((r) => pins.has(r.id)), ...chatrooms.filter((r) => !pins.has(r.id))];

@@ -2,13 +2,29 @@ import { describe, expect, it } from 'vitest';
 import { isRoomAddress, MANUAL_ROOM_ERRORS, manualRoomRecord, roomAddedText } from './manualRoom';
 
 const NOW = new Date('2026-01-02T03:04:05.000Z');
-const form = (extra: Partial<Record<'ip' | 'port' | 'name' | 'topic', string>> = {}) => ({ ip: '192.168.1.1', port: '34567', name: 'Mi sala', topic: '', ...extra });
+const form = (extra: Partial<Record<'ip' | 'port' | 'name' | 'topic', string>> = {}) => ({
+  ip: '192.168.1.1',
+  port: '34567',
+  name: 'Mi sala',
+  topic: '',
+  ...extra,
+});
 
 describe('the manual room form', () => {
   it('adds a trimmed hand-added record, with the topic only when given', () => {
     expect(manualRoomRecord(form({ ip: ' 10.0.0.1 ', port: ' 5000 ', name: '  Sala  ', topic: '  hola ' }), NOW)).toEqual({
       ok: true,
-      record: { id: '10.0.0.1:5000', name: 'Sala', ip: '10.0.0.1', port: 5000, topic: 'hola', users: 0, lastUpdate: NOW.toISOString(), server: 'Velmora', manual: true },
+      record: {
+        id: '10.0.0.1:5000',
+        name: 'Sala',
+        ip: '10.0.0.1',
+        port: 5000,
+        topic: 'hola',
+        users: 0,
+        lastUpdate: NOW.toISOString(),
+        server: 'Velmora',
+        manual: true,
+      },
     });
     const plain = manualRoomRecord(form({ topic: '   ' }), NOW);
     expect(plain.ok && 'topic' in plain.record).toBe(false);

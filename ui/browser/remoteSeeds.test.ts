@@ -14,9 +14,37 @@ describe('the room list answer', () => {
     ['ip when both are missing', [{ ip: '9.9.9.9', port: '54321' }], ['9.9.9.9:54321']],
     ['an empty host does not fall through to ip', [{ host: '', ip: '9.9.9.9', port: 1 }], []],
     ['zero and empty ports', [{ host: '1.1.1.1', port: 0 }, { host: '1.1.1.2', port: '' }, { host: '1.1.1.3' }], []],
-    ['groups above 255 and ports above 65535', [{ host: '1.1.1.256', port: 1 }, { host: '1.1.1.1', port: 65536 }, { host: '1.1.1.1', port: 65535 }], ['1.1.1.1:65535']],
-    ['names, IPv6 and junk', [{ host: 'rooms.example.org', port: 1 }, { host: '::1', port: 1 }, { host: '1.2.3.4:9', port: 1 }, { host: '1.2.3.4/x', port: 1 }, null, 7, 'x'], []],
-    ['duplicates, first kept', [{ host: '1.1.1.1', port: 1 }, { ip: '2.2.2.2', port: 2 }, { externalIp: '1.1.1.1', port: '1' }], ['1.1.1.1:1', '2.2.2.2:2']],
+    [
+      'groups above 255 and ports above 65535',
+      [
+        { host: '1.1.1.256', port: 1 },
+        { host: '1.1.1.1', port: 65536 },
+        { host: '1.1.1.1', port: 65535 },
+      ],
+      ['1.1.1.1:65535'],
+    ],
+    [
+      'names, IPv6 and junk',
+      [
+        { host: 'rooms.example.org', port: 1 },
+        { host: '::1', port: 1 },
+        { host: '1.2.3.4:9', port: 1 },
+        { host: '1.2.3.4/x', port: 1 },
+        null,
+        7,
+        'x',
+      ],
+      [],
+    ],
+    [
+      'duplicates, first kept',
+      [
+        { host: '1.1.1.1', port: 1 },
+        { ip: '2.2.2.2', port: 2 },
+        { externalIp: '1.1.1.1', port: '1' },
+      ],
+      ['1.1.1.1:1', '2.2.2.2:2'],
+    ],
     ['no list anywhere', { rooms: [{ host: '1.1.1.1', port: 1 }] }, []],
     ['items that is no list', { items: 'nope' }, []],
     ['null', null, []],
@@ -47,7 +75,14 @@ describe('the room list service', () => {
       const headers = { 'access-control-allow-origin': '*', 'content-type': 'application/json' };
       switch (req.url) {
         case '/ok/api/v1/rooms':
-          res.writeHead(200, headers).end(JSON.stringify({ items: [{ host: '127.0.0.1', port: 4000 }, { host: '8.8.8', port: 1 }] }));
+          res.writeHead(200, headers).end(
+            JSON.stringify({
+              items: [
+                { host: '127.0.0.1', port: 4000 },
+                { host: '8.8.8', port: 1 },
+              ],
+            }),
+          );
           break;
         case '/fail/api/v1/rooms':
           res.writeHead(500, headers).end('{"error":"down"}');

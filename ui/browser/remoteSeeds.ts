@@ -75,7 +75,10 @@ export interface FetchRemoteSeedsOptions {
  * within the time limit, on a status that is not a success ("HTTP 500") and
  * on a body that is not JSON.
  */
-export async function fetchRemoteSeeds(url: string, { fetch: get = fetch, timeoutMs = REMOTE_LIST_TIMEOUT_MS }: FetchRemoteSeedsOptions = {}): Promise<string[]> {
+export async function fetchRemoteSeeds(
+  url: string,
+  { fetch: get = fetch, timeoutMs = REMOTE_LIST_TIMEOUT_MS }: FetchRemoteSeedsOptions = {},
+): Promise<string[]> {
   const abort = new AbortController();
   const timer = setTimeout(() => abort.abort(new Error(`sin respuesta en ${timeoutMs} ms`)), timeoutMs);
   try {

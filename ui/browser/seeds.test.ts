@@ -26,7 +26,10 @@ describe('the seeds of a press', () => {
   });
 
   it('with nothing cached and no remote list are the directory and the built-in seeds', () => {
-    expect(buildSeeds([{ ip: '127.0.0.1', port: 54321 }], ['127.0.0.1:54321', '127.0.0.1:54322'], [])).toEqual(['127.0.0.1:54321', '127.0.0.1:54322']);
+    expect(buildSeeds([{ ip: '127.0.0.1', port: 54321 }], ['127.0.0.1:54321', '127.0.0.1:54322'], [])).toEqual([
+      '127.0.0.1:54321',
+      '127.0.0.1:54322',
+    ]);
     expect(buildSeeds([], [], [])).toEqual([]);
   });
 });
@@ -36,7 +39,11 @@ describe('the server cache', () => {
     ['absent', null, []],
     ['not JSON', '{nope', []],
     ['not a list', '{"a":1}', []],
-    ['a list with damage', JSON.stringify(['1.1.1.1:1', 7, null, { ip: '2.2.2.2' }, 'sala', '1.1.1.1:99999', '[::1]:1', '2.2.2.2:2', '1.1.1.1:1']), ['1.1.1.1:1', '2.2.2.2:2']],
+    [
+      'a list with damage',
+      JSON.stringify(['1.1.1.1:1', 7, null, { ip: '2.2.2.2' }, 'sala', '1.1.1.1:99999', '[::1]:1', '2.2.2.2:2', '1.1.1.1:1']),
+      ['1.1.1.1:1', '2.2.2.2:2'],
+    ],
   ])('reads %s as only its seed-form entries', (_, stored, expected) => {
     if (stored !== null) localStorage.setItem(KEY, stored);
     expect(readServerCache(localStorage)).toEqual(expected);
@@ -58,12 +65,15 @@ describe('the server cache', () => {
     expect(JSON.parse(localStorage.getItem(KEY)!)).toEqual(['1.1.1.1:1', '2.2.2.2:2']);
   });
 
-  it('a write refused by a full local storage is reported like the other stored forms\' failures', () => {
+  it("a write refused by a full local storage is reported like the other stored forms' failures", () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     resetStorageFailures();
     const reported = vi.fn();
     onStorageWriteFailure(reported);
-    writeServerCache(['2.2.2.2:2'], failingStorage((key) => key === KEY));
+    writeServerCache(
+      ['2.2.2.2:2'],
+      failingStorage((key) => key === KEY),
+    );
     expect(reported).toHaveBeenCalledOnce();
     resetStorageFailures();
   });

@@ -16,11 +16,7 @@ export function uniqueInOrder(...lists: readonly (readonly string[])[]): string[
  * The seeds of a press: every directory room's address and port (in directory
  * order), then the built-in seeds, then the service's list, each once.
  */
-export function buildSeeds(
-  directory: readonly { ip: string; port: number }[],
-  builtIn: readonly string[],
-  remote: readonly string[],
-): string[] {
+export function buildSeeds(directory: readonly { ip: string; port: number }[], builtIn: readonly string[], remote: readonly string[]): string[] {
   return uniqueInOrder(
     directory.map((r) => `${r.ip}:${r.port}`),
     builtIn,

@@ -3,8 +3,7 @@
 // a time; whoever answers (or closes it) settles the waiting press.
 import { createStore } from 'zustand/vanilla';
 
-export const UDP_PROXY_QUESTION =
-  'La búsqueda por UDP no pasa por el proxy y mostrará tu dirección a los servidores de salas. ¿Continuar?';
+export const UDP_PROXY_QUESTION = 'La búsqueda por UDP no pasa por el proxy y mostrará tu dirección a los servidores de salas. ¿Continuar?';
 
 export interface UdpConsentState {
   open: boolean;

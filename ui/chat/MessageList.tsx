@@ -173,7 +173,12 @@ function firstVisibleRow(content: HTMLElement, scrollTop: number): HTMLElement |
 
 function Divider() {
   return (
-    <div data-testid="unread-divider" role="separator" aria-label="Nuevos mensajes" className="flex items-center gap-2 py-1 text-xs font-bold text-red-500">
+    <div
+      data-testid="unread-divider"
+      role="separator"
+      aria-label="Nuevos mensajes"
+      className="flex items-center gap-2 py-1 text-xs font-bold text-red-500"
+    >
       <span aria-hidden="true" className="h-px flex-1 bg-red-500/60" />
       Nuevos mensajes
       <span aria-hidden="true" className="h-px flex-1 bg-red-500/60" />

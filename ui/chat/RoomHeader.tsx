@@ -46,7 +46,9 @@ export function RoomHeader({ id, name, wide }: RoomHeaderProps) {
           </HorizontalScroller>
         ) : null}
       </div>
-      {!wide && <IconButton label="Usuarios" icon={Users} size={24} testId="users-button" onClick={() => setShowMobileUsers(true)} className={iconButton} />}
+      {!wide && (
+        <IconButton label="Usuarios" icon={Users} size={24} testId="users-button" onClick={() => setShowMobileUsers(true)} className={iconButton} />
+      )}
       <RoomHistoryMenu className={iconButton} />
       <IconButton label="Minimizar" icon={Minimize2} size={24} testId="minimise-room" onClick={minimise} className={iconButton} />
     </header>

@@ -46,16 +46,26 @@ describe('room message list', () => {
     const cases: [MessageType, string, string, (row: HTMLElement) => void][] = [
       ['ANNOUNCEMESSAGE', '', 'Topic: hola', (r) => expect(r.textContent).toBe('Topic: hola')],
       ['JOINMESSAGE', '', 'ana has joined', (r) => expect(r.textContent).toBe('ana has joined')],
-      ['PUBLICMESSAGE', 'ana', 'buenas :)', (r) => {
-        expect(r.textContent).toContain('ana> ');
-        expect(r.querySelector('[data-run="emoji"]')?.getAttribute('aria-label')).toBe(':)');
-      }],
+      [
+        'PUBLICMESSAGE',
+        'ana',
+        'buenas :)',
+        (r) => {
+          expect(r.textContent).toContain('ana> ');
+          expect(r.querySelector('[data-run="emoji"]')?.getAttribute('aria-label')).toBe(':)');
+        },
+      ],
       ['SERVERMESSAGE', '', 'Chatroom: [Vecina](127.0.0.1,5002)', (r) => expect(r.querySelector('button[aria-label="Guardar sala"]')).not.toBeNull()],
       ['SCRIBBLEMESSAGE', 'ana', 'data:image/png;base64,iVBORw0KGgo=', (r) => expect(r.querySelector('[data-run="image"] img')).not.toBeNull()],
-      ['AUDIOMESSAGE', 'beto', 'data:audio/mp3;base64,AAAA', (r) => {
-        expect(r.textContent).toContain('beto');
-        expect(r.querySelectorAll('button')).toHaveLength(1);
-      }],
+      [
+        'AUDIOMESSAGE',
+        'beto',
+        'data:audio/mp3;base64,AAAA',
+        (r) => {
+          expect(r.textContent).toContain('beto');
+          expect(r.querySelectorAll('button')).toHaveLength(1);
+        },
+      ],
       ['PARTMESSAGE', '', 'ana has parted', (r) => expect(r.textContent).toBe('ana has parted')],
       ['PRIVATEMESSAGE', 'ana', 'secreto', (r) => expect(r.childElementCount).toBe(0)],
     ];
@@ -154,7 +164,12 @@ describe('narrow user panel', () => {
 
   beforeEach(() => {
     // A narrow window: the list opens as a panel over the view.
-    window.matchMedia = ((query: string) => ({ matches: false, media: query, addEventListener() {}, removeEventListener() {} })) as unknown as typeof window.matchMedia;
+    window.matchMedia = ((query: string) => ({
+      matches: false,
+      media: query,
+      addEventListener() {},
+      removeEventListener() {},
+    })) as unknown as typeof window.matchMedia;
     open(ROOM, 'Sala Uno');
     open(OTHER, 'Sala Dos');
     openChatroomsStore.getState().setCurrentChatroomId(ROOM);

@@ -297,7 +297,16 @@ describe('advertised rooms', () => {
   });
 
   it('saving a room the directory found already keeps the found record: one card per room', () => {
-    const found = { id: '10.0.0.1:5000', name: 'Encontrada', ip: '10.0.0.1', port: 5000, topic: 'tema', users: 12, lastUpdate: '2024-01-01T00:00:00.000Z', server: 'sb0t 5.43.5' };
+    const found = {
+      id: '10.0.0.1:5000',
+      name: 'Encontrada',
+      ip: '10.0.0.1',
+      port: 5000,
+      topic: 'tema',
+      users: 12,
+      lastUpdate: '2024-01-01T00:00:00.000Z',
+      server: 'sb0t 5.43.5',
+    };
     chatroomsStore.getState().addChatroom(found);
     render(<ServerMessage item={msg(advert('10.0.0.1'))} />);
     fireEvent.click(screen.getByRole('button', { name: 'Guardar sala' }));
@@ -307,7 +316,11 @@ describe('advertised rooms', () => {
   it('with the address 10.0.0.256 the whole text is drawn in the server colour', () => {
     const { container } = render(<ServerMessage item={msg(advert('10.0.0.256'))} />);
     expect(screen.queryByRole('button', { name: 'Guardar sala' })).toBeNull();
-    expect(textRuns(container).map((r) => r.text).join('')).toBe(advert('10.0.0.256'));
+    expect(
+      textRuns(container)
+        .map((r) => r.text)
+        .join(''),
+    ).toBe(advert('10.0.0.256'));
     expect(textRuns(container).every((r) => r.color === rgb('#FF0000'))).toBe(true);
   });
 
@@ -393,9 +406,7 @@ describe('hostile texts', () => {
   });
 
   it('links never point anywhere but http and https', () => {
-    const { container } = render(
-      <PublicMessage item={msg('www.javascript:alert(1) http://x/"onclick="alert(1) https://e.org/<b>')} />,
-    );
+    const { container } = render(<PublicMessage item={msg('www.javascript:alert(1) http://x/"onclick="alert(1) https://e.org/<b>')} />);
     for (const a of Array.from(container.querySelectorAll('a'))) {
       expect(['http:', 'https:']).toContain(new URL(a.href).protocol);
       expect(a.getAttributeNames().sort()).toEqual(['class', 'href', 'referrerpolicy', 'rel', 'target', 'data-run'].sort());

@@ -97,9 +97,7 @@ export function omittedLabel(count: number): string {
 }
 
 export type ListRow =
-  | { kind: 'line'; key: string; message: Message }
-  | { kind: 'divider'; key: string }
-  | { kind: 'omitted'; key: string; count: number };
+  { kind: 'line'; key: string; message: Message } | { kind: 'divider'; key: string } | { kind: 'omitted'; key: string; count: number };
 
 export interface RowOptions {
   /** Draw "Nuevos mensajes" above the first line whose said count is above this (null: no divider). */

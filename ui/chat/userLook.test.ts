@@ -33,10 +33,39 @@ describe('level colours', () => {
   });
 });
 
-
 // 89 PNG, IHDR, width 100000, height 100000.
 const HUGE_PNG_HEADER = btoa(
-  String.fromCharCode(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52, 0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0, 8, 6, 0, 0, 0),
+  String.fromCharCode(
+    0x89,
+    0x50,
+    0x4e,
+    0x47,
+    0x0d,
+    0x0a,
+    0x1a,
+    0x0a,
+    0,
+    0,
+    0,
+    13,
+    0x49,
+    0x48,
+    0x44,
+    0x52,
+    0,
+    1,
+    0x86,
+    0xa0,
+    0,
+    1,
+    0x86,
+    0xa0,
+    8,
+    6,
+    0,
+    0,
+    0,
+  ),
 );
 
 describe('which pictures are drawn', () => {

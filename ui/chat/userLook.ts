@@ -19,7 +19,6 @@ export function levelColor(level: number | null | undefined): string | undefined
   return level == null ? undefined : LEVEL_COLORS[level];
 }
 
-
 /**
  * Where a user's picture may come from: a data address of a picture or the
  * built-in one. Anything else (a network address, or a text that merely

@@ -107,9 +107,7 @@ describe('embed viewer', () => {
   it('an Instagram post with a trailing slash is embedded; an unparsable address gets a button without target', () => {
     render(<Viewers />);
     open('https://www.instagram.com/p/Cx_1/', 'socialmedia');
-    expect((screen.getByTitle('Instagram post') as HTMLIFrameElement).getAttribute('src')).toBe(
-      'https://www.instagram.com/p/Cx_1/embed/captioned',
-    );
+    expect((screen.getByTitle('Instagram post') as HTMLIFrameElement).getAttribute('src')).toBe('https://www.instagram.com/p/Cx_1/embed/captioned');
     open('http://[instagram.com', 'socialmedia');
     expect(screen.getByText('Abrir enlace').hasAttribute('href')).toBe(false);
   });

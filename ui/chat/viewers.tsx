@@ -156,11 +156,7 @@ export function PublicYoutubePlayer() {
   const video = publicChatStore((s) => s.youtubeVideo);
   if (!video.isOpen || !video.videoId) return null;
   return (
-    <FloatingPlayer
-      videoId={video.videoId}
-      top={16}
-      onClose={() => publicChatStore.getState().toggleYoutubeVideo({ isOpen: false, videoId: '' })}
-    />
+    <FloatingPlayer videoId={video.videoId} top={16} onClose={() => publicChatStore.getState().toggleYoutubeVideo({ isOpen: false, videoId: '' })} />
   );
 }
 
@@ -169,10 +165,6 @@ export function PrivateYoutubePlayer() {
   const video = privateChatStore((s) => s.youtubeVideo);
   if (!video.isOpen || !video.videoId) return null;
   return (
-    <FloatingPlayer
-      videoId={video.videoId}
-      top={72}
-      onClose={() => privateChatStore.getState().toggleYoutubeVideo({ isOpen: false, videoId: '' })}
-    />
+    <FloatingPlayer videoId={video.videoId} top={72} onClose={() => privateChatStore.getState().toggleYoutubeVideo({ isOpen: false, videoId: '' })} />
   );
 }

@@ -4,7 +4,15 @@ import { mkdtempSync, readFileSync, statSync, utimesSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { BuildSettingError, DEFAULT_SEEDS, buildSettings, checkGiphyKey, checkRoomListUrl, parseSeeds, settingsForInterfaceBuild } from './buildSettings.mjs';
+import {
+  BuildSettingError,
+  DEFAULT_SEEDS,
+  buildSettings,
+  checkGiphyKey,
+  checkRoomListUrl,
+  parseSeeds,
+  settingsForInterfaceBuild,
+} from './buildSettings.mjs';
 
 const SCRIPT = path.join(import.meta.dirname, 'buildSettings.mjs');
 

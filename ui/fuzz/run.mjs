@@ -30,8 +30,8 @@ const { values: args } = parseArgs({
 
 const COVERAGE_VARIABLE = '__velmoraFuzzCoverage';
 /** The modules whose branches guide the fuzzer: the two parsers and what they call. */
-const INSTRUMENTED = ['protocol/parser.ts', 'chat/parseAresMessages.ts', 'chat/emoticons.ts', 'chat/pictures.ts', 'chat/palettes.ts'].map(
-  (file) => path.join(uiRoot, file),
+const INSTRUMENTED = ['protocol/parser.ts', 'chat/parseAresMessages.ts', 'chat/emoticons.ts', 'chat/pictures.ts', 'chat/palettes.ts'].map((file) =>
+  path.join(uiRoot, file),
 );
 
 function instrumentParsers() {
@@ -85,8 +85,13 @@ try {
       await mkdir(args.out, { recursive: true });
       const digest = createHash('sha1').update(finding.input).digest('hex').slice(0, 12);
       const file = path.join(args.out, `${target.name}-${finding.kind}-${digest}.json`);
-      await writeFile(file, `${JSON.stringify({ target: target.name, kind: finding.kind, input: finding.input, message: finding.message }, null, 2)}\n`);
-      console.log(`${finding.kind.toUpperCase()} in ${target.name}: ${finding.message.split('\n')[0]}\n  input ${JSON.stringify(finding.input).slice(0, 300)}\n  saved ${file}`);
+      await writeFile(
+        file,
+        `${JSON.stringify({ target: target.name, kind: finding.kind, input: finding.input, message: finding.message }, null, 2)}\n`,
+      );
+      console.log(
+        `${finding.kind.toUpperCase()} in ${target.name}: ${finding.message.split('\n')[0]}\n  input ${JSON.stringify(finding.input).slice(0, 300)}\n  saved ${file}`,
+      );
     }
     summary.push(result);
   }

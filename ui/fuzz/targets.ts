@@ -133,8 +133,8 @@ export const messagesTarget: FuzzTarget = {
     const mark = input.indexOf(USER_MARK);
     const user = mark < 0 ? '' : input.slice(0, mark);
     const text = mark < 0 ? input : input.slice(mark + 1);
-    const fg = (input.charCodeAt(0) || 0) % 50 - 2;
-    const bg = (input.charCodeAt(1) || 0) % 50 - 2;
+    const fg = ((input.charCodeAt(0) || 0) % 50) - 2;
+    const bg = ((input.charCodeAt(1) || 0) % 50) - 2;
     // The dark scheme has its own rules for the default colours 1 and 0.
     const dark = input.length % 2 === 1;
     const parse = dark ? darkParser : lightParser;
@@ -157,10 +157,49 @@ export const messagesTarget: FuzzTarget = {
     'https://www.youtube.com/watch?v=dQw4w9WgXcQ',
   ],
   dictionary: [
-    '\u0003', '\u0005', '\u0006', '\u0007', '\u0009', '\u000304', '\u000545', '\u000346', '\u0003-1', '\u0003 1',
-    'http://', 'https://', 'www.', 'www.x', '|', 'data:image/png;base64,', '.jpg', '.gif', '.png', '?x=1',
-    'youtube.com/watch?v=', 'youtu.be/', ':)', ':(', ';)', ':D', '(cat)', '(h)', '(y)', ':', ';', '(', ' ', '> ',
-    USER_MARK, '\u0301', '\u200d', '👨‍👩‍👧', '🇪🇸', '😀', '\ud83d', '\ude00', '\r\n',
+    '\u0003',
+    '\u0005',
+    '\u0006',
+    '\u0007',
+    '\u0009',
+    '\u000304',
+    '\u000545',
+    '\u000346',
+    '\u0003-1',
+    '\u0003 1',
+    'http://',
+    'https://',
+    'www.',
+    'www.x',
+    '|',
+    'data:image/png;base64,',
+    '.jpg',
+    '.gif',
+    '.png',
+    '?x=1',
+    'youtube.com/watch?v=',
+    'youtu.be/',
+    ':)',
+    ':(',
+    ';)',
+    ':D',
+    '(cat)',
+    '(h)',
+    '(y)',
+    ':',
+    ';',
+    '(',
+    ' ',
+    '> ',
+    USER_MARK,
+    '\u0301',
+    '\u200d',
+    '👨‍👩‍👧',
+    '🇪🇸',
+    '😀',
+    '\ud83d',
+    '\ude00',
+    '\r\n',
   ],
 };
 

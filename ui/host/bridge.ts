@@ -22,8 +22,7 @@ declare global {
 }
 
 /** The arguments of `command`, which may be left out when it takes none. */
-export type ArgsOf<C extends BridgeCommand> =
-  Record<string, never> extends CommandArgs<C> ? [args?: CommandArgs<C>] : [args: CommandArgs<C>];
+export type ArgsOf<C extends BridgeCommand> = Record<string, never> extends CommandArgs<C> ? [args?: CommandArgs<C>] : [args: CommandArgs<C>];
 
 export type Invoke = <C extends BridgeCommand>(command: C, ...args: ArgsOf<C>) => Promise<CommandResult<C>>;
 export type Listen = <E extends BridgeEvent>(event: E, handler: (payload: EventPayload<E>) => void) => Promise<Unlisten>;

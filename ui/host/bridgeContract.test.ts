@@ -6,9 +6,7 @@ import { OUTPUT_PATH, readContract, renderContract, tsType } from './genBridgeCo
 
 describe('bridge contract', () => {
   it('bridgeContract.ts is generated from the current host/bridge/contract.json', () => {
-    expect(readFileSync(OUTPUT_PATH, 'utf8'), 'out of date: run `npm run gen:bridge` in ui/').toBe(
-      renderContract(readContract()),
-    );
+    expect(readFileSync(OUTPUT_PATH, 'utf8'), 'out of date: run `npm run gen:bridge` in ui/').toBe(renderContract(readContract()));
   });
 
   it.each([
@@ -31,9 +29,7 @@ describe('bridge contract', () => {
     const event = (type: unknown) => ({ type, payload: { a: 'string' } });
     expect(() => renderContract({ commands: {}, events: { a: event(undefined) } })).toThrow(/events\.a\.type/);
     expect(() => renderContract({ commands: {}, events: { a: event('P'), b: event('P') } })).toThrow(/events\.b\.type/);
-    expect(() => renderContract({ commands: {}, events: { a: event('P') }, types: { P: { a: 'string' } } })).toThrow(
-      /events\.a\.type/,
-    );
+    expect(() => renderContract({ commands: {}, events: { a: event('P') }, types: { P: { a: 'string' } } })).toThrow(/events\.a\.type/);
   });
 
   it('marks arguments ending in ? optional and types a command without arguments', () => {

@@ -21,14 +21,12 @@ export type HistoryState = HistoryStatus['state'];
 export const historyAvailable = (): boolean => isHost();
 
 export const historyApi = {
-  configure: (enabled: boolean, retentionDays: number) =>
-    invoke('history_configure', { enabled, retentionDays }),
+  configure: (enabled: boolean, retentionDays: number) => invoke('history_configure', { enabled, retentionDays }),
   status: () => invoke('history_status'),
   append: (lines: HistoryNewLine[]) => invoke('history_append', { lines }),
   readBefore: (room: string, peer: string, before: number | null, limit: number) =>
     invoke('history_read', before === null ? { room, peer, limit } : { room, peer, before, limit }),
-  readAfter: (room: string, peer: string, after: number, limit: number) =>
-    invoke('history_read', { room, peer, after, limit }),
+  readAfter: (room: string, peer: string, after: number, limit: number) => invoke('history_read', { room, peer, after, limit }),
   search: (query: string, room: string | null, before: number | null, limit: number) =>
     invoke('history_search', {
       query,

@@ -9,7 +9,7 @@ import type { ToastInput } from './toasts';
 function fakeHost(answers: { granted?: unknown; request?: unknown; notifyFails?: boolean } = {}) {
   const calls: Array<[string, Record<string, unknown> | undefined]> = [];
   const bridge: HostBridge = {
-    invoke: async <T,>(command: string, args?: Record<string, unknown>) => {
+    invoke: async <T>(command: string, args?: Record<string, unknown>) => {
       calls.push([command, args]);
       if (command === 'notification:is_permission_granted') return (answers.granted ?? true) as T;
       if (command === 'notification:request_permission') return (answers.request ?? 'granted') as T;
@@ -160,7 +160,10 @@ describe('notification channels', () => {
     await setupNotificationChannels();
     await setupNotificationChannels();
     expect(calls).toEqual([
-      ['notification:create_channel', { id: 'private_messages', name: 'Mensajes privados', importance: 4, visibility: 0, vibration: true, sound: 'pvalert' }],
+      [
+        'notification:create_channel',
+        { id: 'private_messages', name: 'Mensajes privados', importance: 4, visibility: 0, vibration: true, sound: 'pvalert' },
+      ],
       ['notification:create_channel', { id: 'buzzes', name: 'Zumbidos', importance: 4, visibility: 1, vibration: true, sound: 'buzz' }],
       ['notification:create_channel', { id: 'general', name: 'General', importance: 3, visibility: 1 }],
     ]);

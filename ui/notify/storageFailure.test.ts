@@ -32,7 +32,9 @@ describe('a failing write is reported once', () => {
 
   it('a failure before the notice was installed is reported when it is installed', () => {
     const full = failingStorage(() => true);
-    createChatroomsStore(() => full).getState().togglePinnedChatroom('a:1');
+    createChatroomsStore(() => full)
+      .getState()
+      .togglePinnedChatroom('a:1');
     const notify = vi.fn(async () => {});
     installStorageFailureNotice(notify);
     expect(notify).toHaveBeenCalledTimes(1);

@@ -122,9 +122,7 @@ describe('planMediaTransfer', () => {
 
   it('a private picture keeps the whole data URL as the local copy but sends the bare payload', async () => {
     const dataUrl = 'data:image/jpeg;base64,/9j/4AAQ';
-    const plan = await planMediaTransfer(
-      base({ kind: 'scribble', dataUrl, conversation: { kind: 'private', peerName: 'bob' } }),
-    );
+    const plan = await planMediaTransfer(base({ kind: 'scribble', dataUrl, conversation: { kind: 'private', peerName: 'bob' } }));
     expect(parsed(plan.packets)[1]).toEqual({ keyword: 'PM_CUSTOM_DATA_BODY', fields: ['SCRIBBLE', '1700000000000', '/9j/4AAQ'] });
     expect(plan.localCopy).toEqual({ type: 'PRIVATESCRIBBLEMESSAGE', user: 'alice', text: dataUrl });
   });
@@ -138,19 +136,16 @@ describe('planMediaTransfer', () => {
     const picture = await planMediaTransfer(base({ kind: 'scribble', dataUrl: 'data:image/jpeg;base64,QUJD', room: v1 }));
     expect(parsed(picture.packets)).toEqual([{ keyword: 'SCRIBBLE', fields: ['alice', 'QUJD'] }]);
 
-    const privately = await planMediaTransfer(
-      base({ dataUrl: clip, room: v1, conversation: { kind: 'private', peerName: 'bob' } }),
-    );
+    const privately = await planMediaTransfer(base({ dataUrl: clip, room: v1, conversation: { kind: 'private', peerName: 'bob' } }));
     expect(privately).toEqual({ form: 'none', packets: [], localCopy: null });
   });
 
   it('sends nothing for an empty payload or a room that is not product-aware', async () => {
     expect((await planMediaTransfer(base({ dataUrl: '' }))).packets).toEqual([]);
     expect((await planMediaTransfer(base({ kind: 'scribble', dataUrl: 'data:image/jpeg;base64,' }))).packets).toEqual([]);
-    expect(
-      (await planMediaTransfer(base({ dataUrl: 'data:audio/mp3;base64,AA', room: { supportsvelmora: false, version: 'II' } })))
-        .packets,
-    ).toEqual([]);
+    expect((await planMediaTransfer(base({ dataUrl: 'data:audio/mp3;base64,AA', room: { supportsvelmora: false, version: 'II' } }))).packets).toEqual(
+      [],
+    );
   });
 
   it('takes the transfer id from the clock when none is given', async () => {

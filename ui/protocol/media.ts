@@ -159,8 +159,7 @@ export async function planMediaTransfer(request: MediaTransferRequest): Promise<
 
   if (form === 'single') {
     // Only ever public: private transfers below version 2 are not sent.
-    const packet =
-      kind === 'audio' ? MediaPackets.publicAudio(payload, ownName) : MediaPackets.publicScribble(payload, ownName);
+    const packet = kind === 'audio' ? MediaPackets.publicAudio(payload, ownName) : MediaPackets.publicScribble(payload, ownName);
     return { form, packets: [packet], localCopy: null };
   }
 
@@ -169,9 +168,7 @@ export async function planMediaTransfer(request: MediaTransferRequest): Promise<
   const packets: string[] = [];
   if (conversation.kind === 'public') {
     packets.push(
-      kind === 'audio'
-        ? MediaPackets.publicAudioHead(ownName, id, pieces.length)
-        : MediaPackets.publicScribbleHead(ownName, id, pieces.length),
+      kind === 'audio' ? MediaPackets.publicAudioHead(ownName, id, pieces.length) : MediaPackets.publicScribbleHead(ownName, id, pieces.length),
     );
     for (const piece of pieces) {
       packets.push(kind === 'audio' ? MediaPackets.publicAudioBody(piece, id) : MediaPackets.publicScribbleBody(piece, id));
@@ -215,7 +212,7 @@ export function decodeBase64(text: string): Uint8Array<ArrayBuffer> | null {
   if (body.endsWith('==')) body = body.slice(0, -2);
   else if (body.endsWith('=')) body = body.slice(0, -1);
   if (body.length % 4 === 1 || !BASE64_BODY.test(body)) return null;
-  if ((text.length !== body.length) && text.length % 4 !== 0) return null;
+  if (text.length !== body.length && text.length % 4 !== 0) return null;
   let binary: string;
   try {
     binary = atob(body);

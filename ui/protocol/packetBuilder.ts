@@ -90,14 +90,7 @@ export function createPacketBuilder(source: PacketBuilderSource): PacketBuilderA
     loginRoom() {
       const prefs = source.preferences();
       const identity = source.fingerprintHash() || prefs.guid;
-      return Packets.login(
-        identity,
-        prefs.username,
-        loginAvatarField(prefs.avatar),
-        prefs.personalMessage,
-        source.clientName(),
-        source.userAgent(),
-      );
+      return Packets.login(identity, prefs.username, loginAvatarField(prefs.avatar), prefs.personalMessage, source.clientName(), source.userAgent());
     },
 
     publicMsg(textmsg) {

@@ -1,11 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  aresColors,
-  hexToAresColors,
-  stripFormatting,
-  toAresColors,
-  type PretextStyle,
-} from './formatting';
+import { aresColors, hexToAresColors, stripFormatting, toAresColors, type PretextStyle } from './formatting';
 import { Packets } from './packets';
 import { createPacketBuilder, loginAvatarField, type PacketPreferences } from './packetBuilder';
 import { preparePackets } from './pieces';
@@ -69,7 +63,6 @@ describe('formatting codes', () => {
   ])('toAresColors(%j, %j)', (attribute, color, code) => {
     expect(toAresColors(attribute, color)).toBe(code);
   });
-
 });
 
 describe('the plain text of a formatted string (stripFormatting)', () => {
@@ -129,15 +122,7 @@ describe('PacketBuilder.loginRoom', () => {
 
   it('with a data-URL avatar and a personal message (emoji counted in UTF-16 units)', () => {
     const packet = builder({ avatar: 'data:image/png;base64,iVBORw0KGgo=', personalMessage: 'hola 😀' }).loginRoom();
-    expect(fields(packet)).toEqual([
-      '6000',
-      '0123456789ABCDEF0123456789ABCDEF',
-      'alice',
-      UA,
-      CLIENT,
-      'hola 😀',
-      'iVBORw0KGgo=',
-    ]);
+    expect(fields(packet)).toEqual(['6000', '0123456789ABCDEF0123456789ABCDEF', 'alice', UA, CLIENT, 'hola 😀', 'iVBORw0KGgo=']);
     expect(packet.startsWith(`LOGIN:4,32,5,${UA.length},${CLIENT.length},7,12:`)).toBe(true);
   });
 

@@ -31,14 +31,7 @@ export const Packets = {
    * LOGIN. `clientName` stands in for an empty personal message; `userAgent`
    * is the web view's user-agent text, carried unchanged.
    */
-  login(
-    identity: string,
-    username: string,
-    avatar: string,
-    personalMessage: string,
-    clientName: string,
-    userAgent: string,
-  ): string {
+  login(identity: string, username: string, avatar: string, personalMessage: string, clientName: string, userAgent: string): string {
     return lengthPrefixedPacket('LOGIN', [
       LOGIN_PROTOCOL_FIELD,
       identity,

@@ -45,7 +45,21 @@ describe('parseAresPacket on random frames', () => {
   const lengthEntry = fc.oneof(
     fc.nat({ max: 40 }).map(String),
     fc.integer({ min: -50, max: -1 }).map(String),
-    fc.constantFrom('', ' 3', '2.5', '1e9', 'NaN', '99999999999999999999', '999999999999999', '0000000000000012', '-0', '0x10', '\t7', '+4', '\u00a05'),
+    fc.constantFrom(
+      '',
+      ' 3',
+      '2.5',
+      '1e9',
+      'NaN',
+      '99999999999999999999',
+      '999999999999999',
+      '0000000000000012',
+      '-0',
+      '0x10',
+      '\t7',
+      '+4',
+      '\u00a05',
+    ),
     fc.string({ maxLength: 4 }),
   );
   const anyChar = fc.string({ unit: 'binary', maxLength: 80 });
@@ -93,10 +107,14 @@ describe('parseAresPacket on random frames', () => {
 
   it('round-trips any list of fields built in the length-prefixed form', () => {
     fc.assert(
-      fc.property(fc.string({ maxLength: 10 }).filter((k) => !k.includes(':')), fc.array(fc.string({ unit: 'binary' }), { minLength: 1, maxLength: 8 }), (keyword, fields) => {
-        const frame = `${keyword}:${fields.map((f) => f.length).join(',')}:${fields.join('')}`;
-        expect(parseAresPacket(frame)).toEqual({ keyword, fields });
-      }),
+      fc.property(
+        fc.string({ maxLength: 10 }).filter((k) => !k.includes(':')),
+        fc.array(fc.string({ unit: 'binary' }), { minLength: 1, maxLength: 8 }),
+        (keyword, fields) => {
+          const frame = `${keyword}:${fields.map((f) => f.length).join(',')}:${fields.join('')}`;
+          expect(parseAresPacket(frame)).toEqual({ keyword, fields });
+        },
+      ),
       { numRuns: 1000 },
     );
   });

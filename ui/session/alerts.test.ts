@@ -91,9 +91,7 @@ describe('private-message alert', () => {
   it('announces a conversation once until it is minimised, then again after 30 s', () => {
     pm('ana');
     pm('ana', 'otra vez');
-    expect(notifications()).toEqual([
-      { text: 'Nuevo mensaje privado de ana en Lobby', title: 'Mensaje privado', channelId: 'private_messages' },
-    ]);
+    expect(notifications()).toEqual([{ text: 'Nuevo mensaje privado de ana en Lobby', title: 'Mensaje privado', channelId: 'private_messages' }]);
     expect(vibrate.mock.calls).toEqual([[PRIVATE_MESSAGE_VIBRATION]]);
     expect(privateChatStore.getState().wasNotified[key]).toBe(true);
 

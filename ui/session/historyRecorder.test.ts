@@ -7,7 +7,17 @@ const tapped = (text: string): TappedLine => ({ roomId: 'r', message: { id: text
 const describeLine = (line: TappedLine): NewHistoryLine | null =>
   line.message.text === 'skip'
     ? null
-    : { room: 'r', roomName: 'R', peer: '', kind: 'public', sender: 'ana', outgoing: false, text: line.message.text, plain: line.message.text, time: 1 };
+    : {
+        room: 'r',
+        roomName: 'R',
+        peer: '',
+        kind: 'public',
+        sender: 'ana',
+        outgoing: false,
+        text: line.message.text,
+        plain: line.message.text,
+        time: 1,
+      };
 
 describe('createRecorder', () => {
   beforeEach(() => vi.useFakeTimers());
@@ -15,7 +25,11 @@ describe('createRecorder', () => {
 
   it('hands the lines of one stretch to the host in one call, in order, within the flush period', async () => {
     const sent: string[][] = [];
-    const recorder = createRecorder(async (lines) => void sent.push(lines.map((l) => l.text)), describeLine, () => true);
+    const recorder = createRecorder(
+      async (lines) => void sent.push(lines.map((l) => l.text)),
+      describeLine,
+      () => true,
+    );
     for (const text of ['a', 'skip', 'b', 'c']) recorder.take(tapped(text));
     await vi.advanceTimersByTimeAsync(FLUSH_MS - 1);
     expect(sent).toEqual([]);
@@ -31,7 +45,12 @@ describe('createRecorder', () => {
     let on = false;
     let configured!: () => void;
     const ready = new Promise<void>((resolve) => (configured = resolve));
-    const recorder = createRecorder(async (lines) => void sent.push(lines.map((l) => l.text)), describeLine, () => on, ready);
+    const recorder = createRecorder(
+      async (lines) => void sent.push(lines.map((l) => l.text)),
+      describeLine,
+      () => on,
+      ready,
+    );
     recorder.take(tapped('off'));
     on = true;
     recorder.take(tapped('on'));

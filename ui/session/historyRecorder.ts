@@ -126,12 +126,7 @@ export function startHistory(): void {
   started = true;
   let configured: () => void = () => {};
   const firstConfigure = new Promise<void>((resolve) => (configured = resolve));
-  const recorder = createRecorder(
-    historyApi.append,
-    describeTapped,
-    () => preferences.getState().saveChatLog,
-    firstConfigure,
-  );
+  const recorder = createRecorder(historyApi.append, describeTapped, () => preferences.getState().saveChatLog, firstConfigure);
   setLineTap((line) => recorder.take(line));
 
   const noteRooms = () => {

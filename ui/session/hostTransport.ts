@@ -12,10 +12,7 @@ export function proxyFailure(message: unknown): string | null {
   return typeof message === 'string' && message.startsWith('Proxy: ') && message.length <= 200 ? message : null;
 }
 
-export type ListenToHost = <E extends HostEvent>(
-  event: E,
-  handler: (payload: EventPayload<E>) => void,
-) => Promise<Unlisten>;
+export type ListenToHost = <E extends HostEvent>(event: E, handler: (payload: EventPayload<E>) => void) => Promise<Unlisten>;
 
 export class HostTransport implements RoomTransport {
   private unlisteners: Unlisten[] = [];
@@ -75,8 +72,7 @@ export class HostTransport implements RoomTransport {
         this.link.record(1);
         break;
       case 'reconnecting': {
-        const message =
-          typeof payload.message === 'string' && payload.message !== '' ? payload.message : NOTICES.reconnecting;
+        const message = typeof payload.message === 'string' && payload.message !== '' ? payload.message : NOTICES.reconnecting;
         this.link.notice(message);
         this.link.record(4);
         break;

@@ -28,9 +28,7 @@ const fieldText = fc.oneof(
 const wellFormed = fc.tuple(keyword, fc.array(fieldText, { maxLength: 8 })).map(([k, fields]) => lengthPrefixedPacket(k, fields));
 /** Arbitrary length lists over arbitrary payloads. */
 const lengthList = fc.array(fc.oneof(fc.integer({ min: -5, max: 40 }).map(String), fc.constantFrom('', 'x', '1e9', '2.5', ' 3')), { maxLength: 8 });
-const malformed = fc
-  .tuple(keyword, lengthList, fc.string({ maxLength: 60 }))
-  .map(([k, lengths, payload]) => `${k}:${lengths.join(',')}:${payload}`);
+const malformed = fc.tuple(keyword, lengthList, fc.string({ maxLength: 60 })).map(([k, lengths, payload]) => `${k}:${lengths.join(',')}:${payload}`);
 const frame = fc.oneof(wellFormed, malformed, fc.string({ maxLength: 80 }));
 
 const sessionPrefs = fc.record({

@@ -84,7 +84,15 @@ describe('a session against a real room', () => {
     expect(listed.personalMessage).toBe('hola a todos');
     expect(openChatroomsStore.getState().openChatrooms[0]).toMatchObject({ supportsvelmora: true, version: 'II' });
     expect(usersStore.getState().users.A).toEqual([
-      { userId: encode('ana'), username: 'ana', level: 0, personalMessage: 'hola a todos', avatar: '/default.png', isVelmorerWeb: true, isVelmorerMobile: false },
+      {
+        userId: encode('ana'),
+        username: 'ana',
+        level: 0,
+        personalMessage: 'hola a todos',
+        avatar: '/default.png',
+        isVelmorerWeb: true,
+        isVelmorerMobile: false,
+      },
     ]);
   });
 
@@ -124,7 +132,11 @@ describe('a session against a real room', () => {
     send('B', PacketBuilder.privateMsg('solo para ti', 'ana'));
     const bob = encode('bob');
     await waitFor('PM at A', () => privateChatStore.getState().messages.A?.[bob]?.length === 1);
-    expect(privateChatStore.getState().messages.A[bob][0]).toMatchObject({ type: 'PRIVATEMESSAGE', user: 'bob', text: '\u0006\u000501\u000304solo para ti' });
+    expect(privateChatStore.getState().messages.A[bob][0]).toMatchObject({
+      type: 'PRIVATEMESSAGE',
+      user: 'bob',
+      text: '\u0006\u000501\u000304solo para ti',
+    });
     expect(privateChatStore.getState().hasNewMessages[`A${bob}`]).toBe(true);
     expect(modalStore.getState().newPrivateMessageInfo).toEqual({ id: 'A', userId: bob, username: 'bob' });
 
@@ -201,7 +213,13 @@ describe('a hostile room', () => {
     preferences.setState({ enablePrivateMessages: false });
     setName('bob');
     const room = openChatroomsStore.getState().openChatrooms.find((r) => r.id === 'B')!;
-    const plan = await planMediaTransfer({ kind: 'audio', dataUrl: 'data:audio/mp3;base64,SUQzBAA=', conversation: { kind: 'private', peerName: 'ana' }, room, ownName: 'bob' });
+    const plan = await planMediaTransfer({
+      kind: 'audio',
+      dataUrl: 'data:audio/mp3;base64,SUQzBAA=',
+      conversation: { kind: 'private', peerName: 'ana' },
+      room,
+      ownName: 'bob',
+    });
     for (const packet of plan.packets) send('B', packet);
     send('B', PacketBuilder.publicMsg('after the clip'));
     await waitFor('the line after the clip at A', () => messagesOf('A', 'PUBLICMESSAGE').some((m) => m.text.endsWith('after the clip')));
@@ -243,7 +261,10 @@ describe('media through a real room', () => {
 
     await waitFor('clip and picture at B', () => messagesOf('B', 'SCRIBBLEMESSAGE').length === 1);
     const atB = publicChatStore.getState().messages.B.filter((m) => m.type === 'AUDIOMESSAGE' || m.type === 'SCRIBBLEMESSAGE');
-    expect(atB.map((m) => [m.type, m.user])).toEqual([['AUDIOMESSAGE', 'ana'], ['SCRIBBLEMESSAGE', 'ana']]);
+    expect(atB.map((m) => [m.type, m.user])).toEqual([
+      ['AUDIOMESSAGE', 'ana'],
+      ['SCRIBBLEMESSAGE', 'ana'],
+    ]);
     expect(atB[0].text === clip).toBe(true);
     expect(atB[1].text === `data:image/png;base64,${picturePayload}`).toBe(true);
     expect(publicChatStore.getState().audios).toEqual({});

@@ -401,7 +401,9 @@ describe('the session manager', () => {
     const B = { id: '127.0.0.1:6000', name: 'B', ip: '127.0.0.1', port: 6000 };
     const C = { id: '127.0.0.1:7000', name: 'C', ip: '127.0.0.1', port: 7000 };
     const logins = (id: string) =>
-      host.calls.filter((c) => c.command === 'ws_send' && c.args.connectionId === id && String(c.args.message).startsWith('LOGIN:')).map((c) => String(c.args.message));
+      host.calls
+        .filter((c) => c.command === 'ws_send' && c.args.connectionId === id && String(c.args.message).startsWith('LOGIN:'))
+        .map((c) => String(c.args.message));
     const connects = (id: string) => host.commands().filter((c) => c === `ws_connect ${id}`).length;
     const notices = (id: string) => (publicChatStore.getState().messages[id] ?? []).map((m) => m.text);
     let manager: RoomSessionManager;

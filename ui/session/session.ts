@@ -85,9 +85,7 @@ export class RoomSession implements SessionLink {
   start(): void {
     if (this.started) return;
     this.started = true;
-    this.transport = this.env.isHost()
-      ? new HostTransport(this, this.env.listen)
-      : new PageTransport(this, this.env, () => this.latched);
+    this.transport = this.env.isHost() ? new HostTransport(this, this.env.listen) : new PageTransport(this, this.env, () => this.latched);
     this.transport.start();
     this.connect(-1);
   }

@@ -31,17 +31,37 @@ describe('room and user packets', () => {
     feed('ACK:', pkt('USERLIST', 'ana', '2'), pkt('USERLIST', 'bob', 'x'), 'USERLIST_END:');
     feed('ACK:', pkt('USERLIST', 'bob', '0'));
     expect(users()).toEqual([
-      { userId: encode('bob'), username: 'bob', level: 0, personalMessage: '', avatar: '/default.png', isVelmorerWeb: false, isVelmorerMobile: false },
+      {
+        userId: encode('bob'),
+        username: 'bob',
+        level: 0,
+        personalMessage: '',
+        avatar: '/default.png',
+        isVelmorerWeb: false,
+        isVelmorerMobile: false,
+      },
     ]);
     expect(messages().map((m) => m.text)).toEqual(['Successful, loading info', 'Ready', 'Successful, loading info']);
     expect(messages().every((m) => m.type === 'SERVERMESSAGE' && m.user === '')).toBe(true);
   });
 
   it.each([
-    ['USERINFO, bare picture', pkt('USERINFO', 'ana', 'hola', 'QUJD', 'x', ' 3', '1', '0'), { personalMessage: 'hola', avatar: 'data:image/jpeg;base64,QUJD', level: 3, isVelmorerWeb: true, isVelmorerMobile: false }],
-    ['USERINFO, picture already a data URL keeps it (no second header)', pkt('USERINFO', 'ana', '', 'data:image/png;base64,AA', '', '', '0', '1'), { avatar: 'data:image/png;base64,AA', level: null, isVelmorerMobile: true }],
+    [
+      'USERINFO, bare picture',
+      pkt('USERINFO', 'ana', 'hola', 'QUJD', 'x', ' 3', '1', '0'),
+      { personalMessage: 'hola', avatar: 'data:image/jpeg;base64,QUJD', level: 3, isVelmorerWeb: true, isVelmorerMobile: false },
+    ],
+    [
+      'USERINFO, picture already a data URL keeps it (no second header)',
+      pkt('USERINFO', 'ana', '', 'data:image/png;base64,AA', '', '', '0', '1'),
+      { avatar: 'data:image/png;base64,AA', level: null, isVelmorerMobile: true },
+    ],
     ['USERINFO, no picture', pkt('USERINFO', 'ana', 'pm', ''), { avatar: '/default.png', level: null }],
-    ['JOININFO, data URL kept', pkt('JOININFO', 'ana', '', 'data:image/png;base64,AA', '', '5', '1', '1'), { avatar: 'data:image/png;base64,AA', level: 5, isVelmorerWeb: true, isVelmorerMobile: true }],
+    [
+      'JOININFO, data URL kept',
+      pkt('JOININFO', 'ana', '', 'data:image/png;base64,AA', '', '5', '1', '1'),
+      { avatar: 'data:image/png;base64,AA', level: 5, isVelmorerWeb: true, isVelmorerMobile: true },
+    ],
     ['JOININFO, bare picture', pkt('JOININFO', 'ana', '', 'QUJD'), { avatar: 'data:image/jpeg;base64,QUJD' }],
   ])('%s', (_name, frame, expected) => {
     feed(frame);
@@ -62,8 +82,13 @@ describe('room and user packets', () => {
     ]);
   });
 
-  it('PUBLIC is a chat line, EMOTE a notice marked as a user\'s emote, NOSUCH an announcement, SOCKET_MESSAGE a notice', () => {
-    feed(pkt('PUBLIC', 'ana', 'hi: there, all'), pkt('EMOTE', 'ana', 'waves'), pkt('NOSUCH', 'no such command'), pkt('SOCKET_MESSAGE', 'restart soon'));
+  it("PUBLIC is a chat line, EMOTE a notice marked as a user's emote, NOSUCH an announcement, SOCKET_MESSAGE a notice", () => {
+    feed(
+      pkt('PUBLIC', 'ana', 'hi: there, all'),
+      pkt('EMOTE', 'ana', 'waves'),
+      pkt('NOSUCH', 'no such command'),
+      pkt('SOCKET_MESSAGE', 'restart soon'),
+    );
     expect(messages()).toEqual([
       { type: 'PUBLICMESSAGE', user: 'ana', text: 'hi: there, all' },
       { type: 'SERVERMESSAGE', user: '', text: 'ana waves' },
@@ -131,7 +156,10 @@ describe('private messages switched off', () => {
   };
 
   it.each([
-    ['a private clip', [pkt('PM_AUDIO_HEAD', 'ana', '2'), pkt('PM_AUDIO_BLOCK', 'ana', 'data:audio/mp3;base64,'), pkt('PM_AUDIO_BLOCK', 'ana', 'SUQz')]],
+    [
+      'a private clip',
+      [pkt('PM_AUDIO_HEAD', 'ana', '2'), pkt('PM_AUDIO_BLOCK', 'ana', 'data:audio/mp3;base64,'), pkt('PM_AUDIO_BLOCK', 'ana', 'SUQz')],
+    ],
     ['a private picture', [pkt('PM_SCRIBBLE_HEAD', 'ana', '1'), pkt('PM_SCRIBBLE_BLOCK', 'ana', 'iVBORw==')]],
     ['a head alone', [pkt('PM_AUDIO_HEAD', 'ana', '5')]],
     ['a private line', [pkt('PM', 'ana', 'psst')]],
@@ -146,7 +174,12 @@ describe('private messages switched off', () => {
     privateChatStore.getState().setHasNewMessages({ id: ROOM, userId: encode('ana'), value: false });
     modalStore.setState(modalStore.getInitialState(), true);
     off();
-    feed(pkt('PM_AUDIO_HEAD', 'ana', '1'), pkt('PM_AUDIO_BLOCK', 'ana', 'SUQz'), pkt('PM_SCRIBBLE_HEAD', 'ana', '1'), pkt('PM_SCRIBBLE_BLOCK', 'ana', 'iVBO'));
+    feed(
+      pkt('PM_AUDIO_HEAD', 'ana', '1'),
+      pkt('PM_AUDIO_BLOCK', 'ana', 'SUQz'),
+      pkt('PM_SCRIBBLE_HEAD', 'ana', '1'),
+      pkt('PM_SCRIBBLE_BLOCK', 'ana', 'iVBO'),
+    );
     expect(privateList('ana')).toEqual([{ type: 'PRIVATEMESSAGE', user: 'ana', text: 'hola' }]);
     expect(privateChatStore.getState().hasNewMessages[conversationKey(ROOM, encode('ana'))]).toBe(false);
     expect(modalStore.getState().newPrivateMessageInfo.id).toBe('');
@@ -315,7 +348,9 @@ describe('redirect limit', () => {
     expect(hop(98)).toBe(last);
     expect(hop(99)).toBe(last);
     expect(openChatroomsStore.getState().openChatrooms.map((r) => r.id)).toEqual([last]);
-    expect(noticesIn(last)).toEqual([{ id: expect.any(String), type: 'SERVERMESSAGE', user: '', text: TOO_MANY_REDIRECTS, seq: expect.any(Number), said: 0 }]);
+    expect(noticesIn(last)).toEqual([
+      { id: expect.any(String), type: 'SERVERMESSAGE', user: '', text: TOO_MANY_REDIRECTS, seq: expect.any(Number), said: 0 },
+    ]);
     // A minute after the first one, the room may move again.
     vi.setSystemTime(5_000_000 + REDIRECT_WINDOW_MS);
     expect(hop(100)).not.toBe(last);

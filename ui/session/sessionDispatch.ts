@@ -69,7 +69,6 @@ function publicMessage(id: string, type: MessageType, user: string, text: string
   publicChatActions.addMessage({ id, type, user, text });
 }
 
-
 function addListedUser(id: string, fields: string[], detailed: boolean): void {
   const name = fields[0];
   let personalMessage = '';
@@ -138,102 +137,171 @@ const prefs = () => preferences.getState();
 
 /** Handlers whose first field is required; the packet is ignored without it. */
 const REQUIRES_NAME = new Set([
-  'USERLIST', 'USERINFO', 'JOIN', 'JOININFO', 'PART', 'UPDATE', 'PM', 'OFFLINE', 'PERSMSG', 'AVATAR',
-  'PM_AUDIO_HEAD', 'PM_AUDIO_BLOCK', 'PM_SCRIBBLE_HEAD', 'PM_SCRIBBLE_BLOCK',
+  'USERLIST',
+  'USERINFO',
+  'JOIN',
+  'JOININFO',
+  'PART',
+  'UPDATE',
+  'PM',
+  'OFFLINE',
+  'PERSMSG',
+  'AVATAR',
+  'PM_AUDIO_HEAD',
+  'PM_AUDIO_BLOCK',
+  'PM_SCRIBBLE_HEAD',
+  'PM_SCRIBBLE_BLOCK',
 ]);
 
 const handlers = new Map<string, Handler>([
-  ['ACK', (id) => {
-    addNotice(id, 'Successful, loading info');
-    usersStore.getState().cleanUsersSpace({ id });
-  }],
+  [
+    'ACK',
+    (id) => {
+      addNotice(id, 'Successful, loading info');
+      usersStore.getState().cleanUsersSpace({ id });
+    },
+  ],
   ['USERLIST', (id, f) => addListedUser(id, f, false)],
   ['USERINFO', (id, f) => addListedUser(id, f, true)],
   ['USERLIST_END', (id) => addNotice(id, 'Ready')],
-  ['JOIN', (id, f) => {
-    publicMessage(id, 'JOINMESSAGE', '', `${f[0]} has joined`);
-    addListedUser(id, f, false);
-  }],
-  ['JOININFO', (id, f) => {
-    publicMessage(id, 'JOINMESSAGE', '', `${f[0]} has joined`);
-    addListedUser(id, f, true);
-  }],
-  ['PART', (id, f) => {
-    publicMessage(id, 'PARTMESSAGE', '', `${f[0]} has parted`);
-    usersActions.deleteUser({ id, userId: userIdOf(f[0]) });
-  }],
-  ['UPDATE', (id, f) => {
-    usersActions.setUserProperty({ id, userId: userIdOf(f[0]), prop: 'level', value: readLeadingInteger(f[1]) ?? null });
-  }],
+  [
+    'JOIN',
+    (id, f) => {
+      publicMessage(id, 'JOINMESSAGE', '', `${f[0]} has joined`);
+      addListedUser(id, f, false);
+    },
+  ],
+  [
+    'JOININFO',
+    (id, f) => {
+      publicMessage(id, 'JOINMESSAGE', '', `${f[0]} has joined`);
+      addListedUser(id, f, true);
+    },
+  ],
+  [
+    'PART',
+    (id, f) => {
+      publicMessage(id, 'PARTMESSAGE', '', `${f[0]} has parted`);
+      usersActions.deleteUser({ id, userId: userIdOf(f[0]) });
+    },
+  ],
+  [
+    'UPDATE',
+    (id, f) => {
+      usersActions.setUserProperty({ id, userId: userIdOf(f[0]), prop: 'level', value: readLeadingInteger(f[1]) ?? null });
+    },
+  ],
   ['PUBLIC', (id, f) => publicMessage(id, 'PUBLICMESSAGE', field(f, 0), field(f, 1))],
   // An emote is drawn as a notice but stays marked as a user's text.
   ['EMOTE', (id, f) => publicChatActions.addMessage({ id, type: 'SERVERMESSAGE', user: '', text: `${field(f, 0)} ${field(f, 1)}`, emote: true })],
-  ['PM', (id, f) => {
-    if (!prefs().enablePrivateMessages) return;
-    const username = f[0];
-    const userId = userIdOf(username);
-    privateChatActions.createUserChatSpace({ id, userId, username, fromRoom: true });
-    // Refused (the room has opened too many conversations): no line, no mark, no alert.
-    if (!hasConversation(id, userId)) return;
-    privateChatActions.addMessage({ id, userId, type: 'PRIVATEMESSAGE', user: username, text: field(f, 1) });
-    privateChatActions.setHasNewMessages({ id, userId, value: true });
-    modalStore.getState().setNewPrivateMessageInfo({ id, userId, username });
-  }],
-  ['OFFLINE', (id, f) => {
-    privateChatActions.addMessage({ id, userId: userIdOf(f[0]), type: 'PRIVATEMESSAGE', user: '', text: 'User offline' });
-  }],
+  [
+    'PM',
+    (id, f) => {
+      if (!prefs().enablePrivateMessages) return;
+      const username = f[0];
+      const userId = userIdOf(username);
+      privateChatActions.createUserChatSpace({ id, userId, username, fromRoom: true });
+      // Refused (the room has opened too many conversations): no line, no mark, no alert.
+      if (!hasConversation(id, userId)) return;
+      privateChatActions.addMessage({ id, userId, type: 'PRIVATEMESSAGE', user: username, text: field(f, 1) });
+      privateChatActions.setHasNewMessages({ id, userId, value: true });
+      modalStore.getState().setNewPrivateMessageInfo({ id, userId, username });
+    },
+  ],
+  [
+    'OFFLINE',
+    (id, f) => {
+      privateChatActions.addMessage({ id, userId: userIdOf(f[0]), type: 'PRIVATEMESSAGE', user: '', text: 'User offline' });
+    },
+  ],
   ['NOSUCH', (id, f) => publicMessage(id, 'ANNOUNCEMESSAGE', '', field(f, 0))],
   ['SOCKET_MESSAGE', (id, f) => addNotice(id, field(f, 0))],
-  ['PERSMSG', (id, f) => {
-    usersActions.setUserProperty({ id, userId: userIdOf(f[0]), prop: 'personalMessage', value: field(f, 1) });
-  }],
-  ['AVATAR', (id, f) => {
-    usersActions.setUserProperty({ id, userId: userIdOf(f[0]), prop: 'avatar', value: normalisePicture(field(f, 1)) });
-  }],
-  ['BUZZ', (_id, f) => {
-    if (!prefs().enableBuzzes) return;
-    modalStore.getState().fireBuzz({ username: field(f, 0) });
-  }],
+  [
+    'PERSMSG',
+    (id, f) => {
+      usersActions.setUserProperty({ id, userId: userIdOf(f[0]), prop: 'personalMessage', value: field(f, 1) });
+    },
+  ],
+  [
+    'AVATAR',
+    (id, f) => {
+      usersActions.setUserProperty({ id, userId: userIdOf(f[0]), prop: 'avatar', value: normalisePicture(field(f, 1)) });
+    },
+  ],
+  [
+    'BUZZ',
+    (_id, f) => {
+      if (!prefs().enableBuzzes) return;
+      modalStore.getState().fireBuzz({ username: field(f, 0) });
+    },
+  ],
   ['REDIRECT', (id, f) => redirect(id, f)],
   ['SERVER_INFO', (id, f) => openChatroomsStore.getState().setSupportsVelmora({ id, version: field(f, 0) })],
-  ['AUDIO_HEAD', (id, f) => {
-    if (!prefs().enableAudios) return;
-    publicChatStore.getState().setAudioHead({ id, sender: field(f, 0), total: readLeadingInteger(f[1]) ?? null });
-  }],
-  ['AUDIO_BLOCK', (id, f) => {
-    if (!prefs().enableAudios) return;
-    publicChatStore.getState().setAudioBlock({ id, data: field(f, 0) });
-  }],
-  ['SCRIBBLE_HEAD', (id, f) => {
-    if (!prefs().enableImagesScribbles) return;
-    publicChatStore.getState().setScribbleHead({ id, sender: field(f, 0), total: readLeadingInteger(f[1]) ?? null });
-  }],
-  ['SCRIBBLE_BLOCK', (id, f) => {
-    if (!prefs().enableImagesScribbles) return;
-    publicChatStore.getState().setScribbleBlock({ id, data: field(f, 0) });
-  }],
-  ['SCRIBBLE_GIF', (id, f) => {
-    if (!prefs().enableImagesScribbles) return;
-    publicMessage(id, 'SCRIBBLEMESSAGE', '', field(f, 1));
-  }],
+  [
+    'AUDIO_HEAD',
+    (id, f) => {
+      if (!prefs().enableAudios) return;
+      publicChatStore.getState().setAudioHead({ id, sender: field(f, 0), total: readLeadingInteger(f[1]) ?? null });
+    },
+  ],
+  [
+    'AUDIO_BLOCK',
+    (id, f) => {
+      if (!prefs().enableAudios) return;
+      publicChatStore.getState().setAudioBlock({ id, data: field(f, 0) });
+    },
+  ],
+  [
+    'SCRIBBLE_HEAD',
+    (id, f) => {
+      if (!prefs().enableImagesScribbles) return;
+      publicChatStore.getState().setScribbleHead({ id, sender: field(f, 0), total: readLeadingInteger(f[1]) ?? null });
+    },
+  ],
+  [
+    'SCRIBBLE_BLOCK',
+    (id, f) => {
+      if (!prefs().enableImagesScribbles) return;
+      publicChatStore.getState().setScribbleBlock({ id, data: field(f, 0) });
+    },
+  ],
+  [
+    'SCRIBBLE_GIF',
+    (id, f) => {
+      if (!prefs().enableImagesScribbles) return;
+      publicMessage(id, 'SCRIBBLEMESSAGE', '', field(f, 1));
+    },
+  ],
   // Private clips and pictures are private messages too: with those switched
   // off they leave no conversation, no assembly and no alert.
-  ['PM_AUDIO_HEAD', (id, f) => {
-    if (!prefs().enableAudios || !prefs().enablePrivateMessages) return;
-    privateHead(id, f, 'audio');
-  }],
-  ['PM_AUDIO_BLOCK', (id, f) => {
-    if (!prefs().enableAudios || !prefs().enablePrivateMessages) return;
-    privateChatStore.getState().setAudioBlock({ id, userId: userIdOf(f[0]), data: field(f, 1) });
-  }],
-  ['PM_SCRIBBLE_HEAD', (id, f) => {
-    if (!prefs().enableImagesScribbles || !prefs().enablePrivateMessages) return;
-    privateHead(id, f, 'scribble');
-  }],
-  ['PM_SCRIBBLE_BLOCK', (id, f) => {
-    if (!prefs().enableImagesScribbles || !prefs().enablePrivateMessages) return;
-    privateChatStore.getState().setScribbleBlock({ id, userId: userIdOf(f[0]), data: field(f, 1) });
-  }],
+  [
+    'PM_AUDIO_HEAD',
+    (id, f) => {
+      if (!prefs().enableAudios || !prefs().enablePrivateMessages) return;
+      privateHead(id, f, 'audio');
+    },
+  ],
+  [
+    'PM_AUDIO_BLOCK',
+    (id, f) => {
+      if (!prefs().enableAudios || !prefs().enablePrivateMessages) return;
+      privateChatStore.getState().setAudioBlock({ id, userId: userIdOf(f[0]), data: field(f, 1) });
+    },
+  ],
+  [
+    'PM_SCRIBBLE_HEAD',
+    (id, f) => {
+      if (!prefs().enableImagesScribbles || !prefs().enablePrivateMessages) return;
+      privateHead(id, f, 'scribble');
+    },
+  ],
+  [
+    'PM_SCRIBBLE_BLOCK',
+    (id, f) => {
+      if (!prefs().enableImagesScribbles || !prefs().enablePrivateMessages) return;
+      privateChatStore.getState().setScribbleBlock({ id, userId: userIdOf(f[0]), data: field(f, 1) });
+    },
+  ],
 ]);
 
 function privateHead(id: string, f: string[], kind: 'audio' | 'scribble'): void {

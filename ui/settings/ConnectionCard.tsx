@@ -121,19 +121,43 @@ export function ConnectionCard() {
             <label htmlFor={ids.host} className={label}>
               Servidor del proxy
             </label>
-            <input id={ids.host} data-testid="proxy-host" className={input} spellCheck={false} autoComplete="off" placeholder="127.0.0.1" {...field('host')} />
+            <input
+              id={ids.host}
+              data-testid="proxy-host"
+              className={input}
+              spellCheck={false}
+              autoComplete="off"
+              placeholder="127.0.0.1"
+              {...field('host')}
+            />
           </div>
           <div>
             <label htmlFor={ids.port} className={label}>
               Puerto del proxy
             </label>
-            <input id={ids.port} data-testid="proxy-port" className={input} inputMode="numeric" autoComplete="off" placeholder={mode === 'socks5' ? '9050' : '8080'} {...field('port')} />
+            <input
+              id={ids.port}
+              data-testid="proxy-port"
+              className={input}
+              inputMode="numeric"
+              autoComplete="off"
+              placeholder={mode === 'socks5' ? '9050' : '8080'}
+              {...field('port')}
+            />
           </div>
           <div>
             <label htmlFor={ids.user} className={label}>
               Usuario del proxy
             </label>
-            <input id={ids.user} data-testid="proxy-username" className={input} spellCheck={false} autoComplete="off" placeholder="Opcional" {...field('username')} />
+            <input
+              id={ids.user}
+              data-testid="proxy-username"
+              className={input}
+              spellCheck={false}
+              autoComplete="off"
+              placeholder="Opcional"
+              {...field('username')}
+            />
           </div>
           <div>
             <label htmlFor={ids.password} className={label}>

@@ -11,10 +11,16 @@ export function FontCard() {
   const { isDark } = useTheme();
   const appFont = preferences((s) => s.appFont);
   const setPreference = preferences((s) => s.setPreference);
-  const idle = isDark ? 'border-slate-700 bg-slate-800 text-slate-300 hover:bg-slate-700' : 'border-transparent bg-gray-100 text-gray-700 hover:bg-gray-200';
+  const idle = isDark
+    ? 'border-slate-700 bg-slate-800 text-slate-300 hover:bg-slate-700'
+    : 'border-transparent bg-gray-100 text-gray-700 hover:bg-gray-200';
   return (
     <Card title="Tipografía de la Interfaz" testId="font-card">
-      <div className="grid max-h-52 grid-cols-2 gap-2 overflow-y-auto pr-1 scrollbar-thin sm:grid-cols-3" role="group" aria-label="Tipografía de la Interfaz">
+      <div
+        className="grid max-h-52 grid-cols-2 gap-2 overflow-y-auto pr-1 scrollbar-thin sm:grid-cols-3"
+        role="group"
+        aria-label="Tipografía de la Interfaz"
+      >
         {availableFonts.map(({ name }) => {
           const chosen = appFont === name;
           return (

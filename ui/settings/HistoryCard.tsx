@@ -38,7 +38,14 @@ function ConfirmClear({ onConfirm, onClose }: { onConfirm(): void; onClose(): vo
   useDialogFocus(card, onClose);
   return (
     <ModalOverlay testId="history-clear-overlay" onClose={onClose}>
-      <div ref={card} role="dialog" aria-modal="true" aria-labelledby={titleId} data-testid="history-clear-dialog" className={`w-full max-w-sm rounded-2xl border p-6 shadow-2xl ${theme.modalBg}`}>
+      <div
+        ref={card}
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        data-testid="history-clear-dialog"
+        className={`w-full max-w-sm rounded-2xl border p-6 shadow-2xl ${theme.modalBg}`}
+      >
         <h2 id={titleId} className={`mb-2 text-lg font-semibold ${theme.textMain}`}>
           ¿Borrar todo el historial?
         </h2>
@@ -47,7 +54,12 @@ function ConfirmClear({ onConfirm, onClose }: { onConfirm(): void; onClose(): vo
           <button type="button" onClick={onClose} className={`rounded-lg px-4 py-2 text-sm ${theme.textMain} ${theme.itemHover}`}>
             Cancelar
           </button>
-          <button type="button" data-testid="history-clear-confirm" onClick={onConfirm} className="rounded-lg bg-red-600 px-4 py-2 text-sm font-semibold text-white hover:bg-red-700">
+          <button
+            type="button"
+            data-testid="history-clear-confirm"
+            onClick={onConfirm}
+            className="rounded-lg bg-red-600 px-4 py-2 text-sm font-semibold text-white hover:bg-red-700"
+          >
             Borrar historial
           </button>
         </div>
@@ -106,7 +118,10 @@ export function HistoryCard() {
               onClick={() => setPreference({ key: 'saveChatLog', value: !save })}
               className={`relative h-6 w-11 shrink-0 rounded-full transition-colors duration-300 ${save ? primary.bg : isDark ? 'bg-slate-700' : 'bg-gray-300'}`}
             >
-              <span aria-hidden className={`absolute left-1 top-1 h-4 w-4 rounded-full bg-white shadow transition-transform duration-300 ${save ? 'translate-x-5' : 'translate-x-0'}`} />
+              <span
+                aria-hidden
+                className={`absolute left-1 top-1 h-4 w-4 rounded-full bg-white shadow transition-transform duration-300 ${save ? 'translate-x-5' : 'translate-x-0'}`}
+              />
             </button>
           </div>
           <fieldset>
@@ -130,9 +145,7 @@ export function HistoryCard() {
             </div>
           </fieldset>
           <p data-testid="history-size" className={`text-sm ${theme.textSec}`}>
-            {status
-              ? `${sizeText(status.bytes)} en disco · ${status.lines.toLocaleString('es-ES')} líneas`
-              : 'Tamaño desconocido'}
+            {status ? `${sizeText(status.bytes)} en disco · ${status.lines.toLocaleString('es-ES')} líneas` : 'Tamaño desconocido'}
             {status?.state === 'stopped' ? ` · detenido: ${stoppedReason(status.reason)}` : ''}
           </p>
           <div>

@@ -7,14 +7,7 @@ import { useTheme } from '../theme/useTheme';
 import { Card } from './Card';
 import { makeMagicAvatar } from './magicAvatar';
 import { NicknameDraft } from './nicknameDraft';
-import {
-  avatarInitials,
-  changeAvatar,
-  NICKNAME_MAX_LENGTH,
-  PERSONAL_MESSAGE_MAX_LENGTH,
-  removeAvatar,
-  setNickname,
-} from './profile';
+import { avatarInitials, changeAvatar, NICKNAME_MAX_LENGTH, PERSONAL_MESSAGE_MAX_LENGTH, removeAvatar, setNickname } from './profile';
 
 function readAsDataUrl(file: Blob): Promise<string> {
   return new Promise((resolve, reject) => {

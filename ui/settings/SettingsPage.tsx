@@ -18,10 +18,7 @@ export function SettingsPage() {
   const wide = useWide();
   usePersonalMessageBroadcast();
   return (
-    <section
-      data-testid="settings-page"
-      className={`h-full w-full overflow-y-auto scrollbar-thin ${theme.bg} ${wide ? 'pb-8' : 'pb-24'}`}
-    >
+    <section data-testid="settings-page" className={`h-full w-full overflow-y-auto scrollbar-thin ${theme.bg} ${wide ? 'pb-8' : 'pb-24'}`}>
       <header className={`sticky top-0 z-10 flex items-center justify-between gap-4 border-b px-6 py-5 ${theme.headerBg} ${theme.border}`}>
         <div className="min-w-0">
           <h1 className={`text-2xl font-light ${theme.textMain}`}>Configuración</h1>

@@ -10,7 +10,6 @@ import { usesServer } from '../state/proxyPreference';
 
 export { PROXY_MODES, proxyIsSet, readProxyPreference, usesServer } from '../state/proxyPreference';
 
-
 export interface ProxyForm {
   host: string;
   port: string;
@@ -21,10 +20,7 @@ export interface ProxyForm {
 const utf8Length = (s: string) => new TextEncoder().encode(s).length;
 
 /** The form's fields as a preference, or the first thing to fix. */
-export function checkProxyForm(
-  mode: ProxyMode,
-  form: ProxyForm,
-): { ok: true; value: ProxyPreference } | { ok: false; error: string } {
+export function checkProxyForm(mode: ProxyMode, form: ProxyForm): { ok: true; value: ProxyPreference } | { ok: false; error: string } {
   if (!usesServer(mode)) return { ok: true, value: { ...defaultProxy, mode } };
   const host = form.host.trim().replace(/^\[(.*)\]$/, '$1');
   if (host === '') return { ok: false, error: 'Escribe el servidor del proxy' };

@@ -239,7 +239,19 @@ describe('appearance controls', () => {
     render(<SettingsPage />);
     const switches = screen.getAllByRole('switch');
     // The general switches, then the history card's "Guardar historial".
-    expect(switches.map((s) => s.getAttribute('aria-checked'))).toEqual(['true', 'true', 'true', 'true', 'true', 'true', 'true', 'false', 'true', 'true', 'true']);
+    expect(switches.map((s) => s.getAttribute('aria-checked'))).toEqual([
+      'true',
+      'true',
+      'true',
+      'true',
+      'true',
+      'true',
+      'true',
+      'false',
+      'true',
+      'true',
+      'true',
+    ]);
     const buzzes = screen.getByRole('switch', { name: 'Zumbidos' });
     fireEvent.click(buzzes);
     expect(preferences.getState().enableBuzzes).toBe(false);
@@ -256,8 +268,15 @@ describe('appearance controls', () => {
     preferences.setState({ remotePictureHosts: ['pics.example.org', 'otro.example.net'] });
     render(<SettingsPage />);
     const group = screen.getByRole('radiogroup', { name: 'Imágenes de Internet' });
-    const checked = () => within(group).getAllByRole('radio').map((r) => [r.textContent, r.getAttribute('aria-checked')]);
-    expect(checked()).toEqual([['Preguntar', 'true'], ['Siempre', 'false'], ['Nunca', 'false']]);
+    const checked = () =>
+      within(group)
+        .getAllByRole('radio')
+        .map((r) => [r.textContent, r.getAttribute('aria-checked')]);
+    expect(checked()).toEqual([
+      ['Preguntar', 'true'],
+      ['Siempre', 'false'],
+      ['Nunca', 'false'],
+    ]);
     fireEvent.click(within(group).getByRole('radio', { name: 'Nunca' }));
     expect(preferences.getState().remotePictures).toBe('never');
     expect(checked()[2]).toEqual(['Nunca', 'true']);

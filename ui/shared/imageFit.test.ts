@@ -1,13 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  checkPictureFile,
-  checkPictureSize,
-  fitWithin,
-  jpegFileName,
-  PICTURE_MAX_BYTES,
-  readPictureSize,
-  refusalMessage,
-} from './imageFit';
+import { checkPictureFile, checkPictureSize, fitWithin, jpegFileName, PICTURE_MAX_BYTES, readPictureSize, refusalMessage } from './imageFit';
 
 describe('fitWithin', () => {
   it.each([

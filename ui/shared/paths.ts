@@ -43,4 +43,3 @@ export function isRoomPath(normalized: string): boolean {
 export function pageFor(normalized: string): PageId {
   return PAGES.get(normalized) ?? 'notFound';
 }
-

@@ -24,9 +24,7 @@ export interface PictureCodec {
   decode(file: Blob): Promise<DecodedPicture>;
 }
 
-export type PrepareResult =
-  | { ok: true; file: File }
-  | { ok: false; refusal: PictureRefusal; error?: unknown };
+export type PrepareResult = { ok: true; file: File } | { ok: false; refusal: PictureRefusal; error?: unknown };
 
 async function readBytes(blob: Blob): Promise<Uint8Array> {
   if (typeof blob.arrayBuffer === 'function') return new Uint8Array(await blob.arrayBuffer());

@@ -11,11 +11,7 @@ function focusables(container: HTMLElement): HTMLElement[] {
 }
 
 /** `initial` names the element to focus first (default: the first focusable one, else the box). */
-export function useDialogFocus(
-  container: RefObject<HTMLElement | null>,
-  onClose: () => void,
-  initial?: RefObject<HTMLElement | null>,
-): void {
+export function useDialogFocus(container: RefObject<HTMLElement | null>, onClose: () => void, initial?: RefObject<HTMLElement | null>): void {
   const close = useLatest(onClose);
 
   useEffect(() => {

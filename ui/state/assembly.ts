@@ -33,10 +33,7 @@ export function headTakesSlot(pending: Assembly | undefined, rule: HeadRule, now
 }
 
 export type BlockOutcome =
-  | { kind: 'dropped' }
-  | { kind: 'pending'; assembly: Assembly }
-  | { kind: 'complete'; text: string; sender: string }
-  | { kind: 'overflow' };
+  { kind: 'dropped' } | { kind: 'pending'; assembly: Assembly } | { kind: 'complete'; text: string; sender: string } | { kind: 'overflow' };
 
 /**
  * Appends one block. A block for an assembly that is not receiving (no head,

@@ -37,11 +37,7 @@ export interface AssemblyMaps {
  * `write` stores changed ones. A quiet assembly is removed, or replaced by
  * `emptied()` where the store keeps an empty one per conversation.
  */
-export function registerAssemblyMaps(
-  read: () => AssemblyMaps,
-  write: (maps: AssemblyMaps) => void,
-  emptied?: (now: number) => Assembly,
-): void {
+export function registerAssemblyMaps(read: () => AssemblyMaps, write: (maps: AssemblyMaps) => void, emptied?: (now: number) => Assembly): void {
   registerAssemblyHolder({
     heldChars: () => charsIn(read().audios) + charsIn(read().scribbles),
     dropStale: (now) => {
@@ -51,7 +47,10 @@ export function registerAssemblyMaps(
       const scribbles = quiet(maps.scribbles);
       if (audios.length === 0 && scribbles.length === 0) return;
       const next: AssemblyMaps = { audios: { ...maps.audios }, scribbles: { ...maps.scribbles } };
-      for (const [map, keys] of [[next.audios, audios], [next.scribbles, scribbles]] as const) {
+      for (const [map, keys] of [
+        [next.audios, audios],
+        [next.scribbles, scribbles],
+      ] as const) {
         for (const key of keys) {
           if (emptied) map[key] = emptied(now);
           else delete map[key];

@@ -7,7 +7,17 @@ const KEY = STORAGE_KEYS.chatrooms;
 
 function room(id: string, extra: Partial<DirectoryRecord> = {}): DirectoryRecord {
   const [ip, port] = id.split(':');
-  return { id, name: `Sala ${id}`, ip, port: Number(port), topic: 't', users: 3, lastUpdate: '2024-01-01T00:00:00.000Z', server: 'sb0t 5.43.5', ...extra };
+  return {
+    id,
+    name: `Sala ${id}`,
+    ip,
+    port: Number(port),
+    topic: 't',
+    users: 3,
+    lastUpdate: '2024-01-01T00:00:00.000Z',
+    server: 'sb0t 5.43.5',
+    ...extra,
+  };
 }
 
 const manual = (id: string) => room(id, { topic: undefined, users: 0, server: 'Velmora', manual: true });
@@ -209,7 +219,10 @@ describe('rooms directory store: one identity per room', () => {
 
   it('a form already in one identity per room is neither rewritten nor backed up', () => {
     const setItem = vi.spyOn(Storage.prototype, 'setItem');
-    storeOld([found, typed].map((r) => ({ ...r, id: r.id.toLowerCase() })), ['10.0.0.5:5000']);
+    storeOld(
+      [found, typed].map((r) => ({ ...r, id: r.id.toLowerCase() })),
+      ['10.0.0.5:5000'],
+    );
     setItem.mockClear();
     createChatroomsStore();
     expect(setItem).not.toHaveBeenCalled();
@@ -233,7 +246,7 @@ describe('rooms directory store: discovered rooms', () => {
     expect(list.at(-1)!.id).toBe(found(4000).id);
   });
 
-  it('a run\'s batch merges by identifier in place; replacing keeps hand-added rooms and the ones found', () => {
+  it("a run's batch merges by identifier in place; replacing keeps hand-added rooms and the ones found", () => {
     const s = createChatroomsStore();
     s.getState().addChatroom(manual('1.1.1.1:1'));
     s.getState().addChatroom(room('2.2.2.2:2'));

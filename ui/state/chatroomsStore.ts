@@ -237,9 +237,7 @@ export function createChatroomsStore(getStorage?: () => Storage | undefined) {
         },
         togglePinnedChatroom: (id) =>
           set((s) => ({
-            pinnedChatrooms: s.pinnedChatrooms.includes(id)
-              ? s.pinnedChatrooms.filter((p) => p !== id)
-              : [...s.pinnedChatrooms, id],
+            pinnedChatrooms: s.pinnedChatrooms.includes(id) ? s.pinnedChatrooms.filter((p) => p !== id) : [...s.pinnedChatrooms, id],
           })),
       }),
       {

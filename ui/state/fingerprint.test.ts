@@ -80,7 +80,12 @@ describe('generate', () => {
 describe('signals', () => {
   it('missing facilities give the "not supported" texts', async () => {
     const s = await getBrowserFingerprint();
-    expect(s).toMatchObject({ canvas: 'canvas_not_supported', webgl: 'webgl_not_supported', audio: 'audio_not_supported', fonts: 'canvas_unavailable' });
+    expect(s).toMatchObject({
+      canvas: 'canvas_not_supported',
+      webgl: 'webgl_not_supported',
+      audio: 'audio_not_supported',
+      fonts: 'canvas_unavailable',
+    });
   });
 
   it('failing facilities give the "blocked" texts', async () => {

@@ -33,10 +33,30 @@ export interface FingerprintSignals {
 }
 
 export const FONT_PROBES: readonly string[] = [
-  'Arial', 'Arial Black', 'Calibri', 'Cambria', 'Comic Sans MS', 'Courier New', 'Franklin Gothic Medium',
-  'Garamond', 'Georgia', 'Helvetica', 'Helvetica Neue', 'Impact', 'Lucida Console', 'Lucida Sans Unicode',
-  'Microsoft Sans Serif', 'Palatino Linotype', 'Segoe UI', 'Tahoma', 'Times New Roman', 'Trebuchet MS',
-  'Verdana', 'Gill Sans', 'Optima', 'Futura',
+  'Arial',
+  'Arial Black',
+  'Calibri',
+  'Cambria',
+  'Comic Sans MS',
+  'Courier New',
+  'Franklin Gothic Medium',
+  'Garamond',
+  'Georgia',
+  'Helvetica',
+  'Helvetica Neue',
+  'Impact',
+  'Lucida Console',
+  'Lucida Sans Unicode',
+  'Microsoft Sans Serif',
+  'Palatino Linotype',
+  'Segoe UI',
+  'Tahoma',
+  'Times New Roman',
+  'Trebuchet MS',
+  'Verdana',
+  'Gill Sans',
+  'Optima',
+  'Futura',
 ];
 
 const FONT_BASES = ['monospace', 'sans-serif', 'serif'] as const;
@@ -149,9 +169,7 @@ async function fontsSignal(): Promise<string> {
       return ctx.measureText(FONT_SAMPLE).width;
     };
     const baseWidths = FONT_BASES.map((base) => widthOf(`16px ${base}`));
-    const found = FONT_PROBES.filter((name) =>
-      FONT_BASES.some((base, i) => widthOf(`16px "${name}", ${base}`) !== baseWidths[i]),
-    );
+    const found = FONT_PROBES.filter((name) => FONT_BASES.some((base, i) => widthOf(`16px "${name}", ${base}`) !== baseWidths[i]));
     return found.length > 0 ? found.join(',') : 'default_only';
   } catch {
     return 'fonts_blocked';
@@ -197,9 +215,7 @@ export async function getBrowserFingerprint(): Promise<FingerprintSignals> {
     deviceMemory: read(() => nav?.deviceMemory) ?? 'n/a',
     cookieEnabled: read(() => nav?.cookieEnabled),
     doNotTrack: read(() => (nav ? (nav.doNotTrack ?? null) : undefined)),
-    screen: read(() =>
-      scr ? [scr.width, scr.height, scr.colorDepth, scr.pixelDepth, globalThis.devicePixelRatio].join('x') : undefined,
-    ),
+    screen: read(() => (scr ? [scr.width, scr.height, scr.colorDepth, scr.pixelDepth, globalThis.devicePixelRatio].join('x') : undefined)),
     timezone: read(() => Intl.DateTimeFormat().resolvedOptions().timeZone),
     timezoneOffset: read(() => new Date().getTimezoneOffset()),
     plugins: read(() => sortedNames(nav?.plugins, 'name', 200)) ?? 'n/a',
@@ -224,7 +240,26 @@ export function fingerprintHash(signals: FingerprintSignals): string {
 }
 
 export const SIGNAL_ORDER: readonly (keyof FingerprintSignals)[] = [
-  'canvas', 'webgl', 'audio', 'fonts', 'userAgent', 'language', 'languages', 'platform', 'hardwareConcurrency',
-  'deviceMemory', 'cookieEnabled', 'doNotTrack', 'screen', 'timezone', 'timezoneOffset', 'plugins', 'mimeTypes',
-  'touchPoints', 'colorGamut', 'reducedMotion', 'forcedColors', 'hdr',
+  'canvas',
+  'webgl',
+  'audio',
+  'fonts',
+  'userAgent',
+  'language',
+  'languages',
+  'platform',
+  'hardwareConcurrency',
+  'deviceMemory',
+  'cookieEnabled',
+  'doNotTrack',
+  'screen',
+  'timezone',
+  'timezoneOffset',
+  'plugins',
+  'mimeTypes',
+  'touchPoints',
+  'colorGamut',
+  'reducedMotion',
+  'forcedColors',
+  'hdr',
 ];

@@ -15,7 +15,16 @@ const line = (text: string) => publicChatActions.addMessage({ id: ROOM, type: 'P
 const texts = () => publicChatStore.getState().messages[ROOM].map((m) => m.text);
 
 function user(name: string): UserRecord & { id: string } {
-  return { id: ROOM, userId: encode(name), username: name, level: 0, personalMessage: '', avatar: '/default.png', isVelmorerWeb: false, isVelmorerMobile: false };
+  return {
+    id: ROOM,
+    userId: encode(name),
+    username: name,
+    level: 0,
+    personalMessage: '',
+    avatar: '/default.png',
+    isVelmorerWeb: false,
+    isVelmorerMobile: false,
+  };
 }
 
 beforeEach(async () => {

@@ -16,10 +16,31 @@ describe('addMedia', () => {
     evicted: string[];
     left: string[];
   }[] = [
-    { name: 'under budget nothing changes', account: [pub('a', 3), priv('b', 3)], entry: pub('c', 3), budget: 10, evicted: [], left: ['a', 'b', 'c'] },
+    {
+      name: 'under budget nothing changes',
+      account: [pub('a', 3), priv('b', 3)],
+      entry: pub('c', 3),
+      budget: 10,
+      evicted: [],
+      left: ['a', 'b', 'c'],
+    },
     { name: 'exactly at the budget nothing changes', account: [pub('a', 5)], entry: pub('b', 5), budget: 10, evicted: [], left: ['a', 'b'] },
-    { name: 'over budget the oldest go first', account: [pub('a', 4), pub('b', 4)], entry: pub('c', 4), budget: 10, evicted: ['a'], left: ['b', 'c'] },
-    { name: 'as many old ones go as the new one needs', account: [pub('a', 2), pub('b', 2), pub('c', 2)], entry: pub('d', 8), budget: 10, evicted: ['a', 'b'], left: ['c', 'd'] },
+    {
+      name: 'over budget the oldest go first',
+      account: [pub('a', 4), pub('b', 4)],
+      entry: pub('c', 4),
+      budget: 10,
+      evicted: ['a'],
+      left: ['b', 'c'],
+    },
+    {
+      name: 'as many old ones go as the new one needs',
+      account: [pub('a', 2), pub('b', 2), pub('c', 2)],
+      entry: pub('d', 8),
+      budget: 10,
+      evicted: ['a', 'b'],
+      left: ['c', 'd'],
+    },
     {
       name: 'public and private are counted together',
       account: [priv('a', 4), pub('b', 4), priv('c', 1, 'p2')],

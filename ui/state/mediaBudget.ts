@@ -34,12 +34,7 @@ export interface Settled {
  * (`stillKept` false: the 150-line cap dropped it) give their size back
  * first; then, while the total is over `budget`, the oldest are evicted.
  */
-export function addMedia(
-  account: MediaAccount,
-  entry: MediaEntry,
-  stillKept: (e: MediaEntry) => boolean,
-  budget = MAX_ROOM_MEDIA_CHARS,
-): Settled {
+export function addMedia(account: MediaAccount, entry: MediaEntry, stillKept: (e: MediaEntry) => boolean, budget = MAX_ROOM_MEDIA_CHARS): Settled {
   const kept = account.filter(stillKept);
   kept.push(entry);
   let total = 0;

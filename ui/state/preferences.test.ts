@@ -72,7 +72,15 @@ describe('first run and later runs', () => {
     localStorage.setItem(
       KEY,
       JSON.stringify({
-        state: { guid: 'G', username: 'ana', userId: encode('ana'), isFirstTime: false, enableBuzzes: false, enableVibrateNotification: true, language: 'ES' },
+        state: {
+          guid: 'G',
+          username: 'ana',
+          userId: encode('ana'),
+          isFirstTime: false,
+          enableBuzzes: false,
+          enableVibrateNotification: true,
+          language: 'ES',
+        },
         version: 1,
       }),
     );
@@ -224,7 +232,7 @@ describe('stored preferences are written sparingly', () => {
     expect(stored().state.enableDarkMode).toBe(true);
   });
 
-  it('the picture is written under its own key, only when it changes; an earlier form\'s picture moves there', () => {
+  it("the picture is written under its own key, only when it changes; an earlier form's picture moves there", () => {
     const picture = `data:image/png;base64,${'A'.repeat(1000)}`;
     localStorage.setItem(KEY, JSON.stringify({ state: { guid: 'G', username: 'ana', isFirstTime: false, avatar: picture }, version: 1 }));
     const store = started();

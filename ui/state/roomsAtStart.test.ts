@@ -56,7 +56,14 @@ describe('remembered rooms', () => {
   });
 
   it('identities are made again from the address, so a room stored in another form joins as address:port', () => {
-    store({ version: 1, rooms: [{ name: 'Vieja', ip: ' Host.Example ', port: 5001 }, { name: 'Seis', ip: '::1', port: 5002 }], current: 'host.example:5001' });
+    store({
+      version: 1,
+      rooms: [
+        { name: 'Vieja', ip: ' Host.Example ', port: 5001 },
+        { name: 'Seis', ip: '::1', port: 5002 },
+      ],
+      current: 'host.example:5001',
+    });
     expect(readRememberedRooms()).toEqual({
       rooms: [
         { id: 'host.example:5001', name: 'Vieja', ip: 'Host.Example', port: 5001 },
@@ -67,7 +74,11 @@ describe('remembered rooms', () => {
   });
 
   it('a storage that refuses writes is only logged', () => {
-    const refusing = { setItem: () => { throw new Error('quota'); } } as unknown as Storage;
+    const refusing = {
+      setItem: () => {
+        throw new Error('quota');
+      },
+    } as unknown as Storage;
     const errors: unknown[] = [];
     const original = console.error;
     console.error = (...args: unknown[]) => errors.push(args);

@@ -220,9 +220,21 @@ describe('users', () => {
     const s = usersStore.getState();
     s.addUser({ id: ROOM, ...user('bob', { isVelmorerWeb: true }) });
     s.setPrivateChatActive({ userId: encode('bob'), id: ROOM, username: 'ignored' });
-    expect(usersStore.getState().privateChatActive).toEqual({ id: ROOM, userId: encode('bob'), username: 'bob', isVelmorerWeb: true, isVelmorerMobile: false });
+    expect(usersStore.getState().privateChatActive).toEqual({
+      id: ROOM,
+      userId: encode('bob'),
+      username: 'bob',
+      isVelmorerWeb: true,
+      isVelmorerMobile: false,
+    });
     s.setPrivateChatActive({ userId: encode('gone'), id: ROOM, username: 'gone' });
-    expect(usersStore.getState().privateChatActive).toEqual({ id: ROOM, userId: encode('gone'), username: 'gone', isVelmorerWeb: false, isVelmorerMobile: false });
+    expect(usersStore.getState().privateChatActive).toEqual({
+      id: ROOM,
+      userId: encode('gone'),
+      username: 'gone',
+      isVelmorerWeb: false,
+      isVelmorerMobile: false,
+    });
   });
 });
 
@@ -333,7 +345,7 @@ describe('what a room can make us hold', () => {
 });
 
 describe('joining and leaving', () => {
-  it('openChatroom keeps an open room as it is and never takes the caller\'s media mark', () => {
+  it("openChatroom keeps an open room as it is and never takes the caller's media mark", () => {
     const rooms = openChatroomsStore.getState();
     rooms.setSupportsVelmora({ id: ROOM, version: 'II' });
     rooms.openChatroom({ id: ROOM, name: 'Other name', ip: 'x', port: 1 });
@@ -357,7 +369,7 @@ describe('joining and leaving', () => {
   it.each([
     ['leaving it', (id: string) => leaveChatroom(id), [OTHER]],
     ['being sent elsewhere', (id: string) => replaceChatroom(id, { id: 'NEW', name: 'N', ip: '127.0.0.1', port: 50002 }), [OTHER, 'NEW']],
-  ])('join creates every space; %s removes them and the room\'s unfinished transfers only', (_how, drop, remaining) => {
+  ])("join creates every space; %s removes them and the room's unfinished transfers only", (_how, drop, remaining) => {
     joinChatroom({ id: OTHER, name: 'B', ip: '127.0.0.1', port: 50001 });
     // OTHER's id starts with ROOM's: the private clean-up must not touch it.
     expect(OTHER.startsWith(ROOM)).toBe(true);

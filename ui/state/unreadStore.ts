@@ -111,10 +111,7 @@ export function roomMarks(
 }
 
 /** Private lines and mentions not seen, over every room: the count in the window title. */
-export function personalTotal(
-  unread: Pick<UnreadState, 'seenPrivate' | 'mentions'>,
-  privateChat: Pick<PrivateChatState, 'messages'>,
-): number {
+export function personalTotal(unread: Pick<UnreadState, 'seenPrivate' | 'mentions'>, privateChat: Pick<PrivateChatState, 'messages'>): number {
   let total = 0;
   for (const count of Object.values(unread.mentions)) total += count;
   for (const [id, conversations] of Object.entries(privateChat.messages)) {

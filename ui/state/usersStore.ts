@@ -59,9 +59,7 @@ const refusalLogged = new Set<string>();
 
 function refuseUser(id: string, username: string): void {
   refusalLogged.add(id);
-  console.warn(
-    `[users] room ${id} lists ${MAX_USERS_PER_ROOM} users; newcomers (first: ${JSON.stringify(username.slice(0, 64))}) are not listed`,
-  );
+  console.warn(`[users] room ${id} lists ${MAX_USERS_PER_ROOM} users; newcomers (first: ${JSON.stringify(username.slice(0, 64))}) are not listed`);
 }
 
 export const initialUsersState = () => ({

@@ -41,8 +41,7 @@ export interface PrimaryTheme {
   shades: PrimaryShades;
 }
 
-const BADGE_MOTION =
-  'shadow-md ring-1 transition duration-200 ease-out hover:-translate-y-0.5 hover:shadow-lg hover:brightness-110';
+const BADGE_MOTION = 'shadow-md ring-1 transition duration-200 ease-out hover:-translate-y-0.5 hover:shadow-lg hover:brightness-110';
 
 const PALETTES: Readonly<Record<PrimaryThemeName, PrimaryTheme>> = Object.freeze({
   orange: {

@@ -18,9 +18,7 @@ function RailItem({ href, label, Icon, current }: { href: string; label: string;
     >
       {current && <ActiveBar />}
       <span
-        className={`rounded-xl p-3 transition-colors ${
-          current ? primary.lightBg : isDark ? 'group-hover:bg-slate-800' : 'group-hover:bg-gray-100'
-        }`}
+        className={`rounded-xl p-3 transition-colors ${current ? primary.lightBg : isDark ? 'group-hover:bg-slate-800' : 'group-hover:bg-gray-100'}`}
       >
         <Icon size={24} strokeWidth={current ? 2.5 : 2} />
       </span>

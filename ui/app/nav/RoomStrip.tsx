@@ -14,11 +14,7 @@ export function RoomStrip() {
   const rooms = openChatroomsStore((s) => s.openChatrooms);
   const currentId = openChatroomsStore((s) => s.currentChatroomId);
   return (
-    <nav
-      aria-label="Salas abiertas"
-      data-testid="room-strip"
-      className={`flex h-16 shrink-0 items-center border-b ${theme.mobileNavBg}`}
-    >
+    <nav aria-label="Salas abiertas" data-testid="room-strip" className={`flex h-16 shrink-0 items-center border-b ${theme.mobileNavBg}`}>
       <button
         type="button"
         title="Regresar a Mis Salas"

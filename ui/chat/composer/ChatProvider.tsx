@@ -128,17 +128,20 @@ export function ChatProvider({ children, recorderPlatform = browserRecorderPlatf
 
   const appendCode = useCallback((code: string) => setText((t) => t + code), []);
 
-  const browseHistory = useCallback((step: HistoryStep) => {
-    const target = currentTarget();
-    if (!target) return;
-    const list = inputHistoryStore.getState().history[conversationKey(target)];
-    const next = stepHistory(indexRef.current, list?.length ?? 0, step);
-    if (next === null || !list) return;
-    setIndexHistory(next);
-    indexRef.current = next;
-    // The recalled entry becomes the text itself: editable, and what Enter sends.
-    setText(list[next] ?? '');
-  }, [indexRef]);
+  const browseHistory = useCallback(
+    (step: HistoryStep) => {
+      const target = currentTarget();
+      if (!target) return;
+      const list = inputHistoryStore.getState().history[conversationKey(target)];
+      const next = stepHistory(indexRef.current, list?.length ?? 0, step);
+      if (next === null || !list) return;
+      setIndexHistory(next);
+      indexRef.current = next;
+      // The recalled entry becomes the text itself: editable, and what Enter sends.
+      setText(list[next] ?? '');
+    },
+    [indexRef],
+  );
 
   const submit = useCallback(() => {
     if (!submitText(textRef.current)) return;

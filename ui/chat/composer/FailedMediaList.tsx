@@ -21,7 +21,11 @@ function FailedMediaRow({ item }: { item: FailedMedia }) {
     retryFailedMedia(item.id).catch((error: unknown) => console.error('Error reenviando:', error));
   };
   return (
-    <li data-testid="failed-media" data-kind={item.kind} className="flex items-center gap-2 rounded-xl border border-red-500/30 bg-red-500/10 px-3 py-1.5 text-sm">
+    <li
+      data-testid="failed-media"
+      data-kind={item.kind}
+      className="flex items-center gap-2 rounded-xl border border-red-500/30 bg-red-500/10 px-3 py-1.5 text-sm"
+    >
       <Icon size={16} aria-hidden="true" className="shrink-0 text-red-500" />
       {item.kind === 'scribble' ? <img src={item.dataUrl} alt="" className="size-8 shrink-0 rounded object-cover" /> : null}
       <span className={`min-w-0 flex-1 truncate ${theme.textMain}`}>{LABEL[item.kind]}</span>

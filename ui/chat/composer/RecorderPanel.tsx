@@ -57,10 +57,7 @@ export function RecorderPanel() {
   return (
     <div data-testid="voice-recorder" data-state={display} className="mb-2 flex items-center gap-2">
       <div className={`flex min-w-0 flex-1 items-center gap-3 rounded-xl px-3 py-2 ${primary.lightBg}`}>
-        <span
-          aria-hidden="true"
-          className={`size-3 shrink-0 rounded-full ${view.notRecording ? 'bg-yellow-500' : 'animate-pulse bg-red-500'}`}
-        />
+        <span aria-hidden="true" className={`size-3 shrink-0 rounded-full ${view.notRecording ? 'bg-yellow-500' : 'animate-pulse bg-red-500'}`} />
         <div className="min-w-0 flex-1">
           <div className="flex items-baseline justify-between gap-2 text-xs">
             <span role="status" data-testid="recorder-status" className="truncate font-medium">

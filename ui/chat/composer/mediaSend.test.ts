@@ -34,7 +34,10 @@ const notices = () => (publicChatStore.getState().messages[ROOM] ?? []).map((m) 
 function split(packet: string): (string | number)[] {
   const colon = packet.indexOf(':');
   const second = packet.indexOf(':', colon + 1);
-  const lengths = packet.slice(colon + 1, second).split(',').map(Number);
+  const lengths = packet
+    .slice(colon + 1, second)
+    .split(',')
+    .map(Number);
   let at = second + 1;
   const fields = lengths.map((n) => {
     const field = packet.slice(at, at + n);
@@ -62,7 +65,12 @@ describe('sending a voice clip', () => {
       ['CUSTOM_DATA_BODY', 'AUDIO', '1700000000123', 30000],
       ['CUSTOM_DATA_BODY', 'AUDIO', '1700000000123', 5000],
     ]);
-    expect(sent.slice(1).map((p) => p.slice(p.indexOf('AUDIO1700000000123') + 18)).join('')).toBe(clip);
+    expect(
+      sent
+        .slice(1)
+        .map((p) => p.slice(p.indexOf('AUDIO1700000000123') + 18))
+        .join(''),
+    ).toBe(clip);
     expect(privateTexts()).toEqual([]);
   });
 

@@ -17,8 +17,7 @@ export const MEDIA_NOT_DELIVERABLE: Readonly<Record<MediaKind, string>> = Object
   scribble: 'Esta sala no admite imágenes en esta conversación; la imagen no se envió.',
 });
 
-export const mediaNotConnectedNotice = (kind: MediaKind) =>
-  `Not connected: your ${kind === 'audio' ? 'voice clip' : 'picture'} was not sent`;
+export const mediaNotConnectedNotice = (kind: MediaKind) => `Not connected: your ${kind === 'audio' ? 'voice clip' : 'picture'} was not sent`;
 
 export type MediaOutcome = 'sent' | 'empty' | 'noRoom' | 'notConnected' | 'notDeliverable';
 

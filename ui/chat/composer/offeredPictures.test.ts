@@ -83,7 +83,14 @@ describe('pasting', () => {
 
   it.each([
     ['pictures switched off', () => preferences.setState({ enableImagesScribbles: false }), PICTURES_OFF],
-    ['a room that takes no pictures', () => openChatroomsStore.setState({ openChatrooms: [{ id: TEST_ROOM, name: 'Sala', ip: '127.0.0.1', port: 5000, supportsvelmora: false, version: null }] }), ROOM_TAKES_NO_PICTURES],
+    [
+      'a room that takes no pictures',
+      () =>
+        openChatroomsStore.setState({
+          openChatrooms: [{ id: TEST_ROOM, name: 'Sala', ip: '127.0.0.1', port: 5000, supportsvelmora: false, version: null }],
+        }),
+      ROOM_TAKES_NO_PICTURES,
+    ],
   ])('%s: refused with the reason, no dialog', (_name, arrange, reason) => {
     arrange();
     takePastedPicture(transfer({ files: [new File(['x'], 'a.png', { type: 'image/png' })] }));

@@ -2,14 +2,7 @@
 // 60-second limit (also after a pause), cancel, refusals and a capture that
 // yields nothing.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import {
-  CLIP_PREFIX,
-  RECORDER_TEXTS,
-  VoiceRecorder,
-  type MediaRecorderLike,
-  type MicrophonePermission,
-  type RecorderPlatform,
-} from './recorder';
+import { CLIP_PREFIX, RECORDER_TEXTS, VoiceRecorder, type MediaRecorderLike, type MicrophonePermission, type RecorderPlatform } from './recorder';
 
 class FakeRecorder implements MediaRecorderLike {
   state: 'inactive' | 'recording' | 'paused' = 'inactive';

@@ -271,9 +271,7 @@ function stopTracks(stream: MicrophoneStream): void {
 /** The web view's microphone and MediaRecorder. */
 export const browserRecorderPlatform: RecorderPlatform = {
   canRecord: () =>
-    typeof navigator !== 'undefined' &&
-    typeof navigator.mediaDevices?.getUserMedia === 'function' &&
-    typeof MediaRecorder !== 'undefined',
+    typeof navigator !== 'undefined' && typeof navigator.mediaDevices?.getUserMedia === 'function' && typeof MediaRecorder !== 'undefined',
   permission: async () => {
     try {
       const status = await navigator.permissions?.query({ name: 'microphone' as PermissionName });

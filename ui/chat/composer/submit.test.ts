@@ -39,10 +39,26 @@ describe('planSubmit', () => {
     ['empty text does nothing', { text: '' }, { action: 'none' }],
     ['three blanks do nothing', { text: '   ' }, { action: 'none' }],
     ['no room on screen does nothing', { text: 'hola', target: null }, { action: 'none' }],
-    ['a blank word is sent whole', { text: ' w ' }, { action: 'send', target: base.target!, packet: 'PUBLIC: w ', localCopy: null, history: { id: ROOM, message: ' w ' } }],
-    ['history off keeps none', { text: 'hola', keepHistory: false }, { action: 'send', target: base.target!, packet: 'PUBLIC:hola', localCopy: null, history: null }],
-    ['an empty emote sends nothing but still counts', { text: '/me' }, { action: 'send', target: base.target!, packet: '', localCopy: null, history: { id: ROOM, message: '/me' } }],
-    ['a command in the room', { text: '/mensaje hola' }, { action: 'send', target: base.target!, packet: 'COMMAND:mensaje hola', localCopy: null, history: { id: ROOM, message: '/mensaje hola' } }],
+    [
+      'a blank word is sent whole',
+      { text: ' w ' },
+      { action: 'send', target: base.target!, packet: 'PUBLIC: w ', localCopy: null, history: { id: ROOM, message: ' w ' } },
+    ],
+    [
+      'history off keeps none',
+      { text: 'hola', keepHistory: false },
+      { action: 'send', target: base.target!, packet: 'PUBLIC:hola', localCopy: null, history: null },
+    ],
+    [
+      'an empty emote sends nothing but still counts',
+      { text: '/me' },
+      { action: 'send', target: base.target!, packet: '', localCopy: null, history: { id: ROOM, message: '/me' } },
+    ],
+    [
+      'a command in the room',
+      { text: '/mensaje hola' },
+      { action: 'send', target: base.target!, packet: 'COMMAND:mensaje hola', localCopy: null, history: { id: ROOM, message: '/mensaje hola' } },
+    ],
     [
       'private: PM to the partner, own copy, private history',
       { text: 'hola', target: bob },
@@ -95,14 +111,12 @@ describe('submitText on the stores', () => {
     privateChatStore.getState().createUserChatSpace({ id: ROOM, userId: BOB_ID, username: 'bob' });
     expect(submitText('/kick x')).toBe(true);
     expect(sent).toEqual(['COMMAND:kick x']);
-    expect(privateChatStore.getState().messages[ROOM][BOB_ID].map((m) => [m.type, m.user, m.text])).toEqual([
-      ['PRIVATEMESSAGE', 'yo', '/kick x'],
-    ]);
+    expect(privateChatStore.getState().messages[ROOM][BOB_ID].map((m) => [m.type, m.user, m.text])).toEqual([['PRIVATEMESSAGE', 'yo', '/kick x']]);
     expect(inputHistoryStore.getState().history[ROOM + BOB_ID]).toEqual(['/kick x']);
     expect(inputHistoryStore.getState().history[ROOM]).toBeUndefined();
   });
 
-  it("a conversation opened in another room is not written to from this one", () => {
+  it('a conversation opened in another room is not written to from this one', () => {
     joinChatroom({ id: OTHER, name: 'Otra', ip: '127.0.0.1', port: 5001 });
     privateChatStore.getState().createUserChatSpace({ id: OTHER, userId: BOB_ID, username: 'bob' });
     usersStore.getState().setPrivateChatActive({ userId: BOB_ID, id: OTHER, username: 'bob' });
@@ -132,11 +146,13 @@ describe('submitText on the stores', () => {
     const invoke = vi.fn(() => Promise.reject(new Error('cerrada')));
     window.velmora = { invoke, listen: vi.fn(() => Promise.resolve(() => {})) } as unknown as typeof window.velmora;
     expect(submitText('hola')).toBe(true);
-    await vi.waitFor(() => expect(conversation()).toEqual([`SERVERMESSAGE|${NOT_CONNECTED_NOTICE}`, 'PRIVATEMESSAGE|hola', 'SERVERMESSAGE|Not sent: cerrada']));
+    await vi.waitFor(() =>
+      expect(conversation()).toEqual([`SERVERMESSAGE|${NOT_CONNECTED_NOTICE}`, 'PRIVATEMESSAGE|hola', 'SERVERMESSAGE|Not sent: cerrada']),
+    );
     expect(lines()).toEqual([]);
   });
 
-  it("a send the host refuses becomes a notice in the room", async () => {
+  it('a send the host refuses becomes a notice in the room', async () => {
     const invoke = vi.fn(() => Promise.reject(new Error(`No hay conexión activa con id '${ROOM}'`)));
     window.velmora = { invoke, listen: vi.fn(() => Promise.resolve(() => {})) } as unknown as typeof window.velmora;
     expect(submitText('hola')).toBe(true);

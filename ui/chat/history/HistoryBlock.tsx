@@ -38,7 +38,12 @@ export const HistoryBlock = memo(function HistoryBlock({ room, peer, since }: Hi
           <Row message={toMessage(line)} />
         </div>
       ))}
-      <div role="separator" data-testid="history-divider" data-history-row="" className={`flex items-center gap-3 py-2 text-xs font-semibold ${theme.textSec}`}>
+      <div
+        role="separator"
+        data-testid="history-divider"
+        data-history-row=""
+        className={`flex items-center gap-3 py-2 text-xs font-semibold ${theme.textSec}`}
+      >
         <span aria-hidden="true" className={`h-px flex-1 border-t ${theme.border}`} />
         <span>Historial · {historyDate(newest.time)}</span>
         <span aria-hidden="true" className={`h-px flex-1 border-t ${theme.border}`} />

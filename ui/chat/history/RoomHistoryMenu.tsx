@@ -56,9 +56,21 @@ export function RoomHistoryMenu({ className }: { className: string }) {
         }
       }}
     >
-      <IconButton label="Opciones de la sala" icon={MoreVertical} size={22} testId="room-menu" onClick={() => setOpen((o) => !o)} className={className} />
+      <IconButton
+        label="Opciones de la sala"
+        icon={MoreVertical}
+        size={22}
+        testId="room-menu"
+        onClick={() => setOpen((o) => !o)}
+        className={className}
+      />
       {open ? (
-        <div role="menu" aria-label="Opciones de la sala" data-testid="room-menu-items" className={`absolute right-0 z-30 mt-1 w-56 overflow-hidden rounded-xl border py-1 shadow-lg ${theme.modalBg} ${theme.border}`}>
+        <div
+          role="menu"
+          aria-label="Opciones de la sala"
+          data-testid="room-menu-items"
+          className={`absolute right-0 z-30 mt-1 w-56 overflow-hidden rounded-xl border py-1 shadow-lg ${theme.modalBg} ${theme.border}`}
+        >
           <button
             type="button"
             role="menuitem"

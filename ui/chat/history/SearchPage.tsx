@@ -96,8 +96,7 @@ export function SearchPage() {
     if (!last) return;
     const ticket = asked.current;
     historyApi.search(results.searched, scope?.room ?? null, last.id, PAGE).then(
-      (answer) =>
-        ticket === asked.current && setResults((r) => ({ ...r, hits: r.hits.concat(answer.hits), more: answer.more })),
+      (answer) => ticket === asked.current && setResults((r) => ({ ...r, hits: r.hits.concat(answer.hits), more: answer.more })),
       (error: Error) => ticket === asked.current && setResults((r) => ({ ...r, error: error.message })),
     );
   };
@@ -160,7 +159,12 @@ export function SearchPage() {
         </ul>
         {shown.more ? (
           <div className="mt-3 flex justify-center">
-            <button type="button" data-testid="search-more" onClick={more} className={`rounded-lg px-4 py-2 text-sm ${primary.text} ${theme.itemHover}`}>
+            <button
+              type="button"
+              data-testid="search-more"
+              onClick={more}
+              className={`rounded-lg px-4 py-2 text-sm ${primary.text} ${theme.itemHover}`}
+            >
               Más resultados
             </button>
           </div>

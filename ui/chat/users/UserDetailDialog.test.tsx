@@ -24,7 +24,16 @@ const originalSend = connectionPoolStore.getState().sendMessage;
 const sent = vi.fn();
 
 function user(name: string, extra: Partial<UserRecord> = {}): UserRecord {
-  return { userId: encode(name), username: name, level: 0, personalMessage: '', avatar: '/default.png', isVelmorerWeb: false, isVelmorerMobile: false, ...extra };
+  return {
+    userId: encode(name),
+    username: name,
+    level: 0,
+    personalMessage: '',
+    avatar: '/default.png',
+    isVelmorerWeb: false,
+    isVelmorerMobile: false,
+    ...extra,
+  };
 }
 
 function addUsers(room: string, ...list: UserRecord[]) {
@@ -46,7 +55,12 @@ beforeEach(() => {
   openChatroomsStore.getState().setCurrentChatroomId(ROOM);
   Element.prototype.scrollIntoView = () => {};
   // A wide window: the user list is the sidebar.
-  window.matchMedia = ((query: string) => ({ matches: true, media: query, addEventListener() {}, removeEventListener() {} })) as unknown as typeof window.matchMedia;
+  window.matchMedia = ((query: string) => ({
+    matches: true,
+    media: query,
+    addEventListener() {},
+    removeEventListener() {},
+  })) as unknown as typeof window.matchMedia;
 });
 
 afterEach(() => {
@@ -79,7 +93,7 @@ describe('user list', () => {
     expect(message.querySelector<HTMLElement>('[data-run="text"], span span')!.style.textTransform).toBe('uppercase');
   });
 
-  it('draws only the current room\'s users', () => {
+  it("draws only the current room's users", () => {
     addUsers(ROOM, user('ana'));
     addUsers(OTHER, user('beto'));
     render(<RoomView />);

@@ -106,7 +106,11 @@ function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
   const personalMessage = stripFormatting(user.personalMessage);
 
   return (
-    <div data-testid="user-detail-overlay" onClick={closeCard} className={`fixed inset-0 z-50 flex items-center justify-center p-4 ${theme.modalOverlay}`}>
+    <div
+      data-testid="user-detail-overlay"
+      onClick={closeCard}
+      className={`fixed inset-0 z-50 flex items-center justify-center p-4 ${theme.modalOverlay}`}
+    >
       <div
         ref={card}
         role="dialog"

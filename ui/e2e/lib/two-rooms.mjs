@@ -52,9 +52,12 @@ export function twoRoomsFixture() {
     await page.goto(`${f.site.origin}/settings`);
     await settled(page);
     await page.waitForSelector('[data-testid="settings-page"]');
-    await page.evaluate((rooms) => {
-      for (const r of rooms) window.__velmoraAutomation.joinChatroom({ id: `127.0.0.1:${r.port}`, name: r.name, ip: '127.0.0.1', port: r.port });
-    }, [f.aware, f.plain].map((s) => ({ port: s.port, name: s.room.name })));
+    await page.evaluate(
+      (rooms) => {
+        for (const r of rooms) window.__velmoraAutomation.joinChatroom({ id: `127.0.0.1:${r.port}`, name: r.name, ip: '127.0.0.1', port: r.port });
+      },
+      [f.aware, f.plain].map((s) => ({ port: s.port, name: s.room.name })),
+    );
     const name = fields.username ?? 'probador';
     await waitFor(() => f.aware.room.users.has(name) && f.plain.room.users.has(name), { what: 'our login in both rooms' });
     await waitFor(

@@ -18,13 +18,16 @@ async function enterRoom(page, origin, server, name) {
   await page.goto(origin);
   await settled(page);
   const id = `127.0.0.1:${server.port}`;
-  await page.evaluate(({ id, port }) => {
-    const a = window.__velmoraAutomation;
-    a.joinChatroom({ id, name: 'Sala Compositor', ip: '127.0.0.1', port });
-    a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
-    history.pushState(null, '', '/chats/chatroom');
-    dispatchEvent(new PopStateEvent('popstate'));
-  }, { id, port: server.port });
+  await page.evaluate(
+    ({ id, port }) => {
+      const a = window.__velmoraAutomation;
+      a.joinChatroom({ id, name: 'Sala Compositor', ip: '127.0.0.1', port });
+      a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
+      history.pushState(null, '', '/chats/chatroom');
+      dispatchEvent(new PopStateEvent('popstate'));
+    },
+    { id, port: server.port },
+  );
   await waitFor(() => [...server.room.sessions].some((s) => s.loggedIn && s.name === name), { what: `${name}'s login`, timeout: 20_000 });
   await waitFor(() => page.evaluate((id) => window.__velmoraAutomation.stores.roomStatusStore.getState().status[id] === 1, id), {
     what: `${name}'s room to be connected`,
@@ -33,8 +36,7 @@ async function enterRoom(page, origin, server, name) {
   return id;
 }
 
-const setDark = (page, dark) =>
-  page.evaluate((dark) => window.__velmoraAutomation.stores.preferences.setState({ enableDarkMode: dark }), dark);
+const setDark = (page, dark) => page.evaluate((dark) => window.__velmoraAutomation.stores.preferences.setState({ enableDarkMode: dark }), dark);
 
 async function shots(page, name, selector = '[data-testid="chatroom-page"]') {
   for (const scheme of ['light', 'dark']) {
@@ -106,7 +108,14 @@ describe('the message composer', () => {
     assert.deepEqual(sentBy('probador'), [`PUBLIC:hola ${FG}04rojo ${BOLD}fuerte`]);
     assert.equal(await input.inputValue(), '');
     await waitFor(
-      () => other.evaluate((id) => (window.__velmoraAutomation.stores.publicChatStore.getState().messages[id] ?? []).some((m) => m.user === 'probador' && m.text === `hola \u000304rojo \u0006fuerte`), id),
+      () =>
+        other.evaluate(
+          (id) =>
+            (window.__velmoraAutomation.stores.publicChatStore.getState().messages[id] ?? []).some(
+              (m) => m.user === 'probador' && m.text === `hola \u000304rojo \u0006fuerte`,
+            ),
+          id,
+        ),
       { what: 'the line in the second session' },
     );
     // Up brings it back as editable text.
@@ -124,7 +133,11 @@ describe('the message composer', () => {
 
     // A 1600 x 1200 picture: shrunk to 800 x 600, sent in pieces after its comment.
     const before = sentBy('probador').length;
-    await page.setInputFiles('[data-testid="picture-input"]', { name: 'paisaje.png', mimeType: 'image/png', buffer: gradientPng(1600, 1200, 200, { noise: 60 }) });
+    await page.setInputFiles('[data-testid="picture-input"]', {
+      name: 'paisaje.png',
+      mimeType: 'image/png',
+      buffer: gradientPng(1600, 1200, 200, { noise: 60 }),
+    });
     await page.waitForSelector('[data-testid="picture-dialog"] img[alt="Vista previa"]');
     assert.equal(await page.evaluate(() => document.activeElement?.id), 'imageComment');
     await page.waitForFunction(() => document.querySelector('[data-testid="picture-dialog"] img')?.complete);
@@ -140,12 +153,17 @@ describe('the message composer', () => {
       },
       { what: 'the picture head and all its bodies' },
     );
-    const picture = sentBy('probador').slice(before).map((f) => parseFrame(f));
+    const picture = sentBy('probador')
+      .slice(before)
+      .map((f) => parseFrame(f));
     assert.deepEqual(picture[0], { keyword: 'PUBLIC', fields: ['mira el paisaje'] });
     assert.equal(picture[1].keyword, 'CUSTOM_DATA_HEAD');
     const count = Number(picture[1].fields[2]);
     assert.ok(count >= 2, `sent in pieces (${count})`);
-    assert.deepEqual(picture.slice(2).map((p) => [p.keyword, p.fields[0], p.fields[1]]), Array(count).fill(['CUSTOM_DATA_BODY', 'SCRIBBLE', picture[1].fields[1]]));
+    assert.deepEqual(
+      picture.slice(2).map((p) => [p.keyword, p.fields[0], p.fields[1]]),
+      Array(count).fill(['CUSTOM_DATA_BODY', 'SCRIBBLE', picture[1].fields[1]]),
+    );
     assert.ok(picture.slice(2, -1).every((p) => p.fields[2].length === 30000));
     const drawn = await waitFor(
       () =>
@@ -159,7 +177,10 @@ describe('the message composer', () => {
 
     // GIFs: no request to the service until the picker opens.
     assert.deepEqual(gifs.requests, []);
-    await page.evaluate((config) => window.__velmoraAutomation.stores.gifServiceStore.setState(config), { apiKey: gifs.apiKey, apiBase: gifs.apiBase });
+    await page.evaluate((config) => window.__velmoraAutomation.stores.gifServiceStore.setState(config), {
+      apiKey: gifs.apiKey,
+      apiBase: gifs.apiBase,
+    });
     assert.deepEqual(gifs.requests, []);
     await page.getByRole('button', { name: 'Enviar GIF' }).click();
     await page.waitForSelector('[data-testid="gif-result"]');

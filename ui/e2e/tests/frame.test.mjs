@@ -37,7 +37,10 @@ describe('the frame on every route', () => {
   });
 
   for (const scheme of ['light', 'dark']) {
-    for (const [width, viewport] of [['wide', WIDE], ['narrow', NARROW]]) {
+    for (const [width, viewport] of [
+      ['wide', WIDE],
+      ['narrow', NARROW],
+    ]) {
       test(`${width} window, ${scheme} scheme`, async () => {
         const page = await newPage(browser.context, { viewport, preferences: storedPreferences({ enableDarkMode: scheme === 'dark' }) });
         try {
@@ -47,13 +50,16 @@ describe('the frame on every route', () => {
               // current room: join them on a loaded page, then move there.
               await page.goto(`${site.origin}/chats`);
               await settled(page);
-              await page.evaluate((list) => {
-                const a = window.__velmoraAutomation;
-                for (const r of list) a.joinChatroom({ id: `127.0.0.1:${r.port}`, name: r.name, ip: '127.0.0.1', port: r.port });
-                a.stores.openChatroomsStore.getState().setCurrentChatroomId(`127.0.0.1:${list[0].port}`);
-                history.pushState(null, '', '/chats/chatroom');
-                dispatchEvent(new PopStateEvent('popstate'));
-              }, rooms.map((r) => ({ port: r.port, name: r.name })));
+              await page.evaluate(
+                (list) => {
+                  const a = window.__velmoraAutomation;
+                  for (const r of list) a.joinChatroom({ id: `127.0.0.1:${r.port}`, name: r.name, ip: '127.0.0.1', port: r.port });
+                  a.stores.openChatroomsStore.getState().setCurrentChatroomId(`127.0.0.1:${list[0].port}`);
+                  history.pushState(null, '', '/chats/chatroom');
+                  dispatchEvent(new PopStateEvent('popstate'));
+                },
+                rooms.map((r) => ({ port: r.port, name: r.name })),
+              );
               await waitFor(() => rooms.every((r) => r.room.sessions.size === 1), { what: 'three joined rooms' });
               await page.waitForSelector('[data-testid="chatroom-page"]');
               await settled(page);
@@ -83,7 +89,15 @@ describe('the frame on every route', () => {
               const buttons = await page.$$eval('[data-testid="room-button"]', (bs) =>
                 bs.map((b) => [b.querySelector('[data-testid="room-initials"]').textContent, b.getAttribute('aria-current')]),
               );
-              assert.deepEqual(buttons, [['SLM', 'true'], ['LOB', null], ['S', null]], where);
+              assert.deepEqual(
+                buttons,
+                [
+                  ['SLM', 'true'],
+                  ['LOB', null],
+                  ['S', null],
+                ],
+                where,
+              );
             }
             await shot(page, `${route.name}-${width}-${scheme}`);
           }

@@ -11,11 +11,14 @@ const background = (page, selector) => page.$eval(selector, (e) => getComputedSt
 
 async function join(page, server, name = server.name) {
   const id = `127.0.0.1:${server.port}`;
-  await page.evaluate(({ id, name, port }) => {
-    const a = window.__velmoraAutomation;
-    a.joinChatroom({ id, name, ip: '127.0.0.1', port });
-    a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
-  }, { id, name, port: server.port });
+  await page.evaluate(
+    ({ id, name, port }) => {
+      const a = window.__velmoraAutomation;
+      a.joinChatroom({ id, name, ip: '127.0.0.1', port });
+      a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
+    },
+    { id, name, port: server.port },
+  );
   return id;
 }
 
@@ -183,7 +186,10 @@ describe('moving around the interface', () => {
         font: document.querySelector('[data-testid="app-frame"]').style.fontFamily,
         bar: getComputedStyle(document.querySelector('[data-testid="active-bar"]')).backgroundColor,
       }));
-      assert.deepEqual({ ...state, font: state.font.replace(/"Inter"/, 'Inter') }, { theme: 'light', font: 'Inter, "Inter Fallback", sans-serif', bar: rgb('#fe6e00') });
+      assert.deepEqual(
+        { ...state, font: state.font.replace(/"Inter"/, 'Inter') },
+        { theme: 'light', font: 'Inter, "Inter Fallback", sans-serif', bar: rgb('#fe6e00') },
+      );
       assert.deepEqual(page.problems, []);
     } finally {
       await page.close();
@@ -206,9 +212,7 @@ describe('moving around the interface', () => {
       const atStart = fonts.map((f) => f.file);
       assert.ok(atStart.length >= 1 && atStart.every((f) => f.startsWith('fira-code-latin')), `start loads only Fira Code: ${atStart}`);
 
-      await page.evaluate(() =>
-        window.__velmoraAutomation.stores.preferences.getState().setPreference({ key: 'appFont', value: 'Dancing Script' }),
-      );
+      await page.evaluate(() => window.__velmoraAutomation.stores.preferences.getState().setPreference({ key: 'appFont', value: 'Dancing Script' }));
       await page.waitForFunction(() => document.fonts.check('16px "Dancing Script"'));
       const label = await page.$eval('[data-testid="rail-item-/chatrooms"] span:last-child', (e) => getComputedStyle(e).fontFamily);
       assert.match(label, /^"Dancing Script"/);
@@ -227,21 +231,43 @@ describe('moving around the interface', () => {
       await page.goto(`${site.origin}/`);
       const files = await page.evaluate(async () => {
         const out = {};
-        for (const f of ['/default.png', '/sounds/buzz.mp3', '/sounds/pvalert.mp3', '/icon.png', '/logo192.png', '/logo512.png',
-          '/manifest.webmanifest', '/privacy-policy.html', '/robots.txt', '/sitemap.xml']) {
+        for (const f of [
+          '/default.png',
+          '/sounds/buzz.mp3',
+          '/sounds/pvalert.mp3',
+          '/icon.png',
+          '/logo192.png',
+          '/logo512.png',
+          '/manifest.webmanifest',
+          '/privacy-policy.html',
+          '/robots.txt',
+          '/sitemap.xml',
+        ]) {
           const res = await fetch(f);
           out[f] = [res.status, res.headers.get('content-type')];
         }
-        const size = (src) => new Promise((r) => { const i = new Image(); i.onload = () => r([i.naturalWidth, i.naturalHeight]); i.src = src; });
+        const size = (src) =>
+          new Promise((r) => {
+            const i = new Image();
+            i.onload = () => r([i.naturalWidth, i.naturalHeight]);
+            i.src = src;
+          });
         out.sizes = [await size('/icon.png'), await size('/logo192.png'), await size('/logo512.png')];
         out.manifest = await (await fetch('/manifest.webmanifest')).json();
         out.robots = await (await fetch('/robots.txt')).text();
         const audio = new Audio('/sounds/buzz.mp3');
-        out.buzzSeconds = await new Promise((r) => { audio.onloadedmetadata = () => r(audio.duration); audio.onerror = () => r(-1); });
+        out.buzzSeconds = await new Promise((r) => {
+          audio.onloadedmetadata = () => r(audio.duration);
+          audio.onerror = () => r(-1);
+        });
         return out;
       });
       for (const [file, [status]] of Object.entries(files).filter(([k]) => k.startsWith('/'))) assert.equal(status, 200, file);
-      assert.deepEqual(files.sizes, [[192, 192], [192, 192], [512, 512]]);
+      assert.deepEqual(files.sizes, [
+        [192, 192],
+        [192, 192],
+        [512, 512],
+      ]);
       assert.equal(files.manifest.name, 'Velmora PWA');
       assert.equal(files.manifest.short_name, 'Velmora');
       assert.equal(files.manifest.background_color, '#020618');

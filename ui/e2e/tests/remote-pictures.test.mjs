@@ -58,13 +58,16 @@ describe('pictures from addresses in the chat', () => {
     try {
       await page.goto(`${site.origin}/chats`);
       await settled(page);
-      await page.evaluate(({ id, port }) => {
-        const a = window.__velmoraAutomation;
-        a.joinChatroom({ id, name: 'Sala Fotos', ip: '127.0.0.1', port });
-        a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
-        history.pushState(null, '', '/chats/chatroom');
-        dispatchEvent(new PopStateEvent('popstate'));
-      }, { id, port: server.port });
+      await page.evaluate(
+        ({ id, port }) => {
+          const a = window.__velmoraAutomation;
+          a.joinChatroom({ id, name: 'Sala Fotos', ip: '127.0.0.1', port });
+          a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
+          history.pushState(null, '', '/chats/chatroom');
+          dispatchEvent(new PopStateEvent('popstate'));
+        },
+        { id, port: server.port },
+      );
       await page.waitForSelector('[data-testid="chatroom-page"]');
       await waitFor(() => [...server.room.sessions].some((s) => s.loggedIn && s.name === 'probador'), { what: 'our login' });
 

@@ -9,7 +9,10 @@ import { interfaceOrigin, launch, NARROW, newPage, settled, shot, storedPreferen
 
 const card = (page, name) => page.locator('[data-testid="room-card"]', { has: page.locator('[data-testid="room-name"]', { hasText: name }) });
 const cardNames = (page) => page.$$eval('[data-testid="room-card"] [data-testid="room-name"]', (els) => els.map((e) => e.textContent));
-const focused = (page) => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.getAttribute('name') ?? document.activeElement?.textContent);
+const focused = (page) =>
+  page.evaluate(
+    () => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.getAttribute('name') ?? document.activeElement?.textContent,
+  );
 const stores = (page) =>
   page.evaluate(() => {
     const { openChatroomsStore } = window.__velmoraAutomation.stores;
@@ -51,7 +54,16 @@ describe('the room browser', () => {
         if (localStorage.getItem('chatrooms')) return;
         const at = new Date(0).toISOString();
         const chatrooms = [
-          { id: `127.0.0.1:${misalaPort}`, name: 'MISALA', ip: '127.0.0.1', port: misalaPort, topic: '\u000304Otra \u000312sala :)', users: 12, lastUpdate: at, server: 'sb0t 5.43.5 (Ares)' },
+          {
+            id: `127.0.0.1:${misalaPort}`,
+            name: 'MISALA',
+            ip: '127.0.0.1',
+            port: misalaPort,
+            topic: '\u000304Otra \u000312sala :)',
+            users: 12,
+            lastUpdate: at,
+            server: 'sb0t 5.43.5 (Ares)',
+          },
           { id: '127.0.0.1:9', name: 'Chat Libre', ip: '127.0.0.1', port: 9, topic: '', users: 3, lastUpdate: at, server: 'Ares 2.1.9 ✓ larga' },
           { id: '127.0.0.1:70000', name: 'Puerto Roto', ip: '127.0.0.1', port: 70000, topic: 'no se puede', users: 1, lastUpdate: at, server: 'x' },
         ];
@@ -207,7 +219,10 @@ describe('the room browser', () => {
       assert.equal((await stores(page)).rooms.length, left);
       // Confirmed, it empties the directory; joined rooms and pins stay.
       await page.getByRole('button', { name: 'Eliminar todas las salas' }).click();
-      await page.getByRole('alertdialog').getByRole('button', { name: /^Eliminar \d+ salas?$/ }).click();
+      await page
+        .getByRole('alertdialog')
+        .getByRole('button', { name: /^Eliminar \d+ salas?$/ })
+        .click();
       await page.getByText('No se encontraron salas.').waitFor();
       now = await stores(page);
       assert.deepEqual(now.rooms, []);
@@ -235,7 +250,16 @@ describe('the room browser', () => {
       const chatrooms = Array.from({ length: 3000 }, (_, i) => {
         // Loopback addresses only: the page draws these rooms and must never be able to reach beyond this machine.
         const ip = `127.${i >> 16}.${(i >> 8) & 255}.${i & 255}`;
-        return { id: `${ip}:5000`, name: `Sala ${i}`, ip, port: 5000, topic: `tema ${i}`, users: i % 50, lastUpdate: new Date(0).toISOString(), server: 'sb0t 5.43.5' };
+        return {
+          id: `${ip}:5000`,
+          name: `Sala ${i}`,
+          ip,
+          port: 5000,
+          topic: `tema ${i}`,
+          users: i % 50,
+          lastUpdate: new Date(0).toISOString(),
+          server: 'sb0t 5.43.5',
+        };
       });
       localStorage.setItem('chatrooms', JSON.stringify({ state: { chatrooms, pinnedChatrooms: ['127.0.11.183:5000'] }, version: 1 }));
     });

@@ -67,7 +67,16 @@ describe('the room message list', () => {
     await page.addInitScript(
       ({ id, port, topic }) => {
         if (localStorage.getItem('chatrooms')) return;
-        const record = { id, name: 'Sala Mixta', ip: '127.0.0.1', port, topic, users: 3, lastUpdate: new Date(0).toISOString(), server: 'sb0t 5.43.5' };
+        const record = {
+          id,
+          name: 'Sala Mixta',
+          ip: '127.0.0.1',
+          port,
+          topic,
+          users: 3,
+          lastUpdate: new Date(0).toISOString(),
+          server: 'sb0t 5.43.5',
+        };
         localStorage.setItem('chatrooms', JSON.stringify({ state: { chatrooms: [record], pinnedChatrooms: [] }, version: 1 }));
       },
       { id, port: server.port, topic: TOPIC },
@@ -80,13 +89,16 @@ describe('the room message list', () => {
       await page.waitForSelector('[data-testid="chats-page"]');
       assert.equal(await page.evaluate(() => location.pathname), '/chats');
 
-      await page.evaluate(({ id, port }) => {
-        const a = window.__velmoraAutomation;
-        a.joinChatroom({ id, name: 'Sala Mixta', ip: '127.0.0.1', port });
-        a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
-        history.pushState(null, '', '/chats/chatroom');
-        dispatchEvent(new PopStateEvent('popstate'));
-      }, { id, port: server.port });
+      await page.evaluate(
+        ({ id, port }) => {
+          const a = window.__velmoraAutomation;
+          a.joinChatroom({ id, name: 'Sala Mixta', ip: '127.0.0.1', port });
+          a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
+          history.pushState(null, '', '/chats/chatroom');
+          dispatchEvent(new PopStateEvent('popstate'));
+        },
+        { id, port: server.port },
+      );
       await page.waitForSelector('[data-testid="chatroom-page"]');
       await waitFor(() => [...server.room.sessions].some((s) => s.loggedIn && s.name === 'probador'), { what: 'our login' });
       const types = () =>
@@ -228,36 +240,39 @@ describe('the room message list', () => {
       // How the new line wraps in a narrow window: between words only, a link wider than the
       // line broken across lines, and a word wider than the line broken inside the column
       // (nothing runs past its edge, the list never scrolls sideways).
-      const wrap = await page.evaluate(({ long, wide }) => {
-        const row = [...document.querySelectorAll('[data-testid="message-list"] [data-message-type]')].at(-1);
-        const linesOf = (node, start, end) => {
-          const range = document.createRange();
-          range.setStart(node, start);
-          range.setEnd(node, end);
-          return [...range.getClientRects()].filter((q) => q.width > 0);
-        };
-        const tops = (rects) => new Set(rects.map((q) => Math.round(q.top))).size;
-        const words = [];
-        const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
-        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-          if (node.parentElement.closest('[data-run="link"]')) continue;
-          for (const m of node.data.matchAll(/[^ ]+/g)) words.push({ word: m[0], rects: linesOf(node, m.index, m.index + m[0].length) });
-        }
-        const link = [...row.querySelectorAll('[data-run="link"]')].find((a) => a.textContent === long);
-        const rowBox = row.getBoundingClientRect();
-        const wideWord = words.find((w) => w.word === wide);
-        return {
-          rowLines: tops(words.flatMap((w) => w.rects)),
-          broken: words.filter((w) => w.word !== wide && tops(w.rects) > 1).map((w) => w.word),
-          linkLines: tops(linesOf(link.firstChild, 0, long.length)),
-          wideLines: tops(wideWord.rects),
-          widePastEdge: wideWord.rects.some((q) => q.right > rowBox.right + 1),
-          sideways: (() => {
-            const list = document.querySelector('[data-testid="message-list"]');
-            return list.scrollWidth > list.clientWidth;
-          })(),
-        };
-      }, { long, wide });
+      const wrap = await page.evaluate(
+        ({ long, wide }) => {
+          const row = [...document.querySelectorAll('[data-testid="message-list"] [data-message-type]')].at(-1);
+          const linesOf = (node, start, end) => {
+            const range = document.createRange();
+            range.setStart(node, start);
+            range.setEnd(node, end);
+            return [...range.getClientRects()].filter((q) => q.width > 0);
+          };
+          const tops = (rects) => new Set(rects.map((q) => Math.round(q.top))).size;
+          const words = [];
+          const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+          for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+            if (node.parentElement.closest('[data-run="link"]')) continue;
+            for (const m of node.data.matchAll(/[^ ]+/g)) words.push({ word: m[0], rects: linesOf(node, m.index, m.index + m[0].length) });
+          }
+          const link = [...row.querySelectorAll('[data-run="link"]')].find((a) => a.textContent === long);
+          const rowBox = row.getBoundingClientRect();
+          const wideWord = words.find((w) => w.word === wide);
+          return {
+            rowLines: tops(words.flatMap((w) => w.rects)),
+            broken: words.filter((w) => w.word !== wide && tops(w.rects) > 1).map((w) => w.word),
+            linkLines: tops(linesOf(link.firstChild, 0, long.length)),
+            wideLines: tops(wideWord.rects),
+            widePastEdge: wideWord.rects.some((q) => q.right > rowBox.right + 1),
+            sideways: (() => {
+              const list = document.querySelector('[data-testid="message-list"]');
+              return list.scrollWidth > list.clientWidth;
+            })(),
+          };
+        },
+        { long, wide },
+      );
       assert.ok(wrap.rowLines >= 4, `the line wraps (${wrap.rowLines} lines)`);
       assert.deepEqual(wrap.broken, [], 'no word is broken across lines');
       assert.ok(wrap.linkLines > 1, 'a link wider than the line breaks');

@@ -14,7 +14,8 @@ const BOLD = '\u0006';
 // Our identifier: the digest of the stored nickname, as the room lists us.
 const OWN_ID = createHash('sha1').update('probador').digest('hex');
 const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-const box = (page, selector) => page.$eval(selector, (e) => (({ width, height }) => ({ width: Math.round(width), height: Math.round(height) }))(e.getBoundingClientRect()));
+const box = (page, selector) =>
+  page.$eval(selector, (e) => (({ width, height }) => ({ width: Math.round(width), height: Math.round(height) }))(e.getBoundingClientRect()));
 
 describe('joined rooms and the room view', () => {
   let site;
@@ -55,15 +56,30 @@ describe('joined rooms and the room view', () => {
     // The previous page's sessions are gone first, so our nickname is free again.
     await waitFor(() => servers.every((s) => ![...s.room.sessions].some((x) => x.name?.startsWith('probador'))), { what: 'earlier sessions closed' });
     const page = await newPage(browser.context, { viewport, preferences: storedPreferences({ enableDarkMode: scheme === 'dark', userId: OWN_ID }) });
-    await page.addInitScript((topic) => {
-      if (localStorage.getItem('chatrooms')) return;
-      localStorage.setItem('chatrooms', JSON.stringify({ state: { chatrooms: topic, pinnedChatrooms: [] }, version: 1 }));
-    }, servers.map((s) => ({ id: `127.0.0.1:${s.port}`, name: s.name, ip: '127.0.0.1', port: s.port, topic: s.room.topic, users: 0, lastUpdate: new Date(0).toISOString(), server: '' })));
+    await page.addInitScript(
+      (topic) => {
+        if (localStorage.getItem('chatrooms')) return;
+        localStorage.setItem('chatrooms', JSON.stringify({ state: { chatrooms: topic, pinnedChatrooms: [] }, version: 1 }));
+      },
+      servers.map((s) => ({
+        id: `127.0.0.1:${s.port}`,
+        name: s.name,
+        ip: '127.0.0.1',
+        port: s.port,
+        topic: s.room.topic,
+        users: 0,
+        lastUpdate: new Date(0).toISOString(),
+        server: '',
+      })),
+    );
     await page.goto(`${site.origin}/chats`);
     await settled(page);
-    await page.evaluate((list) => {
-      for (const s of list) window.__velmoraAutomation.joinChatroom({ id: `127.0.0.1:${s.port}`, name: s.name, ip: '127.0.0.1', port: s.port });
-    }, servers.map((s) => ({ port: s.port, name: s.name })));
+    await page.evaluate(
+      (list) => {
+        for (const s of list) window.__velmoraAutomation.joinChatroom({ id: `127.0.0.1:${s.port}`, name: s.name, ip: '127.0.0.1', port: s.port });
+      },
+      servers.map((s) => ({ port: s.port, name: s.name })),
+    );
     await waitFor(() => servers.every((s) => [...s.room.sessions].some((x) => x.loggedIn && x.name.startsWith('probador'))), { what: 'our logins' });
     return page;
   }
@@ -114,8 +130,17 @@ describe('joined rooms and the room view', () => {
         assert.ok(await page.evaluate(() => document.querySelector('[data-testid="user-detail"]').contains(document.activeElement)));
         assert.equal(await page.textContent('[data-testid="user-detail-message"]'), 'Fan del café ☕');
         assert.deepEqual(
-          await page.$$eval('[data-testid="user-detail"] [data-testid^="user-detail-"]:is(button)', (b) => b.filter((x) => x.textContent).map((x) => [x.textContent, x.disabled])),
-          [['Privado', false], ['Zumbido', false], ['Ignorar', false], ['Designorar', false], ['Kick', true], ['Ban', true]],
+          await page.$$eval('[data-testid="user-detail"] [data-testid^="user-detail-"]:is(button)', (b) =>
+            b.filter((x) => x.textContent).map((x) => [x.textContent, x.disabled]),
+          ),
+          [
+            ['Privado', false],
+            ['Zumbido', false],
+            ['Ignorar', false],
+            ['Designorar', false],
+            ['Kick', true],
+            ['Ban', true],
+          ],
         );
         await page.waitForFunction(() => [...document.querySelectorAll('[data-testid="user-detail"] img')].every((i) => i.complete));
         await frames(page);
@@ -160,7 +185,9 @@ describe('joined rooms and the room view', () => {
       try {
         await page.waitForSelector('[data-testid="room-card"] >> nth=1');
         assert.equal(await page.textContent('[data-testid="chats-count"]'), '2 activas');
-        const fits = await page.$$eval('[data-testid="room-card-leave"]', (buttons) => buttons.every((b) => b.getBoundingClientRect().right <= innerWidth));
+        const fits = await page.$$eval('[data-testid="room-card-leave"]', (buttons) =>
+          buttons.every((b) => b.getBoundingClientRect().right <= innerWidth),
+        );
         assert.ok(fits, 'every leave button lies inside the narrow window');
         await frames(page);
         await shot(page, `chats-narrow-${scheme}`);
@@ -173,7 +200,10 @@ describe('joined rooms and the room view', () => {
         await waitFor(async () => (await usersShown(page)) === 6, { what: 'six users in the panel' });
         assert.equal(await page.getAttribute('[data-testid="user-panel"] h2', 'class').then((c) => c.includes('text-lg')), true);
         for (let i = 0; i < 10; i++) await page.keyboard.press('Tab');
-        assert.ok(await page.evaluate(() => document.querySelector('[data-testid="user-panel"]').contains(document.activeElement)), 'Tab stays in the panel');
+        assert.ok(
+          await page.evaluate(() => document.querySelector('[data-testid="user-panel"]').contains(document.activeElement)),
+          'Tab stays in the panel',
+        );
         await page.waitForTimeout(300);
         await page.waitForFunction(() => [...document.querySelectorAll('[data-testid="user-panel"] img')].every((i) => i.complete));
         await shot(page, `users-panel-narrow-${scheme}`);
@@ -193,7 +223,10 @@ describe('joined rooms and the room view', () => {
         await page.click(`[data-room-id="127.0.0.1:${servers[0].port}"] [data-testid="room-card-body"]`);
         await page.waitForSelector('[data-testid="message-list"]');
         assert.deepEqual(await lines(), before);
-        const newestInView = await page.$eval('[data-testid="message-list-end"]', (end) => end.getBoundingClientRect().bottom <= end.closest('[data-testid="message-list"]').getBoundingClientRect().bottom + 1);
+        const newestInView = await page.$eval(
+          '[data-testid="message-list-end"]',
+          (end) => end.getBoundingClientRect().bottom <= end.closest('[data-testid="message-list"]').getBoundingClientRect().bottom + 1,
+        );
         assert.ok(newestInView, 'back at the newest line');
         assert.deepEqual(page.problems, []);
       } finally {

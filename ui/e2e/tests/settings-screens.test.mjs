@@ -12,7 +12,10 @@ describe('the settings page on screen', () => {
 
   for (const scheme of ['light', 'dark']) {
     test(`screenshots, ${scheme}: wide and narrow`, async () => {
-      for (const [width, viewport] of [['wide', WIDE], ['narrow', NARROW]]) {
+      for (const [width, viewport] of [
+        ['wide', WIDE],
+        ['narrow', NARROW],
+      ]) {
         page = await f.openWithRooms(
           {
             enableDarkMode: scheme === 'dark',
@@ -41,9 +44,7 @@ describe('the settings page on screen', () => {
           assert.equal(sticky.y, 0, 'the header stays at the top while the page scrolls');
           await shot(page, `settings-${width}-${scheme}-end`);
         } else {
-          const [left, right] = await Promise.all(
-            ['profile-card', 'message-appearance-card'].map((id) => page.getByTestId(id).boundingBox()),
-          );
+          const [left, right] = await Promise.all(['profile-card', 'message-appearance-card'].map((id) => page.getByTestId(id).boundingBox()));
           assert.ok(right.x > left.x + left.width, 'message appearance stands right of the other cards');
         }
         await f.closePage();

@@ -13,7 +13,7 @@ const sha1 = (text) => createHash('sha1').update(text, 'utf8').digest('hex');
 function pictureSize(base64) {
   const b = Buffer.from(base64, 'base64');
   if (b[0] === 0x89) return { type: 'png', width: b.readUInt32BE(16), height: b.readUInt32BE(20) };
-  for (let at = 2; at + 9 < b.length; ) {
+  for (let at = 2; at + 9 < b.length;) {
     const marker = b[at + 1];
     if (marker >= 0xc0 && marker <= 0xc3) return { type: 'jpeg', height: b.readUInt16BE(at + 5), width: b.readUInt16BE(at + 7) };
     at += 2 + b.readUInt16BE(at + 2);
@@ -32,10 +32,13 @@ describe('the settings page', () => {
     await field.pressSequentially('Nube_Roja');
     await field.blur();
     // Preference writes are gathered (at most one per 500 ms): wait for the settled name's.
-    const stored = await waitFor(async () => {
-      const state = await page.evaluate(() => JSON.parse(localStorage.getItem('preferences')).state);
-      return state.userId === sha1('Nube_Roja') ? state : null;
-    }, { what: 'the new nickname and its userId stored' });
+    const stored = await waitFor(
+      async () => {
+        const state = await page.evaluate(() => JSON.parse(localStorage.getItem('preferences')).state);
+        return state.userId === sha1('Nube_Roja') ? state : null;
+      },
+      { what: 'the new nickname and its userId stored' },
+    );
     assert.equal(stored.username, 'Nube_Roja');
     assert.equal(stored.userId, sha1('Nube_Roja'));
 
@@ -132,7 +135,7 @@ describe('the settings page', () => {
     assert.equal(prefs.fontSize, 20);
   });
 
-  test('dark mode from the frame\'s toggle shows at once on the page', async () => {
+  test("dark mode from the frame's toggle shows at once on the page", async () => {
     page = await f.openWithRooms();
     const look = () =>
       page.evaluate(() => ({

@@ -76,13 +76,7 @@ export type UserInfoParserProps = {
  * over every text and link run (the user list passes a font size of 9 and a
  * transparent background).
  */
-export const UserInfoParser = memo(function UserInfoParser({
-  text,
-  fg = 12,
-  lineLimit = 2,
-  containerStyle,
-  ...overlay
-}: UserInfoParserProps) {
+export const UserInfoParser = memo(function UserInfoParser({ text, fg = 12, lineLimit = 2, containerStyle, ...overlay }: UserInfoParserProps) {
   const { parseAresMessages } = useAresMessages();
   const runs = useMemo(() => parseAresMessages({ text, fg, bg: 0 }), [parseAresMessages, text, fg]);
   return (

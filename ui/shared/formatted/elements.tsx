@@ -143,7 +143,16 @@ export function CreateLinkElement(props: LinkElementProps) {
   const social = isSocialMediaLink(text);
   const key = social ? undefined : listKey;
   const link = href ? (
-    <a key={key} data-run="link" href={href} target="_blank" rel="noopener noreferrer" referrerPolicy="no-referrer" className={className} style={style}>
+    <a
+      key={key}
+      data-run="link"
+      href={href}
+      target="_blank"
+      rel="noopener noreferrer"
+      referrerPolicy="no-referrer"
+      className={className}
+      style={style}
+    >
       {text}
     </a>
   ) : (

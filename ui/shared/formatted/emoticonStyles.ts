@@ -30,7 +30,9 @@ function emoticonRules(): string[] {
 
 /** One rule per picture of the emoticon table: its class and its picture. */
 export function emoticonStyleSheet(): string {
-  return emoticonRules().map((rule) => `${rule}\n`).join('');
+  return emoticonRules()
+    .map((rule) => `${rule}\n`)
+    .join('');
 }
 
 const SHEET_ATTRIBUTE = 'data-chat-emoticons';

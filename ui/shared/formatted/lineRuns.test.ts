@@ -47,8 +47,23 @@ describe('text stretches', () => {
   it.each([
     ['hola que tal ', [['hola que tal ', false]]],
     ['a    b', [['a    b', false]]],
-    ['bien-venidos a casa', [['bien-venidos', true], [' a casa', false]]],
-    ['ver 日本語 y 1/2 ', [['ver ', false], ['日本語', true], [' y ', false], ['1/2', true], [' ', false]]],
+    [
+      'bien-venidos a casa',
+      [
+        ['bien-venidos', true],
+        [' a casa', false],
+      ],
+    ],
+    [
+      'ver 日本語 y 1/2 ',
+      [
+        ['ver ', false],
+        ['日本語', true],
+        [' y ', false],
+        ['1/2', true],
+        [' ', false],
+      ],
+    ],
     ['x-y', [['x-y', true]]],
     ['', []],
   ])('%j', (text, expected) => {
@@ -58,8 +73,20 @@ describe('text stretches', () => {
   });
 
   it.each([
-    ['  fondo amarillo ', [['  fondo', true], [' amarillo ', false]]],
-    [' x-y z', [[' x-y', true], [' z', false]]],
+    [
+      '  fondo amarillo ',
+      [
+        ['  fondo', true],
+        [' amarillo ', false],
+      ],
+    ],
+    [
+      ' x-y z',
+      [
+        [' x-y', true],
+        [' z', false],
+      ],
+    ],
     ['   ', [['   ', true]]],
     ['sin blanco delante', [['sin blanco delante', false]]],
   ])('%j with its leading blanks held', (text, expected) => {

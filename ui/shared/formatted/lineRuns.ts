@@ -153,9 +153,6 @@ export function drawnRuns(runs: readonly Run[]): Run[] {
  */
 export function leadingBlanksHeld(run: Run, previous: Run | undefined): boolean {
   return (
-    run.type === 'text' &&
-    previous?.type === 'text' &&
-    run.text.startsWith(' ') &&
-    previous.styles.backgroundColor !== run.styles.backgroundColor
+    run.type === 'text' && previous?.type === 'text' && run.text.startsWith(' ') && previous.styles.backgroundColor !== run.styles.backgroundColor
   );
 }

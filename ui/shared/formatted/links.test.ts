@@ -52,13 +52,25 @@ describe('link targets', () => {
 
 describe('planEmbed', () => {
   it.each([
-    ['https://www.tiktok.com/@ana/video/7234567890123', { kind: 'frame', src: 'https://www.tiktok.com/embed/v2/7234567890123', title: 'TikTok video', background: 'black' }],
+    [
+      'https://www.tiktok.com/@ana/video/7234567890123',
+      { kind: 'frame', src: 'https://www.tiktok.com/embed/v2/7234567890123', title: 'TikTok video', background: 'black' },
+    ],
     ['tiktok.com/@ana/video/42?lang=es', { kind: 'frame', src: 'https://www.tiktok.com/embed/v2/42', title: 'TikTok video', background: 'black' }],
     ['https://www.tiktok.com/@ana', { kind: 'link', label: 'Abrir TikTok', href: 'https://www.tiktok.com/@ana' }],
     ['https://vm.tiktok.com/ZMabc/', { kind: 'link', label: 'Abrir TikTok', href: 'https://vm.tiktok.com/ZMabc/' }],
-    ['https://www.instagram.com/p/Cx_1-a/', { kind: 'frame', src: 'https://www.instagram.com/p/Cx_1-a/embed/captioned', title: 'Instagram post', background: 'white' }],
-    ['https://instagram.com/REEL/abc//', { kind: 'frame', src: 'https://www.instagram.com/REEL/abc/embed/captioned', title: 'Instagram post', background: 'white' }],
-    ['instagr.am/tv/xyz?utm=1', { kind: 'frame', src: 'https://www.instagram.com/tv/xyz/embed/captioned', title: 'Instagram post', background: 'white' }],
+    [
+      'https://www.instagram.com/p/Cx_1-a/',
+      { kind: 'frame', src: 'https://www.instagram.com/p/Cx_1-a/embed/captioned', title: 'Instagram post', background: 'white' },
+    ],
+    [
+      'https://instagram.com/REEL/abc//',
+      { kind: 'frame', src: 'https://www.instagram.com/REEL/abc/embed/captioned', title: 'Instagram post', background: 'white' },
+    ],
+    [
+      'instagr.am/tv/xyz?utm=1',
+      { kind: 'frame', src: 'https://www.instagram.com/tv/xyz/embed/captioned', title: 'Instagram post', background: 'white' },
+    ],
     ['https://www.instagram.com/ana/', { kind: 'link', label: 'Abrir Instagram', href: 'https://www.instagram.com/ana/' }],
     ['https://www.instagram.com/p/', { kind: 'link', label: 'Abrir Instagram', href: 'https://www.instagram.com/p/' }],
     ['https://example.org/x', { kind: 'link', label: 'Abrir enlace', href: 'https://example.org/x' }],

@@ -140,10 +140,7 @@ describe('parseAresMessages: the sender prefix', () => {
     ['dark', '#F5F5F5', '#70E0E0', '#020618'],
   ] as const)('in the %s theme the name is %s and the body %s whatever fg says', (scheme, nameColour, bodyColour, bg) => {
     const runs = parser(scheme)({ text: 'hola', user: 'ana', fg: 4, bg: 0 });
-    expect(runs).toEqual([
-      text('ana> ', style(nameColour, { backgroundColor: bg })),
-      text('hola', style(bodyColour, { backgroundColor: bg })),
-    ]);
+    expect(runs).toEqual([text('ana> ', style(nameColour, { backgroundColor: bg })), text('hola', style(bodyColour, { backgroundColor: bg }))]);
   });
 
   it('an empty sender adds no prefix; an empty text with a sender yields nothing', () => {
@@ -208,9 +205,7 @@ describe('parseAresMessages: settings', () => {
   it('texts split unit by unit give the same runs as through the segmenter', () => {
     // The shortcut for text below U+0300 must find exactly the segmenter's clusters.
     const segmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
-    const viaSegmenter = createAresParser({ fontSize: 16, appFont: 'Fira Code', colorScheme: 'light' }, (t) =>
-      splitGraphemes(segmenter, t),
-    );
+    const viaSegmenter = createAresParser({ fontSize: 16, appFont: 'Fira Code', colorScheme: 'light' }, (t) => splitGraphemes(segmenter, t));
     const texts = [
       `${BOLD}hola${BOLD} ${C}04qué tal ${B}08la tarde :) (hug) ñandú`,
       'línea\r\notra\r\n',
@@ -220,11 +215,7 @@ describe('parseAresMessages: settings', () => {
       Array.from({ length: 0x300 }, (_, k) => String.fromCharCode(k)).join(''),
     ];
     for (const text of texts) expect(parser()({ text, user: 'ana', fg: 1, bg: 0 })).toEqual(viaSegmenter({ text, user: 'ana', fg: 1, bg: 0 }));
-    expect([isOneUnitPerCluster('qué ñ\u0006'), isOneUnitPerCluster('a\r\n'), isOneUnitPerCluster('e\u0301')]).toEqual([
-      true,
-      false,
-      false,
-    ]);
+    expect([isOneUnitPerCluster('qué ñ\u0006'), isOneUnitPerCluster('a\r\n'), isOneUnitPerCluster('e\u0301')]).toEqual([true, false, false]);
   });
 
   it('a colour code reads two whole characters, also when one is an emoji', () => {
@@ -235,25 +226,23 @@ describe('parseAresMessages: settings', () => {
 describe('parseAresMessages: hostile texts', () => {
   const p = parser();
 
-  it.each([
-    '<img src=x onerror=alert(1)>',
-    '<script>alert(1)</script>',
-    '"><svg/onload=alert(1)>',
-    '&lt;b&gt;',
-  ])('markup stays characters of text runs: %s', (hostile) => {
-    const runs = p({ text: hostile, fg: 1, bg: 0 });
-    expect(runs.every((r) => r.type === 'text' || r.type === 'emoji')).toBe(true);
-    expect(runs.filter((r) => r.type === 'text').map((r) => r.text).join('')).toBe(
-      hostile.replace(/\(1\)/g, ''),
-    );
-  });
-
-  it.each(['javascript:alert(1)', 'data:text/html,<script>alert(1)</script>', 'vbscript:x'])(
-    '%s is never a link',
+  it.each(['<img src=x onerror=alert(1)>', '<script>alert(1)</script>', '"><svg/onload=alert(1)>', '&lt;b&gt;'])(
+    'markup stays characters of text runs: %s',
     (hostile) => {
-      expect(p({ text: hostile, fg: 1, bg: 0 }).some((r) => r.type === 'link' || r.type === 'image')).toBe(false);
+      const runs = p({ text: hostile, fg: 1, bg: 0 });
+      expect(runs.every((r) => r.type === 'text' || r.type === 'emoji')).toBe(true);
+      expect(
+        runs
+          .filter((r) => r.type === 'text')
+          .map((r) => r.text)
+          .join(''),
+      ).toBe(hostile.replace(/\(1\)/g, ''));
     },
   );
+
+  it.each(['javascript:alert(1)', 'data:text/html,<script>alert(1)</script>', 'vbscript:x'])('%s is never a link', (hostile) => {
+    expect(p({ text: hostile, fg: 1, bg: 0 }).some((r) => r.type === 'link' || r.type === 'image')).toBe(false);
+  });
 
   it('a link run always starts with http://, https:// or www.', () => {
     const runs = p({ text: 'www.javascript:alert(1) https://x/"onmouseover="a', fg: 1, bg: 0 });
@@ -287,7 +276,12 @@ describe('parseAresMessages: a line of many styles', () => {
     const line = letters.map((l) => `${BOLD}${l}`).join('') + ` ${C}04fin`;
     const runs = parser()({ text: line, fg: 1, bg: 0 });
     expect(runs).toHaveLength(MAX_RUNS_PER_LINE);
-    expect(runs.slice(0, MAX_RUNS_PER_LINE - 1).map((r) => r.text).join('')).toBe(letters.slice(0, MAX_RUNS_PER_LINE - 1).join(''));
+    expect(
+      runs
+        .slice(0, MAX_RUNS_PER_LINE - 1)
+        .map((r) => r.text)
+        .join(''),
+    ).toBe(letters.slice(0, MAX_RUNS_PER_LINE - 1).join(''));
     const last = runs.at(-1)!;
     expect(last.type).toBe('text');
     expect(last.text).toBe(`${letters.slice(MAX_RUNS_PER_LINE - 1).join('')} fin`);

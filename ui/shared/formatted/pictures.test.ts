@@ -28,7 +28,30 @@ describe('isPictureAddress', () => {
   });
 
   it('agrees with the regular expression on random addresses', () => {
-    const piece = fc.constantFrom('https://', 'http://', '/', '.', 'png', 'jpg', 'jpeg', 'gif', 'webp', 'bmp', 'PNG', 'a', '(', '[', '"', '<', '>', ',', ' ', '?', '\t', 'x.y');
+    const piece = fc.constantFrom(
+      'https://',
+      'http://',
+      '/',
+      '.',
+      'png',
+      'jpg',
+      'jpeg',
+      'gif',
+      'webp',
+      'bmp',
+      'PNG',
+      'a',
+      '(',
+      '[',
+      '"',
+      '<',
+      '>',
+      ',',
+      ' ',
+      '?',
+      '\t',
+      'x.y',
+    );
     fc.assert(
       fc.property(fc.array(piece, { maxLength: 14 }), (parts) => {
         const address = parts.join('');

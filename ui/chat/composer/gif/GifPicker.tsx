@@ -146,7 +146,10 @@ function masonry(items: GifResult[], columns: number, columnWidth: number): GifR
  */
 function PoweredByGiphy({ dark }: { dark: boolean }) {
   return (
-    <div data-testid="giphy-attribution" className={`flex shrink-0 items-center justify-end gap-1 px-3 py-1.5 text-[10px] ${dark ? 'bg-black text-white' : 'bg-white text-black'}`}>
+    <div
+      data-testid="giphy-attribution"
+      className={`flex shrink-0 items-center justify-end gap-1 px-3 py-1.5 text-[10px] ${dark ? 'bg-black text-white' : 'bg-white text-black'}`}
+    >
       <span className="opacity-70">Powered by</span>
       <span aria-hidden="true" className="inline-flex h-3 items-stretch">
         {['#00ff99', '#00ccff', '#9933ff', '#ff6666', '#fff35c'].map((c) => (

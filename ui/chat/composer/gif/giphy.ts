@@ -90,11 +90,7 @@ export function createGiphyClient(config: { apiKey: string; apiBase: string }, f
       return readPage(await get('/gifs/trending', { limit: String(limit), offset: String(offset), rating: 'pg-13' }, signal), offset, limit);
     },
     async search(term, offset, limit, signal) {
-      return readPage(
-        await get('/gifs/search', { q: term, limit: String(limit), offset: String(offset), rating: 'pg-13' }, signal),
-        offset,
-        limit,
-      );
+      return readPage(await get('/gifs/search', { q: term, limit: String(limit), offset: String(offset), rating: 'pg-13' }, signal), offset, limit);
     },
     async suggestions(term, signal) {
       const body = term.trim()
