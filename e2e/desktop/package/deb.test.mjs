@@ -29,6 +29,13 @@ function desktopEntry(text) {
   return entry;
 }
 
+/** The version and date of each <release> of a metainfo file, in the file's order. */
+function releases(metainfo) {
+  return [...metainfo.matchAll(/<release\b([^>]*)>/g)].map(([, attributes]) =>
+    Object.fromEntries([...attributes.matchAll(/([\w-]+)="([^"]*)"/g)].map(([, name, value]) => [name, value])),
+  );
+}
+
 describe('the Debian package', () => {
   let deb;
   let unpacked;
@@ -63,9 +70,22 @@ describe('the Debian package', () => {
       'hunspell-es', 'hunspell-en-us']) {
       assert.ok(depends.includes(name), `Depends names ${name}: ${fields.Depends}`);
     }
+  });
 
-    const metainfo = await readFile(path.join(unpacked, `usr/share/metainfo/${APP_ID}.metainfo.xml`), 'utf8');
-    assert.match(metainfo, new RegExp(`<release version="${version.replaceAll('.', '\\.')}"`), 'the metainfo lists this release');
+  test('the newest release in its metainfo is this version', async () => {
+    // The release history is written by hand (notes and dates); a version
+    // bump in ui/package.json needs its entry there too.
+    const { version } = JSON.parse(await readFile(path.join(ROOT, 'ui/package.json'), 'utf8'));
+    const listed = releases(await readFile(path.join(unpacked, `usr/share/metainfo/${APP_ID}.metainfo.xml`), 'utf8'));
+    assert.ok(listed.length > 0, 'the metainfo lists releases');
+    for (const release of listed) assert.match(release.date ?? '', /^\d{4}-\d{2}-\d{2}$/, `release ${release.version} has a date`);
+    const dates = listed.map((r) => r.date);
+    assert.deepEqual(dates, [...dates].sort().reverse(), 'releases are listed newest first');
+    assert.equal(
+      listed[0].version,
+      version,
+      `the newest <release> in packaging/${APP_ID}.metainfo.xml is ${listed[0].version}, the version in ui/package.json ${version}`,
+    );
   });
 
   test('holds the program, desktop entry, icons and metainfo in their standard places', async () => {
