@@ -75,8 +75,13 @@ public:
             sockets_.push_back(std::move(fd));
         }
         for (int i = 0; i < n; ++i) {
-            velmora::AnnouncementFields f{ports_[i], static_cast<std::uint16_t>(i % 50), "Sala " + std::to_string(i),
-                                          "tema de prueba", 10, "bench 1.0", {}};
+            velmora::AnnouncementFields f{ports_[i],
+                                          static_cast<std::uint16_t>(i % 50),
+                                          "Sala " + std::to_string(i),
+                                          "tema de prueba",
+                                          10,
+                                          "bench 1.0",
+                                          {}};
             for (int child : {2 * i + 1, 2 * i + 2})
                 if (child < n) f.servers.push_back({0x7F000001, ports_[child]});
             replies_.push_back(velmora::write_announcement(f));
@@ -110,8 +115,8 @@ private:
                 const auto i = events[k].data.u32;
                 sockaddr_in from{};
                 socklen_t len = sizeof from;
-                const auto n = ::recvfrom(sockets_[i].get(), buffer, sizeof buffer, 0,
-                                          reinterpret_cast<sockaddr*>(&from), &len);
+                const auto n =
+                    ::recvfrom(sockets_[i].get(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &len);
                 if (n != 1 || buffer[0] != 0x02) continue;
                 {
                     std::lock_guard lock(mutex_);
@@ -163,15 +168,14 @@ void BM_DiscoveryCrawl(benchmark::State& state) {
     for (auto _ : state) {
         AnnouncingServers servers(n);
         CountingSink sink;
-        velmora::Timings timings;  // the real 10 ms pass sleep
+        velmora::Timings timings;              // the real 10 ms pass sleep
         timings.discovery_idle_limit = 100ms;  // only shortens the tail after the last probe
         const auto seeds = velmora::parse_seeds({servers.seed()});
         const auto wall0 = Clock::now();
         const double cpu0 = thread_cpu_seconds();
         // Every server lives on 127.0.0.1: lift the per-address and per-run room limits.
-        const velmora::CrawlLimits limits{.servers = 65'536,
-                                          .rooms_per_address = static_cast<std::size_t>(n),
-                                          .rooms = static_cast<std::size_t>(n)};
+        const velmora::CrawlLimits limits{
+            .servers = 65'536, .rooms_per_address = static_cast<std::size_t>(n), .rooms = static_cast<std::size_t>(n)};
         velmora::run_discovery(seeds, sink, timings, limits);  // on this thread, so its CPU clock is the crawl's
         const double cpu = thread_cpu_seconds() - cpu0;
         const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();

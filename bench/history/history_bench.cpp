@@ -39,9 +39,7 @@ long setting(const char* name, long fallback) {
     return value && *value ? std::strtol(value, nullptr, 10) : fallback;
 }
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -219,7 +217,8 @@ int main() {
     const long rounds = setting("ROUNDS", 3);
     const long repeats = setting("REPEATS", 15);
     const char* dir_setting = std::getenv("DIR");
-    const auto dir = std::filesystem::path(dir_setting && *dir_setting ? dir_setting : "/tmp") / "velmora-history-bench";
+    const auto dir =
+        std::filesystem::path(dir_setting && *dir_setting ? dir_setting : "/tmp") / "velmora-history-bench";
     std::filesystem::create_directories(dir);
 
     LineMaker maker;

@@ -26,7 +26,8 @@ struct SoupHeadersFree {
 
 void set_security_headers(WebKitURISchemeResponse* response, const std::string& content_type,
                           const std::string& content_policy) {
-    std::unique_ptr<SoupMessageHeaders, SoupHeadersFree> headers(soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE));
+    std::unique_ptr<SoupMessageHeaders, SoupHeadersFree> headers(
+        soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE));
     soup_message_headers_append(headers.get(), "Content-Type", content_type.c_str());
     soup_message_headers_append(headers.get(), "Content-Security-Policy", content_policy.c_str());
     soup_message_headers_append(headers.get(), "X-Frame-Options", "DENY");
@@ -57,8 +58,8 @@ void app_scheme_request_cb(WebKitURISchemeRequest* request, gpointer user_data) 
     auto* data = buffer->data();
     const auto length = buffer->size();
     std::unique_ptr<GBytes, decltype(&g_bytes_unref)> bytes(
-        g_bytes_new_with_free_func(data, length, [](gpointer p) { std::unique_ptr<Buffer> owned(static_cast<Buffer*>(p)); },
-                                   buffer.release()),
+        g_bytes_new_with_free_func(
+            data, length, [](gpointer p) { std::unique_ptr<Buffer> owned(static_cast<Buffer*>(p)); }, buffer.release()),
         &g_bytes_unref);
     auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
 

@@ -3,8 +3,7 @@
 namespace velmora {
 
 CommandTable bridge_commands(const RoomCommands& rooms, NotificationService& notifications, const LinkOpener& opener,
-                             const HistoryCommands& history, ProxyService& proxies,
-                             const PictureCommands& pictures) {
+                             const HistoryCommands& history, ProxyService& proxies, const PictureCommands& pictures) {
     CommandTable table;
     rooms.add_to(table);
     notifications.add_to(table);

@@ -3,8 +3,8 @@
 #include "app/history_commands.h"
 #include "app/link_opener.h"
 #include "app/notification_service.h"
-#include "app/proxy_service.h"
 #include "app/picture_commands.h"
+#include "app/proxy_service.h"
 #include "app/room_commands.h"
 #include "bridge/command_table.h"
 
@@ -15,7 +15,6 @@ namespace velmora {
 // host/bridge/contract.json); the suites check the two agree. The table
 // uses `notifications`, `opener` and `proxies`, which must outlive it.
 CommandTable bridge_commands(const RoomCommands& rooms, NotificationService& notifications, const LinkOpener& opener,
-                             const HistoryCommands& history, ProxyService& proxies,
-                             const PictureCommands& pictures);
+                             const HistoryCommands& history, ProxyService& proxies, const PictureCommands& pictures);
 
 }  // namespace velmora

@@ -106,9 +106,10 @@ void BridgeEndpoint::deliver_events(const std::string& batch, MainLoopEventSink:
     static constexpr std::string_view kBody = "window.__velmoraEmit && window.__velmoraEmit(JSON.parse(batch));";
     // Our JSON is UTF-8 (frames are checked by the client, the rest is ours);
     // a GVariant string must be, so never hand over anything else.
-    GVariant* text = g_utf8_validate_len(batch.data(), static_cast<gssize>(batch.size()), nullptr)
-                         ? g_variant_new_string(batch.c_str())
-                         : g_variant_new_take_string(g_utf8_make_valid(batch.data(), static_cast<gssize>(batch.size())));
+    GVariant* text =
+        g_utf8_validate_len(batch.data(), static_cast<gssize>(batch.size()), nullptr)
+            ? g_variant_new_string(batch.c_str())
+            : g_variant_new_take_string(g_utf8_make_valid(batch.data(), static_cast<gssize>(batch.size())));
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&builder, "{sv}", "batch", text);
@@ -117,9 +118,8 @@ void BridgeEndpoint::deliver_events(const std::string& batch, MainLoopEventSink:
     std::unique_ptr<GVariant, decltype(&g_variant_unref)> args(g_variant_ref_sink(g_variant_builder_end(&builder)),
                                                                &g_variant_unref);
     auto pending = std::make_unique<Done>(std::move(done));
-    webkit_web_view_call_async_javascript_function(target, kBody.data(), static_cast<gssize>(kBody.size()),
-                                                   args.get(), nullptr, nullptr, nullptr, batch_delivered_cb,
-                                                   pending.release());
+    webkit_web_view_call_async_javascript_function(target, kBody.data(), static_cast<gssize>(kBody.size()), args.get(),
+                                                   nullptr, nullptr, nullptr, batch_delivered_cb, pending.release());
 }
 
 bool BridgeEndpoint::from_app_page() const {
@@ -128,8 +128,8 @@ bool BridgeEndpoint::from_app_page() const {
     return uri && is_app_uri(uri);
 }
 
-gboolean BridgeEndpoint::script_message_cb(WebKitUserContentManager*, JSCValue* value,
-                                           WebKitScriptMessageReply* reply, gpointer data) {
+gboolean BridgeEndpoint::script_message_cb(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                           gpointer data) {
     auto* self = static_cast<BridgeEndpoint*>(data);
     ReplyFn answer;
     try {

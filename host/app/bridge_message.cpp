@@ -32,7 +32,8 @@ std::variant<BridgeCall, BridgeRefusal> read_bridge_message(JSCValue* value, std
     // A code unit takes at most three UTF-8 bytes; refuse before converting what could not pass.
     const double units = length_of(value);
     if (units < 0 || units > static_cast<double>(kMaxBridgeMessage))
-        return BridgeRefusal{fmt::format("bridge message too large ({} characters, limit {} bytes)", units, kMaxBridgeMessage)};
+        return BridgeRefusal{
+            fmt::format("bridge message too large ({} characters, limit {} bytes)", units, kMaxBridgeMessage)};
     GCharPtr text(jsc_value_to_string(value));
     if (!text) return BridgeRefusal{"bridge message is not text"};
     return read_bridge_call(text.get(), token);

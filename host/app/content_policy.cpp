@@ -40,8 +40,8 @@ std::string content_security_policy(bool automation) {
         "font-src 'self' data:; "
         // The room-list service and the GIF search, over https; data: and
         // blob: reads stay inside the page. Room sockets go through the host.
-        "connect-src 'self' data: blob: https:" + loopback + sockets + "; " +
-        "frame-src" + players + "; " +
+        "connect-src 'self' data: blob: https:" +
+        loopback + sockets + "; " + "frame-src" + players + "; " +
         "manifest-src 'self'; "
         "object-src 'none'; "
         "base-uri 'none'; "

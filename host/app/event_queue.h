@@ -50,8 +50,8 @@ private:
     const std::size_t batch_bytes_;
     std::mutex mutex_;
     std::deque<Item> queue_;
-    bool scheduled_ = false;   // a drain is pending (guarded by mutex_)
-    bool in_flight_ = false;   // main loop only
+    bool scheduled_ = false;  // a drain is pending (guarded by mutex_)
+    bool in_flight_ = false;  // main loop only
     // What the batch in flight holds of each connection's backlog, given back
     // once the page has taken it (main loop only).
     std::vector<BacklogShare> in_flight_shares_;

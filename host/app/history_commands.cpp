@@ -104,8 +104,7 @@ private:
 };
 
 template <class T>
-std::function<void(history::Outcome<T>)> answer(const ReplyFn& reply,
-                                                std::function<ordered_json(const T&)> write) {
+std::function<void(history::Outcome<T>)> answer(const ReplyFn& reply, std::function<ordered_json(const T&)> write) {
     return [reply, write = std::move(write)](history::Outcome<T> outcome) {
         if (outcome.error)
             reply(CommandReply::fail(*outcome.error));

@@ -17,8 +17,8 @@ namespace velmora {
 // Asks the person where to save a file (the platform's save dialog), with
 // `suggested` as the proposed name; answers the chosen path, or nothing when
 // the dialog was cancelled. Runs on the main thread.
-using SavePicker = std::function<void(std::string suggested,
-                                      std::function<void(std::optional<std::filesystem::path>)> chosen)>;
+using SavePicker =
+    std::function<void(std::string suggested, std::function<void(std::optional<std::filesystem::path>)> chosen)>;
 
 // The bridge commands of the chat history: arguments read and bounded here
 // (a call the history cannot take is refused with the reason), the work done

@@ -21,7 +21,7 @@
 namespace velmora {
 
 struct ShellOptions {
-    bool automation = false;  // let WebKitWebDriver drive the window
+    bool automation = false;                // let WebKitWebDriver drive the window
     GtkApplication* application = nullptr;  // the window belongs to it; it quits when the window goes
 };
 

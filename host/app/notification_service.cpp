@@ -80,7 +80,9 @@ NotificationService::NotificationService(std::string app_name, NotificationLimit
     }
     watch_ = g_bus_watch_name_on_connection(
         bus_.get(), kNotificationsName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-        [](GDBusConnection*, const char*, const char*, gpointer self) { static_cast<NotificationService*>(self)->owned_ = true; },
+        [](GDBusConnection*, const char*, const char*, gpointer self) {
+            static_cast<NotificationService*>(self)->owned_ = true;
+        },
         [](GDBusConnection*, const char*, gpointer self) { static_cast<NotificationService*>(self)->owned_ = false; },
         this, nullptr);
 }

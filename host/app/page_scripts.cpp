@@ -14,16 +14,19 @@ std::string bridge_port_script(const std::string& token) {
   var port = handlers && handlers.)JS" +
            std::string(kBridgeHandlerName) + R"JS(;
   if (!port) return;
-  var TOKEN = )JS" + token_literal +
+  var TOKEN = )JS" +
+           token_literal +
            R"JS(;
 
   function answer(id, ok, text) {
-    document.dispatchEvent(new CustomEvent(')JS" + std::string(kBridgeAnswerEvent) + R"JS(', { detail: JSON.stringify([id, ok, text]) }));
+    document.dispatchEvent(new CustomEvent(')JS" +
+           std::string(kBridgeAnswerEvent) + R"JS(', { detail: JSON.stringify([id, ok, text]) }));
   }
 
   // A call is "<id> <JSON>"; the token goes first, outside the JSON, so the
   // host checks it before reading the rest.
-  document.addEventListener(')JS" + std::string(kBridgeCallEvent) + R"JS(', function (event) {
+  document.addEventListener(')JS" +
+           std::string(kBridgeCallEvent) + R"JS(', function (event) {
     var detail = event.detail;
     if (typeof detail !== 'string') return;
     var space = detail.indexOf(' ');
@@ -51,7 +54,8 @@ std::string bridge_script() {
     return new Error(String(e && e.message !== undefined ? e.message : e));
   }
 
-  document.addEventListener(')JS" + std::string(kBridgeAnswerEvent) + R"JS(', function (event) {
+  document.addEventListener(')JS" +
+           std::string(kBridgeAnswerEvent) + R"JS(', function (event) {
     var answer;
     try { answer = JSON.parse(event.detail); } catch (e) { return; }
     var call = pending.get(answer[0]);
@@ -72,7 +76,8 @@ std::string bridge_script() {
     var id = String(++lastId);
     return new Promise(function (resolve, reject) {
       pending.set(id, { resolve: resolve, reject: reject });
-      document.dispatchEvent(new CustomEvent(')JS" + std::string(kBridgeCallEvent) + R"JS(', { detail: id + ' ' + message }));
+      document.dispatchEvent(new CustomEvent(')JS" +
+           std::string(kBridgeCallEvent) + R"JS(', { detail: id + ' ' + message }));
     });
   }
 

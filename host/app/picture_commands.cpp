@@ -54,7 +54,8 @@ std::variant<PictureFile, std::string> read_picture_file(std::string_view uri) {
     std::string bytes;
     std::string chunk(64 * 1024, '\0');
     for (;;) {
-        const gssize got = g_input_stream_read(G_INPUT_STREAM(stream.get()), chunk.data(), chunk.size(), nullptr, error.out());
+        const gssize got =
+            g_input_stream_read(G_INPUT_STREAM(stream.get()), chunk.data(), chunk.size(), nullptr, error.out());
         if (got < 0) return kUnreadable;
         if (got == 0) break;
         bytes.append(chunk.data(), static_cast<std::size_t>(got));
@@ -74,7 +75,8 @@ void PictureCommands::add_to(CommandTable& table) const {
             if (picture.refusal) return reply(CommandReply::fail(*picture.refusal));
             if (!picture.png) return reply(CommandReply::ok());
             if (picture.png->size() > kMaxPictureBytes) return reply(CommandReply::fail(kTooLarge));
-            reply(CommandReply::ok(to_json(PictureFile{picture_data_url("image/png", *picture.png), "portapapeles.png"})));
+            reply(CommandReply::ok(
+                to_json(PictureFile{picture_data_url("image/png", *picture.png), "portapapeles.png"})));
         });
     });
     table.add("picture_from_file", [](const CommandArgs& args, ReplyFn reply) {

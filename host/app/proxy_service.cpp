@@ -1,8 +1,8 @@
 #include "app/proxy_service.h"
 
-#include <boost/asio/post.hpp>
 #include <fmt/format.h>
 #include <glib.h>
+#include <boost/asio/post.hpp>
 
 #include "app/gobject_ptr.h"
 #include "bridge/command_args.h"
@@ -19,7 +19,9 @@ std::optional<ProxyMode> proxy_mode_from_name(std::string_view name) {
 }
 
 std::string web_proxy_uri(const ProxyServer& server) {
-    auto escape = [](const std::string& s) { return std::string(GCharPtr(g_uri_escape_string(s.c_str(), nullptr, FALSE)).get()); };
+    auto escape = [](const std::string& s) {
+        return std::string(GCharPtr(g_uri_escape_string(s.c_str(), nullptr, FALSE)).get());
+    };
     const std::string credentials =
         server.has_credentials() ? fmt::format("{}:{}@", escape(server.username), escape(server.password)) : "";
     const bool ipv6 = server.host.find(':') != std::string::npos;

@@ -9,11 +9,9 @@ namespace velmora {
 namespace {
 
 // Runs `body` on the manager lock, in arrival order, and answers with its result.
-void on_manager(const std::shared_ptr<AppState>& state, ReplyFn reply,
-                std::function<CommandReply(WsManager&)> body) {
-    boost::asio::post(state->manager_lock, [state, reply = std::move(reply), body = std::move(body)]() {
-        reply(body(*state->ws_manager));
-    });
+void on_manager(const std::shared_ptr<AppState>& state, ReplyFn reply, std::function<CommandReply(WsManager&)> body) {
+    boost::asio::post(state->manager_lock,
+                      [state, reply = std::move(reply), body = std::move(body)]() { reply(body(*state->ws_manager)); });
 }
 
 }  // namespace
@@ -33,11 +31,10 @@ void RoomCommands::add_to(CommandTable& table) const {
     table.add("ws_send", [state = state_](const CommandArgs& args, ReplyFn reply) {
         auto id = args.string("connectionId");
         auto message = args.string("message");
-        on_manager(state, std::move(reply),
-                   [id = std::move(id), message = std::move(message)](WsManager& m) mutable {
-                       if (auto error = m.send(id, std::move(message))) return CommandReply::fail(*error);
-                       return CommandReply::ok();
-                   });
+        on_manager(state, std::move(reply), [id = std::move(id), message = std::move(message)](WsManager& m) mutable {
+            if (auto error = m.send(id, std::move(message))) return CommandReply::fail(*error);
+            return CommandReply::ok();
+        });
     });
     table.add("ws_disconnect", [state = state_](const CommandArgs& args, ReplyFn reply) {
         auto id = args.string("connectionId");

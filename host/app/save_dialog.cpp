@@ -33,8 +33,8 @@ void response_cb(GtkNativeDialog* dialog, gint response, gpointer data) {
 
 void pick_save_path(GtkWindow* parent, const std::string& title, const std::string& suggested, Chosen chosen) {
     auto request = std::make_unique<SaveRequest>();
-    request->dialog = adopt(gtk_file_chooser_native_new(title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE,
-                                                        "_Guardar", "_Cancelar"));
+    request->dialog = adopt(
+        gtk_file_chooser_native_new(title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Guardar", "_Cancelar"));
     request->chosen = std::move(chosen);
     auto* chooser = GTK_FILE_CHOOSER(request->dialog.get());
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);

@@ -9,9 +9,8 @@ namespace velmora {
 namespace {
 
 bool is_letters(std::string_view text, bool upper) {
-    return std::all_of(text.begin(), text.end(), [upper](unsigned char c) {
-        return upper ? std::isupper(c) != 0 : std::islower(c) != 0;
-    });
+    return std::all_of(text.begin(), text.end(),
+                       [upper](unsigned char c) { return upper ? std::isupper(c) != 0 : std::islower(c) != 0; });
 }
 
 std::string_view without_codeset(std::string_view locale) { return locale.substr(0, locale.find_first_of(".@")); }

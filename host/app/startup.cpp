@@ -13,14 +13,14 @@
 
 #include "app/app_context.h"
 #include "app/app_state.h"
-#include "bridge/bridge_envelope.h"
 #include "app/event_queue.h"
 #include "app/gobject_ptr.h"
 #include "app/main_window.h"
 #include "app/notification_service.h"
 #include "app/proxy_service.h"
-#include "app/system_proxy.h"
 #include "app/room_commands.h"
+#include "app/system_proxy.h"
+#include "bridge/bridge_envelope.h"
 #include "websocket/io_runtime.h"
 #include "websocket/ws_manager.h"
 
@@ -82,9 +82,7 @@ bool has_flag(int argc, char** argv, const char* flag) {
 // handlers that the lower tiers run well. The web process inherits the
 // setting; it is made before any thread starts (setenv is not thread-safe),
 // and a JSC_useFTLJIT already in the environment wins.
-void tune_script_engine() {
-    g_setenv("JSC_useFTLJIT", "false", FALSE);
-}
+void tune_script_engine() { g_setenv("JSC_useFTLJIT", "false", FALSE); }
 
 }  // namespace
 
@@ -116,17 +114,18 @@ int run(int argc, char** argv) {
 
     // Events reach the page through the window, which exists only later on.
     MainWindow* window = nullptr;
-    auto events = std::make_shared<MainLoopEventSink>([&window](const std::string& batch, MainLoopEventSink::Done done) {
-        if (window)
-            window->deliver_events(batch, std::move(done));
-        else
-            done();
-    });
+    auto events =
+        std::make_shared<MainLoopEventSink>([&window](const std::string& batch, MainLoopEventSink::Done done) {
+            if (window)
+                window->deliver_events(batch, std::move(done));
+            else
+                done();
+        });
 
     // 1–2. The connection manager, behind the manager lock, as managed state.
     IoRuntime runtime(2);
-    auto state = std::make_shared<AppState>(runtime.executor(),
-                                            std::make_shared<WsManager>(runtime.executor(), events));
+    auto state =
+        std::make_shared<AppState>(runtime.executor(), std::make_shared<WsManager>(runtime.executor(), events));
     // 3. Desktop notifications.
     auto notifications = std::make_shared<NotificationService>("Velmora");
     // The chat history, in the data folder beside the web view's storage.
@@ -161,9 +160,8 @@ int run(int argc, char** argv) {
                          auto& shell = *static_cast<Shell*>(data);
                          if (shell.main_window) return shell.main_window->present();
                          try {
-                             shell.main_window.emplace(shell.context, shell.options, shell.rooms,
-                                                       shell.notifications, shell.history, shell.proxies,
-                                                       make_bridge_token());
+                             shell.main_window.emplace(shell.context, shell.options, shell.rooms, shell.notifications,
+                                                       shell.history, shell.proxies, make_bridge_token());
                              shell.window = &*shell.main_window;
                              shell.main_window->show();
                          } catch (const std::exception& e) {

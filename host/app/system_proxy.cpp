@@ -17,8 +17,7 @@ SystemProxyLookup make_system_proxy_lookup(GProxyResolver* resolver) {
         GErrorOut error;
         std::unique_ptr<gchar*, decltype(&g_strfreev)> uris(
             g_proxy_resolver_lookup(keep.get(), asked.c_str(), nullptr, error.out()), &g_strfreev);
-        if (!uris || !uris.get()[0])
-            return std::string("Proxy: no se pudo leer el proxy del sistema");
+        if (!uris || !uris.get()[0]) return std::string("Proxy: no se pudo leer el proxy del sistema");
         return parse_proxy_uri(uris.get()[0]);
     };
 }

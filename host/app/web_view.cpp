@@ -77,10 +77,10 @@ AppWebView::AppWebView(const AppContext& context, bool automation, WebKitUserCon
 
     auto settings = engine_settings();
     auto policies = adopt(webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
-                                         "user-content-manager", content, "settings", settings.get(),
-                                         "website-policies", policies.get(), "is-controlled-by-automation",
-                                         automation ? TRUE : FALSE, nullptr));
+    view_ =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",
+                                     content, "settings", settings.get(), "website-policies", policies.get(),
+                                     "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
     g_signal_connect(view_, "destroy", G_CALLBACK(view_destroyed_cb), this);
 }
 
@@ -102,9 +102,7 @@ WebKitWebView* AppWebView::automation_create_web_view_cb(WebKitAutomationSession
     return static_cast<AppWebView*>(self)->view_;
 }
 
-void AppWebView::view_destroyed_cb(GtkWidget*, gpointer self) {
-    static_cast<AppWebView*>(self)->view_ = nullptr;
-}
+void AppWebView::view_destroyed_cb(GtkWidget*, gpointer self) { static_cast<AppWebView*>(self)->view_ = nullptr; }
 
 void AppWebView::set_network_proxy(const WebProxy& proxy) { apply_web_proxy(data_manager_.get(), proxy); }
 

@@ -56,10 +56,14 @@ gboolean WebViewPolicy::decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* d
     auto* self = static_cast<WebViewPolicy*>(data);
     try {
         switch (type) {
-        case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: return self->decide_navigation(decision);
-        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: return self->decide_new_window(decision);
-        case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: return self->decide_response(decision);
-        default: return FALSE;
+            case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+                return self->decide_navigation(decision);
+            case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+                return self->decide_new_window(decision);
+            case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+                return self->decide_response(decision);
+            default:
+                return FALSE;
         }
     } catch (const std::exception& e) {
         // Nothing may unwind into WebKit; a decision that failed loads nothing.
@@ -73,12 +77,16 @@ gboolean WebViewPolicy::decide_navigation(WebKitPolicyDecision* decision) {
     auto* action = navigation_action(decision);
     const std::string uri = request_uri(action);
     switch (navigation_verdict(uri, webkit_navigation_action_is_user_gesture(action))) {
-    case NavigationVerdict::use: webkit_policy_decision_use(decision); break;
-    case NavigationVerdict::open_outside:
-        opener_.open(uri);
-        webkit_policy_decision_ignore(decision);
-        break;
-    case NavigationVerdict::ignore: webkit_policy_decision_ignore(decision); break;
+        case NavigationVerdict::use:
+            webkit_policy_decision_use(decision);
+            break;
+        case NavigationVerdict::open_outside:
+            opener_.open(uri);
+            webkit_policy_decision_ignore(decision);
+            break;
+        case NavigationVerdict::ignore:
+            webkit_policy_decision_ignore(decision);
+            break;
     }
     return TRUE;
 }
@@ -99,11 +107,14 @@ gboolean WebViewPolicy::decide_response(WebKitPolicyDecision* decision) {
     const bool main_frame = webkit_response_policy_decision_is_main_frame_main_resource(response);
     const bool showable = webkit_response_policy_decision_is_mime_type_supported(response);
     switch (response_verdict(uri, main_frame, showable)) {
-    case ResponseVerdict::use: return FALSE;
-    case ResponseVerdict::open_outside: opener_.open(uri); break;
-    case ResponseVerdict::ignore:
-        named_logger("app_lib::policy")->warn("Respuesta rechazada dentro de un marco: {}", uri);
-        break;
+        case ResponseVerdict::use:
+            return FALSE;
+        case ResponseVerdict::open_outside:
+            opener_.open(uri);
+            break;
+        case ResponseVerdict::ignore:
+            named_logger("app_lib::policy")->warn("Respuesta rechazada dentro de un marco: {}", uri);
+            break;
     }
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -126,7 +137,8 @@ GtkWidget* WebViewPolicy::create_cb(WebKitWebView*, WebKitNavigationAction* acti
     auto* self = static_cast<WebViewPolicy*>(data);
     try {
         const std::string uri = request_uri(action);
-        if (new_window_verdict(uri, webkit_navigation_action_is_user_gesture(action)) == NavigationVerdict::open_outside)
+        if (new_window_verdict(uri, webkit_navigation_action_is_user_gesture(action)) ==
+            NavigationVerdict::open_outside)
             self->opener_.open(uri);
     } catch (const std::exception& e) {
         named_logger("app_lib::policy")->error("No se pudo abrir la ventana pedida: {}", e.what());

@@ -53,37 +53,22 @@ std::optional<std::vector<unsigned char>> AssetStore::decompress(const EmbeddedF
 
 std::string_view content_type_for(std::string_view path) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 24> types{{
-        {".html", "text/html"},
-        {".js", "text/javascript"},
-        {".mjs", "text/javascript"},
-        {".css", "text/css"},
-        {".json", "application/json"},
-        {".webmanifest", "application/manifest+json"},
-        {".map", "application/json"},
-        {".svg", "image/svg+xml"},
-        {".png", "image/png"},
-        {".jpg", "image/jpeg"},
-        {".jpeg", "image/jpeg"},
-        {".gif", "image/gif"},
-        {".webp", "image/webp"},
-        {".ico", "image/x-icon"},
-        {".woff2", "font/woff2"},
-        {".woff", "font/woff"},
-        {".ttf", "font/ttf"},
-        {".mp3", "audio/mpeg"},
-        {".ogg", "audio/ogg"},
-        {".wav", "audio/wav"},
-        {".txt", "text/plain"},
-        {".xml", "application/xml"},
-        {".wasm", "application/wasm"},
-        {".mp4", "video/mp4"},
+        {".html", "text/html"},       {".js", "text/javascript"},    {".mjs", "text/javascript"},
+        {".css", "text/css"},         {".json", "application/json"}, {".webmanifest", "application/manifest+json"},
+        {".map", "application/json"}, {".svg", "image/svg+xml"},     {".png", "image/png"},
+        {".jpg", "image/jpeg"},       {".jpeg", "image/jpeg"},       {".gif", "image/gif"},
+        {".webp", "image/webp"},      {".ico", "image/x-icon"},      {".woff2", "font/woff2"},
+        {".woff", "font/woff"},       {".ttf", "font/ttf"},          {".mp3", "audio/mpeg"},
+        {".ogg", "audio/ogg"},        {".wav", "audio/wav"},         {".txt", "text/plain"},
+        {".xml", "application/xml"},  {".wasm", "application/wasm"}, {".mp4", "video/mp4"},
     }};
     auto slash = path.rfind('/');
     auto dot = path.rfind('.');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return "application/octet-stream";
     std::string ext(path.substr(dot));
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const auto& [e, type] : types)
         if (e == ext) return type;
     return "application/octet-stream";

@@ -36,8 +36,8 @@ std::vector<unsigned char> compress(const std::vector<unsigned char>& data) {
     const int quality = data.size() > (512u << 10) ? 9 : BROTLI_MAX_QUALITY;
     std::vector<unsigned char> out(BrotliEncoderMaxCompressedSize(data.size()) + 16);
     std::size_t out_size = out.size();
-    if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(), data.data(),
-                               &out_size, out.data())) {
+    if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(), data.data(), &out_size,
+                               out.data())) {
         throw std::runtime_error("brotli compression failed");
     }
     out.resize(out_size);

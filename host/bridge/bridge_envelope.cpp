@@ -19,7 +19,8 @@ bool bridge_token_matches(std::string_view prefix, std::string_view token) {
 std::variant<BridgeCall, BridgeRefusal> read_bridge_call(std::string_view text, std::string_view token) {
     if (!bridge_token_matches(text.substr(0, token.size()), token)) return BridgeRefusal{"Acceso denegado", true};
     if (text.size() > kMaxBridgeMessage)
-        return BridgeRefusal{fmt::format("bridge message too large ({} bytes, limit {})", text.size(), kMaxBridgeMessage)};
+        return BridgeRefusal{
+            fmt::format("bridge message too large ({} bytes, limit {})", text.size(), kMaxBridgeMessage)};
     auto message = nlohmann::json::parse(text.substr(token.size()), nullptr, /*allow_exceptions=*/false);
     if (message.is_discarded() || !message.is_object()) return BridgeRefusal{"bridge message is not a JSON object"};
 

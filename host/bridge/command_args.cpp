@@ -4,8 +4,7 @@
 
 namespace velmora {
 
-CommandArgs::CommandArgs(std::string_view command, const nlohmann::json& args)
-    : command_(command), args_(args) {}
+CommandArgs::CommandArgs(std::string_view command, const nlohmann::json& args) : command_(command), args_(args) {}
 
 void CommandArgs::refuse(std::string_view key, std::string_view why) const {
     throw ArgumentError{fmt::format("invalid args `{}` for command `{}`: {}", key, command_, why)};
@@ -30,8 +29,7 @@ std::vector<std::string> CommandArgs::string_array(std::string_view key) const {
     std::vector<std::string> out;
     out.reserve(v.size());
     for (const auto& item : v) {
-        if (!item.is_string())
-            refuse(key, fmt::format("invalid type: {}, expected a string", item.type_name()));
+        if (!item.is_string()) refuse(key, fmt::format("invalid type: {}, expected a string", item.type_name()));
         out.push_back(item.get<std::string>());
     }
     return out;

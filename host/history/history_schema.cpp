@@ -82,9 +82,7 @@ const std::vector<std::function<void(SQLite::Database&)>>& steps() {
 
 }  // namespace
 
-int schema_version(SQLite::Database& db) {
-    return db.execAndGet("PRAGMA user_version").getInt();
-}
+int schema_version(SQLite::Database& db) { return db.execAndGet("PRAGMA user_version").getInt(); }
 
 void migrate(SQLite::Database& db, int target) {
     for (int version = schema_version(db); version < target; ++version) {

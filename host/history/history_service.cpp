@@ -17,12 +17,18 @@ spdlog::logger* logger() {
 
 std::string reason_name(FailureKind kind) {
     switch (kind) {
-        case FailureKind::Full: return "full";
-        case FailureKind::ReadOnly: return "readonly";
-        case FailureKind::Io: return "io";
-        case FailureKind::Corrupt: return "corrupt";
-        case FailureKind::Newer: return "newer";
-        case FailureKind::Other: return "other";
+        case FailureKind::Full:
+            return "full";
+        case FailureKind::ReadOnly:
+            return "readonly";
+        case FailureKind::Io:
+            return "io";
+        case FailureKind::Corrupt:
+            return "corrupt";
+        case FailureKind::Newer:
+            return "newer";
+        case FailureKind::Other:
+            return "other";
     }
     return "other";
 }
@@ -64,10 +70,14 @@ std::filesystem::path with_suffix(std::filesystem::path path, const char* suffix
 
 const char* state_name(HistoryState state) {
     switch (state) {
-        case HistoryState::Unset: return "unset";
-        case HistoryState::Off: return "off";
-        case HistoryState::Ready: return "ready";
-        case HistoryState::Stopped: return "stopped";
+        case HistoryState::Unset:
+            return "unset";
+        case HistoryState::Off:
+            return "off";
+        case HistoryState::Ready:
+            return "ready";
+        case HistoryState::Stopped:
+            return "stopped";
     }
     return "unset";
 }
@@ -392,8 +402,7 @@ HistoryStore* HistoryService::reader_store() { return reader_->store(); }
 
 void HistoryService::export_to(std::string room, std::string peer, std::filesystem::path path,
                                Reply<std::uint64_t> reply) {
-    post_read([this, room = std::move(room), peer = std::move(peer), path = std::move(path),
-               reply = std::move(reply)] {
+    post_read([this, room = std::move(room), peer = std::move(peer), path = std::move(path), reply = std::move(reply)] {
         const auto part = with_suffix(path, ".part");
         try {
             std::uint64_t written = 0;

@@ -29,9 +29,7 @@ constexpr int kBusyTimeoutMs = 5'000;
 // The journal is cut back to this size after each checkpoint.
 constexpr std::int64_t kJournalSizeLimit = 64ll << 20;
 
-[[noreturn]] void rethrow(const SQLite::Exception& e) {
-    throw StoreFailure(failure_kind(e.getErrorCode()), e.what());
-}
+[[noreturn]] void rethrow(const SQLite::Exception& e) { throw StoreFailure(failure_kind(e.getErrorCode()), e.what()); }
 
 // Runs `body`, turning SQLite's exceptions into the store's failures.
 template <class Body>
@@ -91,9 +89,12 @@ constexpr const char* kLineColumns = "l.id, l.room_name, l.kind, l.sender, l.out
 
 const char* kind_name(LineKind kind) {
     switch (kind) {
-        case LineKind::Public: return "public";
-        case LineKind::Emote: return "emote";
-        case LineKind::Private: return "private";
+        case LineKind::Public:
+            return "public";
+        case LineKind::Emote:
+            return "emote";
+        case LineKind::Private:
+            return "private";
     }
     return "public";
 }
@@ -106,14 +107,19 @@ std::optional<LineKind> kind_from_name(std::string_view name) {
 
 FailureKind failure_kind(int sqlite_code) {
     switch (sqlite_code & 0xFF) {
-        case SQLITE_FULL: return FailureKind::Full;
+        case SQLITE_FULL:
+            return FailureKind::Full;
         case SQLITE_READONLY:
-        case SQLITE_PERM: return FailureKind::ReadOnly;
+        case SQLITE_PERM:
+            return FailureKind::ReadOnly;
         case SQLITE_IOERR:
-        case SQLITE_CANTOPEN: return FailureKind::Io;
+        case SQLITE_CANTOPEN:
+            return FailureKind::Io;
         case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: return FailureKind::Corrupt;
-        default: return FailureKind::Other;
+        case SQLITE_NOTADB:
+            return FailureKind::Corrupt;
+        default:
+            return FailureKind::Other;
     }
 }
 
@@ -143,8 +149,8 @@ std::unique_ptr<HistoryStore> HistoryStore::open(const StoreOptions& options) {
         // no database fails here.
         const int version = schema_version(*db);
         if (version > kSchemaVersion)
-            throw StoreFailure(FailureKind::Newer, "history written by a newer release (schema " +
-                                                       std::to_string(version) + ")");
+            throw StoreFailure(FailureKind::Newer,
+                               "history written by a newer release (schema " + std::to_string(version) + ")");
         if (options.read_only) {
             if (version != kSchemaVersion)
                 throw StoreFailure(FailureKind::Other, "history not ready (schema " + std::to_string(version) + ")");
@@ -262,8 +268,7 @@ LinePage HistoryStore::read_before(std::string_view room, std::string_view peer,
     });
 }
 
-LinePage HistoryStore::read_after(std::string_view room, std::string_view peer, std::int64_t after,
-                                  std::size_t limit) {
+LinePage HistoryStore::read_after(std::string_view room, std::string_view peer, std::int64_t after, std::size_t limit) {
     return guarded([&] {
         LinePage page;
         auto channel = find_channel(room, peer);

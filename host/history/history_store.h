@@ -71,8 +71,8 @@ public:
 
     // Lines holding every typed word, newest first, older than `before` when
     // given, within one room (its public lines and its conversations) when given.
-    SearchPage search(std::string_view typed, std::optional<std::string_view> room,
-                      std::optional<std::int64_t> before, std::size_t limit);
+    SearchPage search(std::string_view typed, std::optional<std::string_view> room, std::optional<std::int64_t> before,
+                      std::size_t limit);
 
     // Writes a room's or conversation's lines as UTF-8 text without codes,
     // one line each, oldest first; returns how many were written.

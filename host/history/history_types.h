@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,8 +26,8 @@ struct NewLine {
     LineKind kind = LineKind::Public;
     std::string sender;
     bool outgoing = false;
-    std::string text;   // as received, formatting codes included
-    std::string plain;  // the same without formatting codes (what search sees)
+    std::string text;          // as received, formatting codes included
+    std::string plain;         // the same without formatting codes (what search sees)
     std::int64_t time_ms = 0;  // UTC, milliseconds since the epoch
 };
 

@@ -9,11 +9,11 @@ namespace velmora {
 // network by what a stranger's server announces.
 enum class AddressRange {
     public_internet,
-    loopback,        // 127.0.0.0/8
-    private_10,      // 10.0.0.0/8
-    private_172_16,  // 172.16.0.0/12
-    private_192_168, // 192.168.0.0/16
-    link_local,      // 169.254.0.0/16
+    loopback,         // 127.0.0.0/8
+    private_10,       // 10.0.0.0/8
+    private_172_16,   // 172.16.0.0/12
+    private_192_168,  // 192.168.0.0/16
+    link_local,       // 169.254.0.0/16
 };
 
 AddressRange range_of(const boost::asio::ip::address_v4& address);

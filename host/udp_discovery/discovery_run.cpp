@@ -175,7 +175,8 @@ private:
         const SocketAddress& target = entry.address;
         if (lists_.is_probed(target)) return;
         const std::uint8_t probe = kProbeByte;
-        if (::sendto(socket_.fd(), &probe, 1, MSG_NOSIGNAL, target.data(), static_cast<socklen_t>(target.size())) != 1) {
+        if (::sendto(socket_.fd(), &probe, 1, MSG_NOSIGNAL, target.data(), static_cast<socklen_t>(target.size())) !=
+            1) {
             // Not retried: an address this socket cannot reach now (an IPv6
             // seed on the IPv4 socket) will not become reachable.
             log_->warn("Error enviando probe a {}: {}", target, error_text(errno));

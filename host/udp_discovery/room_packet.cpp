@@ -7,8 +7,7 @@
 
 namespace velmora {
 
-std::optional<RoomAnnouncement> parse_room_packet(const SocketAddress& sender,
-                                                  std::span<const std::uint8_t> body) {
+std::optional<RoomAnnouncement> parse_room_packet(const SocketAddress& sender, std::span<const std::uint8_t> body) {
     if (body.size() < 4) return std::nullopt;
     PacketReader reader(body);
     RoomAnnouncement out;
@@ -28,8 +27,7 @@ std::optional<RoomAnnouncement> parse_room_packet(const SocketAddress& sender,
             std::array<std::uint8_t, 4> ip{};
             for (auto& b : ip) b = *reader.read_u8();
             const auto port = reader.read_u16();
-            if (port && *port != 0)
-                out.servers.emplace_back(boost::asio::ip::address_v4(ip), *port);
+            if (port && *port != 0) out.servers.emplace_back(boost::asio::ip::address_v4(ip), *port);
         } else if (reader.remaining() >= 2) {
             reader.skip(2);
         }

@@ -24,7 +24,6 @@ struct RoomAnnouncement {
 // fewer than 4 bytes are given, the name field is missing or cut short, or
 // the name is blank; every shortfall in the optional tail gives defaults.
 // `sender` supplies the room's "ip". Never throws for any input.
-std::optional<RoomAnnouncement> parse_room_packet(const SocketAddress& sender,
-                                                  std::span<const std::uint8_t> body);
+std::optional<RoomAnnouncement> parse_room_packet(const SocketAddress& sender, std::span<const std::uint8_t> body);
 
 }  // namespace velmora

@@ -20,9 +20,7 @@ std::optional<unsigned short> parse_port(std::string_view text) {
     return static_cast<unsigned short>(value);
 }
 
-const sockaddr_in6& as_v6(const SocketAddress& a) {
-    return *reinterpret_cast<const sockaddr_in6*>(a.data());
-}
+const sockaddr_in6& as_v6(const SocketAddress& a) { return *reinterpret_cast<const sockaddr_in6*>(a.data()); }
 
 }  // namespace
 
@@ -31,8 +29,8 @@ bool SocketAddressEqual::operator()(const SocketAddress& a, const SocketAddress&
     if (a.address().is_v4()) return a.address() == b.address();
     const auto& x = as_v6(a);
     const auto& y = as_v6(b);
-    return std::memcmp(&x.sin6_addr, &y.sin6_addr, sizeof x.sin6_addr) == 0 &&
-           x.sin6_flowinfo == y.sin6_flowinfo && x.sin6_scope_id == y.sin6_scope_id;
+    return std::memcmp(&x.sin6_addr, &y.sin6_addr, sizeof x.sin6_addr) == 0 && x.sin6_flowinfo == y.sin6_flowinfo &&
+           x.sin6_scope_id == y.sin6_scope_id;
 }
 
 std::size_t SocketAddressHash::operator()(const SocketAddress& a) const {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include <boost/asio/ip/udp.hpp>
 #include <fmt/format.h>
+#include <boost/asio/ip/udp.hpp>
 
 namespace velmora {
 
@@ -45,8 +45,7 @@ struct fmt::formatter<velmora::SocketAddress> : fmt::formatter<std::string_view>
     template <typename FormatContext>
     auto format(const velmora::SocketAddress& a, FormatContext& ctx) const -> decltype(ctx.out()) {
         const auto addr = a.address();
-        if (addr.is_v6())
-            return fmt::format_to(ctx.out(), "[{}]:{}", addr.to_v6().to_string(), a.port());
+        if (addr.is_v6()) return fmt::format_to(ctx.out(), "[{}]:{}", addr.to_v6().to_string(), a.port());
         return fmt::format_to(ctx.out(), "{}:{}", addr.to_v4().to_string(), a.port());
     }
 };

@@ -1,7 +1,7 @@
 #include "websocket/connection_table.h"
 
-#include <boost/asio/post.hpp>
 #include <fmt/format.h>
+#include <boost/asio/post.hpp>
 
 namespace velmora {
 

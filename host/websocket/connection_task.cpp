@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <fmt/format.h>
 
 #include "bridge/logging.h"
 #include "bridge/payloads.h"
@@ -47,10 +47,10 @@ struct SocketRun : std::enable_shared_from_this<SocketRun> {
 
     Strand strand;
     std::shared_ptr<WsSocket> socket;
-    asio::steady_timer loop_done;   // cancelled when the read loop ends
-    asio::steady_timer keep_alive;  // the periodic "PING:" timer
+    asio::steady_timer loop_done;             // cancelled when the read loop ends
+    asio::steady_timer keep_alive;            // the periodic "PING:" timer
     asio::steady_timer backlog_wait{strand};  // the read loop waiting for the page
-    QueueProducer own_producer;     // the task's producer, for the keep-alive
+    QueueProducer own_producer;               // the task's producer, for the keep-alive
 
     bool ended = false;        // the read loop has ended ("disconnected" follows)
     bool reader_done = false;  // the physical read has finished: the socket is finished
@@ -189,10 +189,11 @@ asio::awaitable<bool> run_open_socket(const ConnectionTaskParams& p, std::unique
     auto [queue, producer] = OutgoingQueue::create(control.strand());
     auto signal = std::make_shared<ShutdownSignal>();
 
-    Connection entry{producer.clone(), control.stop_flag(), ShutdownSignal::Sender(signal), p.table->next_registration()};
+    Connection entry{producer.clone(), control.stop_flag(), ShutdownSignal::Sender(signal),
+                     p.table->next_registration()};
     const std::uint64_t registration = entry.registration;
-    const bool registered = p.table->register_entry(p.id, control, std::move(entry),
-                                                    [&] { emit_status(*p.sink, p.id, "connected"); });
+    const bool registered =
+        p.table->register_entry(p.id, control, std::move(entry), [&] { emit_status(*p.sink, p.id, "connected"); });
     if (!registered) {
         asio::co_spawn(control.strand(), close_socket(run->socket), asio::detached);
         co_return false;
@@ -234,7 +235,8 @@ asio::awaitable<void> connection_task(ConnectionTaskParams p) {
             // table lock, the same lock under which a stop request sets it.
             if (!table.emit_unless_stopped(control, [&] { emit_status(*p.sink, p.id, "connecting"); })) break;
 
-            OpenOutcome opened = co_await open_ws_socket(p.url, SocketLimits{p.timings.silence_limit}, p.proxy, control.canceller());
+            OpenOutcome opened =
+                co_await open_ws_socket(p.url, SocketLimits{p.timings.silence_limit}, p.proxy, control.canceller());
             if (!opened.socket) {
                 log()->info("Conexión {} fallida: {}", p.id, opened.error);
                 if (!table.emit_unless_stopped(control, [&] { emit_status(*p.sink, p.id, "error", opened.error); }))

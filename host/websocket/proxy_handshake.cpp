@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include <fmt/format.h>
+#include <openssl/evp.h>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/ip/address.hpp>
@@ -13,8 +15,6 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
-#include <fmt/format.h>
-#include <openssl/evp.h>
 
 namespace velmora {
 
@@ -81,16 +81,16 @@ asio::awaitable<std::optional<std::string>> socks5_handshake(tcp::socket& socket
         if (auto* error = std::get_if<1>(&auth)) co_return *error;
         const std::string& bytes = std::get<0>(auth);
         {
-        auto [ec, n] = co_await asio::async_write(socket, asio::buffer(bytes), asio::as_tuple(asio::use_awaitable));
-        (void)n;
-        if (ec) co_return io_error(ec, deadline);
-    }
+            auto [ec, n] = co_await asio::async_write(socket, asio::buffer(bytes), asio::as_tuple(asio::use_awaitable));
+            (void)n;
+            if (ec) co_return io_error(ec, deadline);
+        }
         std::array<std::uint8_t, 2> status{};
         {
-        auto [ec, n] = co_await asio::async_read(socket, asio::buffer(status), asio::as_tuple(asio::use_awaitable));
-        (void)n;
-        if (ec) co_return io_error(ec, deadline);
-    }
+            auto [ec, n] = co_await asio::async_read(socket, asio::buffer(status), asio::as_tuple(asio::use_awaitable));
+            (void)n;
+            if (ec) co_return io_error(ec, deadline);
+        }
         if (status[0] != 0x01) co_return proxy_errors::kBadReply;
         if (status[1] != 0x00) co_return proxy_errors::kCredentialsRejected;
     } else if (choice[1] != 0x00 || proxy.has_credentials()) {
@@ -122,10 +122,17 @@ asio::awaitable<std::optional<std::string>> socks5_handshake(tcp::socket& socket
     // The bound address and port follow; read them whole so the stream starts clean.
     std::size_t rest = 0;
     switch (head[1]) {
-        case 0x01: rest = 4 - 1 + 2; break;
-        case 0x04: rest = 16 - 1 + 2; break;
-        case 0x03: rest = std::size_t{head[2]} + 2; break;
-        default: co_return proxy_errors::kBadReply;
+        case 0x01:
+            rest = 4 - 1 + 2;
+            break;
+        case 0x04:
+            rest = 16 - 1 + 2;
+            break;
+        case 0x03:
+            rest = std::size_t{head[2]} + 2;
+            break;
+        default:
+            co_return proxy_errors::kBadReply;
     }
     std::vector<std::uint8_t> bound(rest);
     {
@@ -151,10 +158,10 @@ asio::awaitable<std::optional<std::string>> http_handshake(tcp::socket& socket, 
     while (!head.ends_with("\r\n\r\n")) {
         if (head.size() >= kMaxResponseHead) co_return proxy_errors::kBadReply;
         {
-        auto [ec, n] = co_await asio::async_read(socket, asio::buffer(byte), asio::as_tuple(asio::use_awaitable));
-        (void)n;
-        if (ec) co_return io_error(ec, deadline);
-    }
+            auto [ec, n] = co_await asio::async_read(socket, asio::buffer(byte), asio::as_tuple(asio::use_awaitable));
+            (void)n;
+            if (ec) co_return io_error(ec, deadline);
+        }
         head.push_back(byte[0]);
     }
     co_return http_connect::check_response(head, proxy.has_credentials());
@@ -228,15 +235,24 @@ std::variant<std::string, std::string> connect_request(const WsUrl& target) {
 
 std::string reply_error(std::uint8_t code) {
     switch (code) {
-        case 0x01: return "Proxy: fallo general del proxy";
-        case 0x02: return "Proxy: el proxy no permite esta conexión";
-        case 0x03: return "Proxy: red inaccesible desde el proxy";
-        case 0x04: return "Proxy: la sala no es accesible desde el proxy";
-        case 0x05: return "Proxy: la sala rechazó la conexión";
-        case 0x06: return "Proxy: tiempo agotado en el proxy";
-        case 0x07: return "Proxy: orden no admitida por el proxy";
-        case 0x08: return "Proxy: tipo de dirección no admitido por el proxy";
-        default: return fmt::format("Proxy: error {} del proxy", code);
+        case 0x01:
+            return "Proxy: fallo general del proxy";
+        case 0x02:
+            return "Proxy: el proxy no permite esta conexión";
+        case 0x03:
+            return "Proxy: red inaccesible desde el proxy";
+        case 0x04:
+            return "Proxy: la sala no es accesible desde el proxy";
+        case 0x05:
+            return "Proxy: la sala rechazó la conexión";
+        case 0x06:
+            return "Proxy: tiempo agotado en el proxy";
+        case 0x07:
+            return "Proxy: orden no admitida por el proxy";
+        case 0x08:
+            return "Proxy: tipo de dirección no admitido por el proxy";
+        default:
+            return fmt::format("Proxy: error {} del proxy", code);
     }
 }
 
@@ -263,12 +279,16 @@ std::optional<std::string> check_response(std::string_view head, bool sent_crede
     }
     if (status >= 200 && status < 300) return std::nullopt;
     switch (status) {
-        case 407: return sent_credentials ? proxy_errors::kCredentialsRejected : proxy_errors::kCredentialsNeeded;
-        case 403: return "Proxy: el proxy no permite esta conexión";
+        case 407:
+            return sent_credentials ? proxy_errors::kCredentialsRejected : proxy_errors::kCredentialsNeeded;
+        case 403:
+            return "Proxy: el proxy no permite esta conexión";
         case 502:
         case 503:
-        case 504: return "Proxy: la sala no es accesible desde el proxy";
-        default: return fmt::format("Proxy: el proxy respondió HTTP {}", status);
+        case 504:
+            return "Proxy: la sala no es accesible desde el proxy";
+        default:
+            return fmt::format("Proxy: el proxy respondió HTTP {}", status);
     }
 }
 

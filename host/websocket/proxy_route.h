@@ -42,8 +42,8 @@ using SystemProxyLookup = std::function<RouteOrError(const std::string& url)>;
 // afterwards.
 struct ProxyPolicy {
     ProxyMode mode = ProxyMode::direct;
-    ProxyServer server;                  // socks5 / http
-    bool password_missing = false;       // a user is set but its password is not known in this run
+    ProxyServer server;                                      // socks5 / http
+    bool password_missing = false;                           // a user is set but its password is not known in this run
     std::shared_ptr<const SystemProxyLookup> system_lookup;  // system
 
     // The route for one room's URL.

@@ -60,8 +60,9 @@ std::variant<std::shared_ptr<boost::asio::ssl::context>, std::string> make_clien
     X509_STORE* store = SSL_CTX_get_cert_store(ctx->native_handle());
     const bool file_loaded = store && sk_X509_OBJECT_num(X509_STORE_get0_objects(store)) > 0;
     if (!file_loaded && !cert_dirs_hold_a_certificate())
-        return std::string("no trusted root certificates could be loaded (checked SSL_CERT_FILE, SSL_CERT_DIR "
-                           "and the default bundle paths)");
+        return std::string(
+            "no trusted root certificates could be loaded (checked SSL_CERT_FILE, SSL_CERT_DIR "
+            "and the default bundle paths)");
     ctx->set_verify_mode(ssl::verify_peer);
     return ctx;
 }

@@ -1,14 +1,14 @@
 #include "websocket/ws_socket.h"
 
+#include <fmt/format.h>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/connect.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/connect.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <fmt/format.h>
 
 #include "websocket/proxy_handshake.h"
 
@@ -89,13 +89,13 @@ asio::awaitable<TransportOutcome> proxied_transport(const WsUrl& target, const P
 
 asio::awaitable<TransportOutcome> open_transport(const WsUrl& target, const ProxyPolicy& proxy,
                                                  AttemptCanceller& canceller) {
-    auto route = proxy.route_for(fmt::format("{}://{}:{}", target.tls ? "wss" : "ws",
-                                             target.host_is_ip && target.host.find(':') != std::string::npos
-                                                 ? "[" + target.host + "]"
-                                                 : target.host,
-                                             target.port));
+    auto route = proxy.route_for(fmt::format(
+        "{}://{}:{}", target.tls ? "wss" : "ws",
+        target.host_is_ip && target.host.find(':') != std::string::npos ? "[" + target.host + "]" : target.host,
+        target.port));
     if (auto* error = std::get_if<std::string>(&route)) co_return TransportOutcome{std::nullopt, *error};
-    if (const auto& server = std::get<ProxyRoute>(route)) co_return co_await proxied_transport(target, *server, canceller);
+    if (const auto& server = std::get<ProxyRoute>(route))
+        co_return co_await proxied_transport(target, *server, canceller);
     co_return co_await direct_transport(target, canceller);
 }
 

@@ -1,9 +1,9 @@
 #include "websocket/ws_url.h"
 
+#include <fmt/format.h>
 #include <boost/url/grammar/ci_string.hpp>
 #include <boost/url/parse.hpp>
 #include <boost/url/url_view.hpp>
-#include <fmt/format.h>
 
 namespace velmora {
 

@@ -21,7 +21,8 @@ TEST(Payloads, KeysInTheirFixedOrderWithNullMessagesPresent) {
          R"({"connection_id":"sala","status":"reconnecting","message":"Reintentando en 10s"})"},
         {to_json(DiscoveredRoom{"127.0.0.1", 8016, "Test", "", 3, 0, ""}),
          R"({"ip":"127.0.0.1","port":8016,"name":"Test","topic":"","users":3,"lang":0,"version":""})"},
-        {to_json(DiscoveryStatus{"finished", 7, std::nullopt}), R"({"status":"finished","rooms_found":7,"message":null})"},
+        {to_json(DiscoveryStatus{"finished", 7, std::nullopt}),
+         R"({"status":"finished","rooms_found":7,"message":null})"},
         {to_json(DiscoveryStatus{"error", 0, "Too many open files"}),
          R"({"status":"error","rooms_found":0,"message":"Too many open files"})"},
     };
@@ -36,7 +37,10 @@ TEST(Payloads, FrameTextWrittenDirectlyMatchesTheTreeWriterByteForByte) {
         "PUBLIC:ana:hola",
         "quote \" backslash \\ slash / del \x7f",
         all_controls,
-        "\x03" "04rojo\x06negrita\x07" "sub\x09" "cursiva",
+        "\x03"
+        "04rojo\x06negrita\x07"
+        "sub\x09"
+        "cursiva",
         "ñandú ✓ 😀 \u2028 \u2029",
         std::string("nul\0inside", 10),
         "</script><b onload=x>",

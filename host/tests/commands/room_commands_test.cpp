@@ -144,8 +144,7 @@ TEST_F(RoomCommandsTest, CommandsAnswerInArrivalOrder) {
     constexpr std::size_t kCalls = 600;
     for (std::size_t i = 0; i < kCalls; ++i) {
         const auto& name = names[i % 3];
-        ASSERT_TRUE(table.dispatch(name, {{"connectionId", fmt::format("id{}", i)}, {"message", "x"}},
-                                         replies.to(i)));
+        ASSERT_TRUE(table.dispatch(name, {{"connectionId", fmt::format("id{}", i)}, {"message", "x"}}, replies.to(i)));
     }
     ASSERT_TRUE(replies.wait_for(kCalls));
     const auto answers = replies.answers();
@@ -169,8 +168,7 @@ TEST_F(RoomCommandsTest, SendsIssuedWithoutWaitingReachTheRoomInOrder) {
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < kCount; ++i) {
         expected.push_back(fmt::format("CHUNK:{}", i));
-        ASSERT_TRUE(table.dispatch("ws_send", {{"connectionId", "r"}, {"message", expected.back()}},
-                                         replies.to(i)));
+        ASSERT_TRUE(table.dispatch("ws_send", {{"connectionId", "r"}, {"message", expected.back()}}, replies.to(i)));
     }
     ASSERT_TRUE(replies.wait_for(kCount));
     for (const auto& [index, reply] : replies.answers()) ASSERT_FALSE(reply.error) << index << ": " << *reply.error;

@@ -33,8 +33,8 @@ protected:
     }
 
     static json line(const std::string& text, const std::string& peer = "") {
-        return {{"room", "127.0.0.1:5000"}, {"roomName", "Sala"}, {"peer", peer},   {"kind", "public"},
-                {"sender", "ana"},          {"outgoing", false},  {"text", text},   {"plain", text},
+        return {{"room", "127.0.0.1:5000"}, {"roomName", "Sala"}, {"peer", peer}, {"kind", "public"},
+                {"sender", "ana"},          {"outgoing", false},  {"text", text}, {"plain", text},
                 {"time", 1'700'000'000'000}};
     }
 
@@ -93,7 +93,8 @@ TEST_F(HistoryCommandsTest, LinesGoInAndComeBackAsJson) {
     EXPECT_EQ(page["more_before"], true);
     EXPECT_EQ(page["more_after"], false);
     const auto earlier =
-        call("history_read", {{"room", "127.0.0.1:5000"}, {"peer", ""}, {"limit", 5}, {"after", newest["id"].get<int>() - 1}})
+        call("history_read",
+             {{"room", "127.0.0.1:5000"}, {"peer", ""}, {"limit", 5}, {"after", newest["id"].get<int>() - 1}})
             .value;
     EXPECT_EQ(earlier["lines"].size(), 1u);
 

@@ -126,7 +126,8 @@ TEST_F(HistoryServiceTest, RetentionPrunesAtConfigureAndAgainOnItsPeriod) {
     append(numbered_lines("127.0.0.1:5000", 4, 2, test::days_ago_ms(1)));
     EXPECT_EQ(newest("127.0.0.1:5000").lines.size(), 6u);
     configure(true, 365);
-    EXPECT_EQ(texts(newest("127.0.0.1:5000").lines), (std::vector<std::string>{"line 2", "line 3", "line 4", "line 5"}));
+    EXPECT_EQ(texts(newest("127.0.0.1:5000").lines),
+              (std::vector<std::string>{"line 2", "line 3", "line 4", "line 5"}));
     service_.reset();
 
     HistoryLimits hourly;

@@ -189,13 +189,14 @@ TEST_F(HistoryStoreTest, ConversationsAreKeptApartFromTheRoomAndFromEachOther) {
     EXPECT_TRUE(with_ana[1].outgoing);
     EXPECT_EQ(with_ana[1].kind, LineKind::Private);
     EXPECT_EQ(with_ana[1].peer, "ana");
-    EXPECT_EQ(texts(store->read_before(room, "luis", std::nullopt, 10).lines),
-              (std::vector<std::string>{"from luis"}));
+    EXPECT_EQ(texts(store->read_before(room, "luis", std::nullopt, 10).lines), (std::vector<std::string>{"from luis"}));
 }
 
 TEST_F(HistoryStoreTest, SearchFindsWordsNewestFirstWithinARoomAndPagesBack) {
     auto store = open();
-    auto coded = public_line("127.0.0.1:5000", "ana", "\x03" "04mira\x06 https://example.com/caf\xC3\xA9");
+    auto coded = public_line("127.0.0.1:5000", "ana",
+                             "\x03"
+                             "04mira\x06 https://example.com/caf\xC3\xA9");
     coded.plain = "mira https://example.com/caf\xC3\xA9";
     store->append(std::vector{
         public_line("127.0.0.1:5000", "ana", "la dirección es example.org"),
@@ -327,7 +328,10 @@ TEST_F(HistoryStoreTest, ClearingEverythingCompactsTheFile) {
 
 TEST_F(HistoryStoreTest, ExportWritesTheLinesWithoutCodes) {
     auto store = open();
-    auto coded = public_line("127.0.0.1:5000", "ana", "\x03" "04hola\x06 a todos", 0);
+    auto coded = public_line("127.0.0.1:5000", "ana",
+                             "\x03"
+                             "04hola\x06 a todos",
+                             0);
     coded.plain = "hola a todos";
     auto emote = public_line("127.0.0.1:5000", "bob", "saluda", 60'000);
     emote.kind = LineKind::Emote;

@@ -72,7 +72,11 @@ TEST(ReadHighlight, RangesCountUtf16Units) {
 }
 
 TEST(WithoutControls, ControlCharactersBecomeBlanks) {
-    EXPECT_EQ(without_controls(std::string("a\x01" "b\x02" "c\td\x7f" "é")), "a b c d é");
+    EXPECT_EQ(without_controls(std::string("a\x01"
+                                           "b\x02"
+                                           "c\td\x7f"
+                                           "é")),
+              "a b c d é");
 }
 
 }  // namespace

@@ -52,10 +52,10 @@ TEST(AssetStore, LooksUpWithTheFourFallbacksInOrder) {
         const char* request;
         const char* served;
     } cases[] = {
-        {"/app.js", "/app.js"},                    // the path itself
-        {"/about", "/about.html"},                 // path + ".html" wins over the folder
-        {"/settings", "/settings/index.html"},     // no "/settings.html": the folder's index
-        {"/nothing/here", "/index.html"},          // unknown: the root page
+        {"/app.js", "/app.js"},                 // the path itself
+        {"/about", "/about.html"},              // path + ".html" wins over the folder
+        {"/settings", "/settings/index.html"},  // no "/settings.html": the folder's index
+        {"/nothing/here", "/index.html"},       // unknown: the root page
         {"/", "/index.html"},
         {"/index.html", "/index.html"},
     };
@@ -101,9 +101,12 @@ TEST(AssetStore, ContentTypeFollowsTheExtension) {
         const char* path;
         const char* type;
     } cases[] = {
-        {"/index.html", "text/html"},        {"/assets/app.JS", "text/javascript"},
-        {"/assets/app.css", "text/css"},     {"/fonts/inter.woff2", "font/woff2"},
-        {"/sounds/buzz.mp3", "audio/mpeg"},  {"/emoticons/smile.gif", "image/gif"},
+        {"/index.html", "text/html"},
+        {"/assets/app.JS", "text/javascript"},
+        {"/assets/app.css", "text/css"},
+        {"/fonts/inter.woff2", "font/woff2"},
+        {"/sounds/buzz.mp3", "audio/mpeg"},
+        {"/emoticons/smile.gif", "image/gif"},
         {"/manifest.webmanifest", "application/manifest+json"},
         {"/dir.v2/README", "application/octet-stream"},
     };

@@ -37,7 +37,9 @@ json sample_of(const std::string& type) {
 class BridgeCommandsTest : public ::testing::Test {
 protected:
     // No session bus: the notification service starts without one and shows nothing.
-    static void SetUpTestSuite() { g_setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmora-test-bus", TRUE); }
+    static void SetUpTestSuite() {
+        g_setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmora-test-bus", TRUE);
+    }
 
     IoRuntime runtime{1};
     EventSinkPtr sink = std::make_shared<DroppingSink>();

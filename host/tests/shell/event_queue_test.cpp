@@ -35,7 +35,10 @@ std::vector<int> sequence_in(const std::vector<std::string>& scripts, const std:
 
 TEST(MainLoopEventSink, EventsFromManyThreadsArriveInEmitOrderPerProducerAndBatched) {
     std::vector<std::string> scripts;
-    auto sink = std::make_shared<MainLoopEventSink>([&](const std::string& s, MainLoopEventSink::Done done) { scripts.push_back(s); done(); });
+    auto sink = std::make_shared<MainLoopEventSink>([&](const std::string& s, MainLoopEventSink::Done done) {
+        scripts.push_back(s);
+        done();
+    });
     constexpr int kPerThread = 5000;
     std::vector<std::thread> producers;
     for (const char* name : {"a", "b", "c"}) {
@@ -49,9 +52,10 @@ TEST(MainLoopEventSink, EventsFromManyThreadsArriveInEmitOrderPerProducerAndBatc
         });
     }
     for (auto& t : producers) t.join();
-    ASSERT_TRUE(spin_until([&] { return sequence_in(scripts, "a").size() == kPerThread &&
-                                        sequence_in(scripts, "b").size() == kPerThread &&
-                                        sequence_in(scripts, "c").size() == kPerThread; }));
+    ASSERT_TRUE(spin_until([&] {
+        return sequence_in(scripts, "a").size() == kPerThread && sequence_in(scripts, "b").size() == kPerThread &&
+               sequence_in(scripts, "c").size() == kPerThread;
+    }));
     for (const char* name : {"a", "b", "c"}) {
         auto seq = sequence_in(scripts, name);
         for (int i = 0; i < kPerThread; ++i) ASSERT_EQ(seq[i], i) << name;
@@ -62,7 +66,10 @@ TEST(MainLoopEventSink, EventsFromManyThreadsArriveInEmitOrderPerProducerAndBatc
 
 TEST(MainLoopEventSink, ScriptCarriesNameAndPayloadAndSurvivesHostileText) {
     std::vector<std::string> scripts;
-    auto sink = std::make_shared<MainLoopEventSink>([&](const std::string& s, MainLoopEventSink::Done done) { scripts.push_back(s); done(); });
+    auto sink = std::make_shared<MainLoopEventSink>([&](const std::string& s, MainLoopEventSink::Done done) {
+        scripts.push_back(s);
+        done();
+    });
     nlohmann::ordered_json payload;
     payload["connection_id"] = "r";
     payload["data"] = "</script>\"'\\\n\u2028 ñ";

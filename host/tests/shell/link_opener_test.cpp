@@ -35,12 +35,15 @@ TEST(LinkOpener, MailLinksKeepOnlyTheRecipientsSubjectBodyCcAndBcc) {
         const char* sent;  // nullptr: refused
     } cases[] = {
         {"mailto:ana@example.org", "mailto:ana@example.org"},
-        {"mailto:ana@example.org?subject=Hola%20sala&body=l%C3%ADnea%0Aotra", "mailto:ana@example.org?subject=Hola%20sala&body=l%C3%ADnea%0Aotra"},
+        {"mailto:ana@example.org?subject=Hola%20sala&body=l%C3%ADnea%0Aotra",
+         "mailto:ana@example.org?subject=Hola%20sala&body=l%C3%ADnea%0Aotra"},
         {"mailto:ana@example.org?attach=/etc/passwd", "mailto:ana@example.org"},
-        {"mailto:ana@example.org?subject=x&attachment=file:///home/ana/.ssh/id_rsa&body=y", "mailto:ana@example.org?subject=x&body=y"},
+        {"mailto:ana@example.org?subject=x&attachment=file:///home/ana/.ssh/id_rsa&body=y",
+         "mailto:ana@example.org?subject=x&body=y"},
         {"mailto:ana@example.org?%61ttach=/etc/passwd&SUBJECT=Hi", "mailto:ana@example.org?subject=Hi"},
         {"mailto:a@x.org,b@y.org?cc=c@z.org&bcc=d@w.org&to=e@v.org", "mailto:a@x.org,b@y.org?cc=c@z.org&bcc=d@w.org"},
-        {"mailto:ana@example.org?subject=a;attach=/etc/passwd", "mailto:ana@example.org?subject=a%3Battach%3D%2Fetc%2Fpasswd"},
+        {"mailto:ana@example.org?subject=a;attach=/etc/passwd",
+         "mailto:ana@example.org?subject=a%3Battach%3D%2Fetc%2Fpasswd"},
         {"mailto:ana@example.org?subject=a%26attach%3D%2Fetc", "mailto:ana@example.org?subject=a%26attach%3D%2Fetc"},
         {"mailto:ana@example.org?body=%00x&subject=s", "mailto:ana@example.org?subject=s"},
         {"mailto:?subject=solo", "mailto:?subject=solo"},

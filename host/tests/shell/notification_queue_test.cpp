@@ -71,7 +71,8 @@ TEST(NotificationQueue, AfterTheBurstOneIsShownPerInterval) {
 
 TEST(NotificationQueue, StoppingDropsWhatWaitsAndReturns) {
     Shown shown;
-    auto queue = std::make_unique<NotificationQueue>(shown.recorder(), NotificationLimits{.queue = 5, .burst = 1, .interval = 60s});
+    auto queue = std::make_unique<NotificationQueue>(shown.recorder(),
+                                                     NotificationLimits{.queue = 5, .burst = 1, .interval = 60s});
     for (int i = 0; i < 5; ++i) queue->push({"n", ""});
     ASSERT_TRUE(shown.wait_for(1));
     const auto start = std::chrono::steady_clock::now();

@@ -45,7 +45,8 @@ protected:
 };
 
 TEST_F(PictureFiles, PngAndJpegComeBackAsDataAddressesWithTheirNames) {
-    for (const auto& [name, bytes, type] : {std::tuple{"foto.png", kPng, "image/png"}, {"foto ñ.jpg", kJpeg, "image/jpeg"}}) {
+    for (const auto& [name, bytes, type] :
+         {std::tuple{"foto.png", kPng, "image/png"}, {"foto ñ.jpg", kJpeg, "image/jpeg"}}) {
         auto result = read_picture_file(file(name, bytes));
         ASSERT_TRUE(std::holds_alternative<PictureFile>(result)) << name << ": " << std::get<std::string>(result);
         const auto& picture = std::get<PictureFile>(result);
@@ -68,7 +69,8 @@ TEST_F(PictureFiles, AnythingElseIsRefusedWithTheReason) {
         {"https://example.org/foto.png", not_a_picture},
         {"/etc/passwd", not_a_picture},
         {uri(dir_ / "no-existe.png"), "No se pudo leer el archivo."},
-        {file("grande.png", kPng + std::string(kMaxPictureBytes, 'x')), "La imagen es demasiado grande (máximo 32 MB)."},
+        {file("grande.png", kPng + std::string(kMaxPictureBytes, 'x')),
+         "La imagen es demasiado grande (máximo 32 MB)."},
     };
     for (const auto& c : cases) {
         auto result = read_picture_file(c.uri);
@@ -86,9 +88,11 @@ CommandTable table_of(const PictureCommands& commands) {
 TEST_F(PictureFiles, TheFileCommandReadsItsArgument) {
     const auto table = table_of(PictureCommands([](auto) {}));
     std::optional<CommandReply> answer;
-    ASSERT_TRUE(table.dispatch("picture_from_file", {{"uri", file("a.png", kPng)}}, [&](CommandReply r) { answer = r; }));
+    ASSERT_TRUE(
+        table.dispatch("picture_from_file", {{"uri", file("a.png", kPng)}}, [&](CommandReply r) { answer = r; }));
     ASSERT_TRUE(answer && !answer->error);
-    EXPECT_EQ(answer->value.dump(), nlohmann::ordered_json({{"data_url", picture_data_url("image/png", kPng)}, {"name", "a.png"}}).dump());
+    EXPECT_EQ(answer->value.dump(),
+              nlohmann::ordered_json({{"data_url", picture_data_url("image/png", kPng)}, {"name", "a.png"}}).dump());
 
     answer.reset();
     table.dispatch("picture_from_file", {{"uri", file("b.png", "no")}}, [&](CommandReply r) { answer = r; });
@@ -101,7 +105,8 @@ TEST(PictureCommandsClipboard, ThePictureOrNothingOrTheReason) {
     const auto table = table_of(PictureCommands([&](std::function<void(ClipboardPicture)> done) { done(held); }));
     auto ask = [&] {
         std::optional<CommandReply> answer;
-        EXPECT_TRUE(table.dispatch("picture_from_clipboard", nlohmann::json::object(), [&](CommandReply r) { answer = r; }));
+        EXPECT_TRUE(
+            table.dispatch("picture_from_clipboard", nlohmann::json::object(), [&](CommandReply r) { answer = r; }));
         return *answer;
     };
 

@@ -4,9 +4,9 @@
 #include <future>
 #include <thread>
 
-#include <boost/asio/post.hpp>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <boost/asio/post.hpp>
 
 #include "app/gobject_ptr.h"
 #include "app/proxy_service.h"
@@ -52,10 +52,11 @@ TEST(WebProxyUri, CredentialsAreEscapedAndAddressesBracketed) {
 class ProxyServiceTest : public ::testing::Test {
 protected:
     ProxyServiceTest()
-        : state(std::make_shared<AppState>(runtime.executor(),
-                                           std::make_shared<WsManager>(runtime.executor(), std::make_shared<NullSink>()))),
-          service(state, [](const std::string&) -> RouteOrError { return ProxyRoute{}; },
-                  [this](const WebProxy& proxy) { web.push_back(proxy); }) {
+        : state(std::make_shared<AppState>(
+              runtime.executor(), std::make_shared<WsManager>(runtime.executor(), std::make_shared<NullSink>()))),
+          service(
+              state, [](const std::string&) -> RouteOrError { return ProxyRoute{}; },
+              [this](const WebProxy& proxy) { web.push_back(proxy); }) {
         service.add_to(table);
     }
 
@@ -84,12 +85,13 @@ protected:
 };
 
 TEST_F(ProxyServiceTest, APasswordReachesRoomsAndWebViewButNeverTheAnswer) {
-    auto configured = call("proxy:configure", {{"mode", "socks5"}, {"host", "127.0.0.1"}, {"port", 1080},
-                                               {"username", "ana"}});
+    auto configured =
+        call("proxy:configure", {{"mode", "socks5"}, {"host", "127.0.0.1"}, {"port", 1080}, {"username", "ana"}});
     ASSERT_FALSE(configured.error);
     EXPECT_EQ(configured.value, nlohmann::ordered_json({{"passwordKnown", false}}));
     // Until the password is known, rooms fail instead of going anywhere else.
-    EXPECT_EQ(std::get<std::string>(manager_policy().route_for("ws://sala:80")), "Proxy: falta la contraseña del proxy");
+    EXPECT_EQ(std::get<std::string>(manager_policy().route_for("ws://sala:80")),
+              "Proxy: falta la contraseña del proxy");
 
     auto saved = call("proxy:set_password", {{"password", "s3cr3t"}});
     ASSERT_FALSE(saved.error);
@@ -101,7 +103,8 @@ TEST_F(ProxyServiceTest, APasswordReachesRoomsAndWebViewButNeverTheAnswer) {
     EXPECT_EQ(web.back().uri, "socks5://ana:s3cr3t@127.0.0.1:1080");
 
     // The same account configured again finds it (this run's memory, or the store).
-    configured = call("proxy:configure", {{"mode", "socks5"}, {"host", "127.0.0.1"}, {"port", 1080}, {"username", "ana"}});
+    configured =
+        call("proxy:configure", {{"mode", "socks5"}, {"host", "127.0.0.1"}, {"port", 1080}, {"username", "ana"}});
     EXPECT_EQ(configured.value, nlohmann::ordered_json({{"passwordKnown", true}}));
 
     call("proxy:set_password", {{"password", ""}});  // forgets it again

@@ -36,7 +36,8 @@ TEST(SpellCheckingLanguages, SystemLanguageFirstThenSpanish) {
     for (const auto& c : cases) {
         auto names = c.locale_names;
         names.push_back(nullptr);
-        EXPECT_EQ(spell_checking_languages(names.data()), c.expected) << "first name: " << (names[0] ? names[0] : "none");
+        EXPECT_EQ(spell_checking_languages(names.data()), c.expected)
+            << "first name: " << (names[0] ? names[0] : "none");
     }
     EXPECT_EQ(spell_checking_languages(nullptr), std::vector<std::string>{"es_ES"});
 }

@@ -68,7 +68,7 @@ TEST(WebPolicy, OnlyTheMicrophoneIsGrantedAndOnlyToTheAppsTopPage) {
         bool top_is_app;
         bool allowed;
     } cases[] = {
-        {K::microphone, true, true},   {K::microphone, false, false},  {K::other_media, true, false},
+        {K::microphone, true, true},    {K::microphone, false, false},   {K::other_media, true, false},
         {K::notification, true, false}, {K::notification, false, false}, {K::other, true, false},
     };
     for (const auto& c : cases)

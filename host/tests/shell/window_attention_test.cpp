@@ -12,16 +12,11 @@ struct CountCase {
 
 TEST(WindowAttention, CountInTitle) {
     const CountCase cases[] = {
-        {"Velmora", 0},
-        {"(1) Velmora", 1},
-        {"(123) Velmora", 123},
-        {"(99+) Velmora", 0},
-        {"() Velmora", 0},
-        {"(-3) Velmora", 0},
-        {"(3)Velmora", 0},
-        {"(99999999999999999999) Velmora", 0},
-        {"Velmora (3) ", 0},
-        {"", 0},
+        {"Velmora", 0},         {"(1) Velmora", 1},
+        {"(123) Velmora", 123}, {"(99+) Velmora", 0},
+        {"() Velmora", 0},      {"(-3) Velmora", 0},
+        {"(3)Velmora", 0},      {"(99999999999999999999) Velmora", 0},
+        {"Velmora (3) ", 0},    {"", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(unread_count_in_title(c.title), c.count) << c.title;
 }

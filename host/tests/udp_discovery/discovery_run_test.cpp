@@ -36,8 +36,8 @@ std::string status_json(const char* status, std::uint64_t rooms) {
     return to_json(DiscoveryStatus{status, rooms, std::nullopt}).dump();
 }
 
-std::string room_json(std::uint16_t port, const char* name, const char* topic, std::uint16_t users,
-                      std::uint8_t lang, const char* version) {
+std::string room_json(std::uint16_t port, const char* name, const char* topic, std::uint16_t users, std::uint8_t lang,
+                      const char* version) {
     return to_json(DiscoveredRoom{"127.0.0.1", port, name, topic, users, lang, version}).dump();
 }
 
@@ -55,25 +55,26 @@ TEST(DiscoveryRun, CrawlsAnnouncedServersOnceEachAndReportsEveryRoom) {
     });
     // B names A (already probed) and C (probed or waiting by then).
     UdpResponder b([&](const Datagram&) {
-        return std::vector<Bytes>{announce({6002, 2, "Sala B", "tema B", 10, "v1", {{kLoopback, a_port}, {kLoopback, c.port()}}})};
+        return std::vector<Bytes>{
+            announce({6002, 2, "Sala B", "tema B", 10, "v1", {{kLoopback, a_port}, {kLoopback, c.port()}}})};
     });
     // A names B, C and itself.
     UdpResponder a([&](const Datagram&) {
-        return std::vector<Bytes>{
-            announce({6001, 1, "Sala A", "", 0, "", {{kLoopback, b.port()}, {kLoopback, c.port()}, {kLoopback, a_port}}})};
+        return std::vector<Bytes>{announce(
+            {6001, 1, "Sala A", "", 0, "", {{kLoopback, b.port()}, {kLoopback, c.port()}, {kLoopback, a_port}}})};
     });
     a_port = a.port();
     UdpResponder silent;
     // Junk of every other kind: wrong types, empty, too short, a name running
     // past the end, and a datagram larger than the receive buffer.
     UdpResponder junk([](const Datagram&) {
-        return std::vector<Bytes>{{0x05, 0x01, 0x02}, {}, {0x03, 0x01}, {0x03, 0, 0, 0, 0, 0x09, 0x00, 'x'},
-                                  Bytes(5000, 0xAA)};
+        return std::vector<Bytes>{
+            {0x05, 0x01, 0x02}, {}, {0x03, 0x01}, {0x03, 0, 0, 0, 0, 0x09, 0x00, 'x'}, Bytes(5000, 0xAA)};
     });
 
     auto sink = std::make_shared<RecordingSink>();
-    const std::vector<std::string> seeds = {a.seed(),   a.seed(), "palabra", silent.seed(), "[::1]:9",
-                                            junk.seed(), "127.0.0.1"};
+    const std::vector<std::string> seeds = {a.seed(),  a.seed(),    "palabra",  silent.seed(),
+                                            "[::1]:9", junk.seed(), "127.0.0.1"};
     ASSERT_EQ(start_discovery(seeds, sink, fast()), std::nullopt);
     ASSERT_TRUE(sink->wait_for_ends(1));
 
@@ -230,8 +231,7 @@ TEST(AddressRange, LearnedServersOutsideTheInternetOnlyFromTheirOwnRange) {
         {"169.254.10.10", AddressRange::public_internet, false},
         {"169.254.10.10", AddressRange::link_local, true},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(may_probe_learned(make_address_v4(c.learned), c.seed), c.probed) << c.learned;
+    for (const auto& c : cases) EXPECT_EQ(may_probe_learned(make_address_v4(c.learned), c.seed), c.probed) << c.learned;
 }
 
 // A lone 0x03 byte is no announcement: a stream of them must not hold the
@@ -266,7 +266,9 @@ TEST(DiscoveryRun, LoneAnnouncementByteIsNotActivity) {
 
 TEST(DiscoveryRun, OverlappingRunsAreIndependent) {
     UdpResponder b([](const Datagram&) { return std::vector<Bytes>{announce({2, 0, "B", "", 0, "", {}})}; });
-    UdpResponder a([&](const Datagram&) { return std::vector<Bytes>{announce({1, 0, "A", "", 0, "", {{kLoopback, b.port()}}})}; });
+    UdpResponder a([&](const Datagram&) {
+        return std::vector<Bytes>{announce({1, 0, "A", "", 0, "", {{kLoopback, b.port()}}})};
+    });
     auto sink = std::make_shared<RecordingSink>();
     ASSERT_EQ(start_discovery({a.seed()}, sink, fast()), std::nullopt);
     ASSERT_EQ(start_discovery({a.seed()}, sink, fast()), std::nullopt);
@@ -312,8 +314,13 @@ TEST(DiscoveryRun, SurvivesHostileDatagrams) {
             {},
             {0x02},
             // Names the crawler itself, this server, the unspecified address and port 0.
-            announce({10000, 1, "Eco", "", 0, "", {{kLoopback, crawler_port}, {kLoopback, self_port}, {0, spy.port()},
-                                                  {kLoopback, 0}}}),
+            announce({10000,
+                      1,
+                      "Eco",
+                      "",
+                      0,
+                      "",
+                      {{kLoopback, crawler_port}, {kLoopback, self_port}, {0, spy.port()}, {kLoopback, 0}}}),
             with_head({{0x04, 0x00}, {'K', '2', '5', '5'}, {0, 0}, {0}, {0, 0}, {255}, {1, 2, 3}}),
             with_head({{0x03, 0x00}, {0xE1, 'r', 0x00}, {0x01, 0x00}, {0x00}}),
             oversized,

@@ -59,16 +59,24 @@ const Bytes kTestHead = {0x50, 0x1F, 0x03, 0x00};  // port 8016, 3 users
 const std::vector<ParseCase> kParseCases = {
     {"minimal room: name only", cat({kTestHead, field("Test")}), Expected{8016, 3, "Test", "", 0, "", {}}},
     {"every field, two servers",
-     cat({{0x39, 0x30, 0xFF, 0xFF}, field("Lobby"), field("hola a todos"), {7}, field("Ares 3.1"), {2},
-          {10, 0, 0, 1, 0x88, 0x13}, {192, 168, 1, 20, 0x50, 0x1F}}),
+     cat({{0x39, 0x30, 0xFF, 0xFF},
+          field("Lobby"),
+          field("hola a todos"),
+          {7},
+          field("Ares 3.1"),
+          {2},
+          {10, 0, 0, 1, 0x88, 0x13},
+          {192, 168, 1, 20, 0x50, 0x1F}}),
      Expected{12345, 65535, "Lobby", "hola a todos", 7, "Ares 3.1", {v4("10.0.0.1", 5000), v4("192.168.1.20", 8016)}}},
     {"name of three spaces is rejected", cat({kTestHead, field("   ")}), std::nullopt},
     {"name of tabs and line breaks is rejected", cat({kTestHead, field("\t\r\n ")}), std::nullopt},
-    {"name of ideographic spaces (UTF-8) is rejected", cat({kTestHead, field("\xE3\x80\x80\xE3\x80\x80")}), std::nullopt},
+    {"name of ideographic spaces (UTF-8) is rejected", cat({kTestHead, field("\xE3\x80\x80\xE3\x80\x80")}),
+     std::nullopt},
     {"name of a Latin-1 no-break space is rejected", cat({kTestHead, field("\xA0")}), std::nullopt},
     {"empty name is rejected", cat({kTestHead, field("")}), std::nullopt},
     {"name kept untrimmed", cat({kTestHead, field("  Sala  ")}), Expected{8016, 3, "  Sala  ", "", 0, "", {}}},
-    {"0xE1 0x72 read as Latin-1", cat({kTestHead, {0x02, 0x00, 0xE1, 0x72}}), Expected{8016, 3, "\u00E1r", "", 0, "", {}}},
+    {"0xE1 0x72 read as Latin-1", cat({kTestHead, {0x02, 0x00, 0xE1, 0x72}}),
+     Expected{8016, 3, "\u00E1r", "", 0, "", {}}},
     {"valid UTF-8 kept as it is", cat({kTestHead, field("Sala \xC3\xB1 \xF0\x9F\x98\x80")}),
      Expected{8016, 3, "Sala \u00F1 \U0001F600", "", 0, "", {}}},
     {"overlong UTF-8 falls back to Latin-1", cat({kTestHead, field("\xC0\xAF")}),
@@ -85,7 +93,8 @@ const std::vector<ParseCase> kParseCases = {
     {"entry with port 0 left out",
      cat({kTestHead, field("Test"), field(""), {0}, field(""), {2}, {10, 0, 0, 1, 0, 0}, {10, 0, 0, 2, 0x88, 0x13}}),
      Expected{8016, 3, "Test", "", 0, "", {v4("10.0.0.2", 5000)}}},
-    {"entry with its port cut off left out", cat({kTestHead, field("Test"), field(""), {0}, field(""), {1}, {10, 0, 0, 1, 0x88}}),
+    {"entry with its port cut off left out",
+     cat({kTestHead, field("Test"), field(""), {0}, field(""), {1}, {10, 0, 0, 1, 0x88}}),
      Expected{8016, 3, "Test", "", 0, "", {}}},
     {"count 255 with three bytes left", cat({kTestHead, field("Test"), field(""), {0}, field(""), {255}, {1, 2, 3}}),
      Expected{8016, 3, "Test", "", 0, "", {}}},
@@ -100,8 +109,7 @@ const std::vector<ParseCase> kParseCases = {
     {"name length 65535 with little behind it is rejected", cat({kTestHead, {0xFF, 0xFF}, text("Test")}), std::nullopt},
     // The topic claims 16 bytes but only 6 follow: it reads as empty and the
     // reader goes on right after its length, taking lang and version from there.
-    {"truncated topic moves the reader on",
-     cat({kTestHead, field("Test"), {0x10, 0x00}, {0x2A}, field("v1"), {0x00}}),
+    {"truncated topic moves the reader on", cat({kTestHead, field("Test"), {0x10, 0x00}, {0x2A}, field("v1"), {0x00}}),
      Expected{8016, 3, "Test", "", 42, "v1", {}}},
     {"truncated version gives empty text, count read after its length",
      cat({kTestHead, field("Test"), field("t"), {9}, {0x30, 0x00}, {1}, {10, 0, 0, 1, 0x01, 0x00}}),
@@ -219,8 +227,9 @@ TEST_P(SeedParsing, FollowsTheInterfacesTable) {
 
 void PrintTo(const SeedCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
-INSTANTIATE_TEST_SUITE_P(Table, SeedParsing, ::testing::ValuesIn(seed_cases()),
-                         [](const auto& info) { return fmt::format("{:02}_{}", info.index, test_name(info.param.text)); });
+INSTANTIATE_TEST_SUITE_P(Table, SeedParsing, ::testing::ValuesIn(seed_cases()), [](const auto& info) {
+    return fmt::format("{:02}_{}", info.index, test_name(info.param.text));
+});
 
 TEST(SeedParsing, KeepsOrderAndDuplicatesAndDropsTheRest) {
     const auto seeds = parse_seeds({"palabra", "10.0.0.2:1", "10.0.0.1", "10.0.0.1:2", "10.0.0.2:1"});

@@ -45,9 +45,7 @@ UdpResponder::~UdpResponder() {
     thread_.join();
 }
 
-SocketAddress UdpResponder::address() const {
-    return SocketAddress(boost::asio::ip::address_v4::loopback(), port_);
-}
+SocketAddress UdpResponder::address() const { return SocketAddress(boost::asio::ip::address_v4::loopback(), port_); }
 
 std::string UdpResponder::seed() const { return "127.0.0.1:" + std::to_string(port_); }
 

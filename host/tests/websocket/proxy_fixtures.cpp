@@ -5,6 +5,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <fmt/format.h>
+#include <openssl/evp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -14,12 +20,6 @@
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
-#include <fmt/format.h>
-#include <openssl/evp.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "test_ws_server.h"
 
@@ -117,7 +117,8 @@ asio::awaitable<void> relay(std::shared_ptr<tcp::socket> from, std::shared_ptr<t
     for (;;) {
         auto [ec, n] = co_await from->async_read_some(asio::buffer(buffer), asio::as_tuple(asio::use_awaitable));
         if (ec) break;
-        auto [wec, w] = co_await asio::async_write(*to, asio::buffer(buffer.data(), n), asio::as_tuple(asio::use_awaitable));
+        auto [wec, w] =
+            co_await asio::async_write(*to, asio::buffer(buffer.data(), n), asio::as_tuple(asio::use_awaitable));
         if (wec) break;
     }
     boost::system::error_code ignored;
@@ -128,7 +129,8 @@ asio::awaitable<void> serve(std::shared_ptr<tcp::socket> client, std::shared_ptr
     asio::streambuf head;
     auto [ec, n] = co_await asio::async_read_until(*client, head, "\r\n\r\n", asio::as_tuple(asio::use_awaitable));
     if (ec) co_return;
-    std::string text(asio::buffers_begin(head.data()), asio::buffers_begin(head.data()) + static_cast<std::ptrdiff_t>(n));
+    std::string text(asio::buffers_begin(head.data()),
+                     asio::buffers_begin(head.data()) + static_cast<std::ptrdiff_t>(n));
     head.consume(n);
     const std::string request_line = text.substr(0, text.find("\r\n"));
     {
@@ -138,9 +140,11 @@ asio::awaitable<void> serve(std::shared_ptr<tcp::socket> client, std::shared_ptr
     auto answer = [&](std::string reply) -> asio::awaitable<void> {
         co_await asio::async_write(*client, asio::buffer(reply), asio::as_tuple(asio::use_awaitable));
     };
-    if (state->credentials && text.find("\r\nProxy-Authorization: " + basic(*state->credentials) + "\r\n") == std::string::npos) {
-        co_await answer("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"test\"\r\n"
-                        "Content-Length: 0\r\n\r\n");
+    if (state->credentials &&
+        text.find("\r\nProxy-Authorization: " + basic(*state->credentials) + "\r\n") == std::string::npos) {
+        co_await answer(
+            "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"test\"\r\n"
+            "Content-Length: 0\r\n\r\n");
         co_return;
     }
     // "CONNECT host:port HTTP/1.1", host possibly bracketed.

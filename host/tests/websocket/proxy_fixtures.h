@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/types.h>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <sys/types.h>
 
 namespace velmora::test {
 

@@ -24,8 +24,8 @@ TEST(Socks5Messages, AddressesGoAsWrittenAndNamesUnresolved) {
         {target("192.168.1.20", true, 4000), std::string("\x05\x01\x00\x01\xC0\xA8\x01\x14\x0F\xA0", 10)},
         {target("::1", true, 443),
          std::string("\x05\x01\x00\x04", 4) + std::string(15, '\0') + std::string("\x01\x01\xBB", 3)},
-        {target("sala.example.onion", false, 80), std::string("\x05\x01\x00\x03\x12", 5) + "sala.example.onion" +
-                                                      std::string("\x00\x50", 2)},
+        {target("sala.example.onion", false, 80),
+         std::string("\x05\x01\x00\x03\x12", 5) + "sala.example.onion" + std::string("\x00\x50", 2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url.host);
@@ -39,7 +39,9 @@ TEST(Socks5Messages, AddressesGoAsWrittenAndNamesUnresolved) {
 TEST(Socks5Messages, GreetingAndCredentials) {
     EXPECT_EQ(socks5::greeting(false), std::string("\x05\x01\x00", 3));
     EXPECT_EQ(socks5::greeting(true), std::string("\x05\x01\x02", 3));
-    EXPECT_EQ(std::get<0>(socks5::auth_request("ana", "pw")), std::string("\x01\x03" "ana\x02pw", 8));
+    EXPECT_EQ(std::get<0>(socks5::auth_request("ana", "pw")), std::string("\x01\x03"
+                                                                          "ana\x02pw",
+                                                                          8));
     EXPECT_EQ(socks5::auth_request("ana", "").index(), 1u);
     EXPECT_EQ(socks5::auth_request(std::string(256, 'u'), "pw").index(), 1u);
     EXPECT_EQ(socks5::reply_error(5), "Proxy: la sala rechazó la conexión");

@@ -37,18 +37,21 @@ struct PkiHolder {
         fs::create_directories(pki.empty_dir);
 
         const std::string key = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-        run(fmt::format("openssl req -x509 {k} -keyout {d}/ca.key -out {d}/ca.pem -days 2 "
+        run(
+            fmt::format("openssl req -x509 {k} -keyout {d}/ca.key -out {d}/ca.pem -days 2 "
                         "-subj '/CN=Velmora Test CA'",
                         fmt::arg("k", key), fmt::arg("d", d)));
-        run(fmt::format("openssl req -x509 {k} -keyout {d}/other-ca.key -out {d}/other-ca.pem -days 2 "
+        run(
+            fmt::format("openssl req -x509 {k} -keyout {d}/other-ca.key -out {d}/other-ca.pem -days 2 "
                         "-subj '/CN=Velmora Other CA'",
                         fmt::arg("k", key), fmt::arg("d", d)));
         auto leaf = [&](const std::string& name, const std::string& cn, const std::string& san) {
-            std::ofstream(d + "/" + name + ".ext") << "subjectAltName=" << san
-                                                   << "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n";
+            std::ofstream(d + "/" + name + ".ext")
+                << "subjectAltName=" << san << "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n";
             run(fmt::format("openssl req {k} -keyout {d}/{n}.key -out {d}/{n}.csr -subj '/CN={cn}'", fmt::arg("k", key),
                             fmt::arg("d", d), fmt::arg("n", name), fmt::arg("cn", cn)));
-            run(fmt::format("openssl x509 -req -in {d}/{n}.csr -CA {d}/ca.pem -CAkey {d}/ca.key -CAcreateserial "
+            run(
+                fmt::format("openssl x509 -req -in {d}/{n}.csr -CA {d}/ca.pem -CAkey {d}/ca.key -CAcreateserial "
                             "-out {d}/{n}.pem -days 2 -extfile {d}/{n}.ext",
                             fmt::arg("d", d), fmt::arg("n", name)));
         };

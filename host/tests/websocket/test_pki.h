@@ -9,11 +9,11 @@ namespace velmora::test {
 // "localhost" and 127.0.0.1, one for another name, and a second, unrelated CA.
 struct TestPki {
     std::string dir;
-    std::string ca_file;         // the test CA, PEM
-    std::string ca_dir;          // a folder holding only the test CA, rehashed
-    std::string other_ca_file;   // an unrelated CA
-    std::string empty_dir;       // a folder without certificates
-    std::string server_chain;    // CN/SAN localhost, 127.0.0.1; signed by the test CA
+    std::string ca_file;        // the test CA, PEM
+    std::string ca_dir;         // a folder holding only the test CA, rehashed
+    std::string other_ca_file;  // an unrelated CA
+    std::string empty_dir;      // a folder without certificates
+    std::string server_chain;   // CN/SAN localhost, 127.0.0.1; signed by the test CA
     std::string server_key;
     std::string wrong_name_chain;  // SAN other.test only; signed by the test CA
     std::string wrong_name_key;

@@ -2,13 +2,13 @@
 
 #include <future>
 
+#include <fmt/format.h>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
-#include <fmt/format.h>
 
 namespace velmora::test {
 
@@ -75,9 +75,11 @@ asio::awaitable<void> TestWsServer::accept_loop() {
             std::lock_guard lock(sessions_mutex_);
             sessions_.push_back(session);
         }
-        asio::co_spawn(io_, [](std::shared_ptr<ServerSession> s, ServerMode m) -> asio::awaitable<void> {
-            co_await s->run(m);
-        }(session, mode_.load()), asio::detached);
+        asio::co_spawn(
+            io_,
+            [](std::shared_ptr<ServerSession> s, ServerMode m) -> asio::awaitable<void> { co_await s->run(m); }(
+                                                                   session, mode_.load()),
+            asio::detached);
     }
 }
 

@@ -50,10 +50,10 @@ public:
     virtual boost::asio::awaitable<void> run(ServerMode mode) = 0;
     virtual boost::asio::awaitable<void> send_text(std::string text) = 0;
     virtual boost::asio::awaitable<void> send_binary(std::string bytes) = 0;
-    virtual boost::asio::awaitable<void> send_raw(std::string bytes) = 0;  // bytes straight onto the stream
+    virtual boost::asio::awaitable<void> send_raw(std::string bytes) = 0;        // bytes straight onto the stream
     virtual boost::asio::awaitable<void> send_large_text(std::size_t size) = 0;  // one unfragmented frame
-    virtual boost::asio::awaitable<void> close() = 0;  // close frame
-    virtual void drop() = 0;                           // TCP gone, no close frame
+    virtual boost::asio::awaitable<void> close() = 0;                            // close frame
+    virtual void drop() = 0;                                                     // TCP gone, no close frame
 };
 
 class SessionLog;

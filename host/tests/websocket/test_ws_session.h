@@ -112,7 +112,8 @@ public:
 
     boost::asio::awaitable<void> send_raw(std::string bytes) override {
         namespace asio = boost::asio;
-        auto [ec, n] = co_await asio::async_write(ws_.next_layer(), asio::buffer(bytes), asio::as_tuple(asio::use_awaitable));
+        auto [ec, n] =
+            co_await asio::async_write(ws_.next_layer(), asio::buffer(bytes), asio::as_tuple(asio::use_awaitable));
         (void)ec;
         (void)n;
     }
@@ -126,8 +127,8 @@ public:
     boost::asio::awaitable<void> close() override {
         namespace asio = boost::asio;
         closing_ = true;
-        auto [ec] = co_await ws_.async_close(boost::beast::websocket::close_code::normal,
-                                             asio::as_tuple(asio::use_awaitable));
+        auto [ec] =
+            co_await ws_.async_close(boost::beast::websocket::close_code::normal, asio::as_tuple(asio::use_awaitable));
         (void)ec;
     }
 
@@ -143,7 +144,8 @@ private:
         namespace asio = boost::asio;
         char sink[256];
         for (;;) {
-            auto [ec, got] = co_await ws_.next_layer().async_read_some(asio::buffer(sink), asio::as_tuple(asio::use_awaitable));
+            auto [ec, got] =
+                co_await ws_.next_layer().async_read_some(asio::buffer(sink), asio::as_tuple(asio::use_awaitable));
             (void)got;
             if (ec) co_return;
         }

@@ -96,9 +96,9 @@ TEST_F(ConnectionTaskTest, ServerClosingAtOnceGivesDisconnectedAndRestartsTheSer
     auto briefs = sink->briefs("r");
     briefs.resize(9);
     // Each open socket resets the series: every pause is the first one.
-    EXPECT_EQ(briefs, (Briefs{"connecting", "connected", "disconnected", "reconnecting Reintentando en 0.05s",
-                              "connecting", "connected", "disconnected", "reconnecting Reintentando en 0.05s",
-                              "connecting"}));
+    EXPECT_EQ(briefs,
+              (Briefs{"connecting", "connected", "disconnected", "reconnecting Reintentando en 0.05s", "connecting",
+                      "connected", "disconnected", "reconnecting Reintentando en 0.05s", "connecting"}));
     EXPECT_EQ(sink->count("r", "error"), 0u);
 }
 
@@ -109,7 +109,9 @@ TEST_F(ConnectionTaskTest, TextFramesArriveUnchangedAndOtherFramesAreDropped) {
     ASSERT_TRUE(sink->wait_for_count("sala", "connected", 1));
     ASSERT_TRUE(eventually([&] { return server.session_count() == 1 && server.record(0).handshake_done; }));
 
-    const std::string accents = "ñandú 🎉 日本語 \x03" "05color \x06negrita";
+    const std::string accents =
+        "ñandú 🎉 日本語 \x03"
+        "05color \x06negrita";
     server.send_text(0, "PUBLIC:hola");
     server.send_binary(0, std::string("\x00\x01\xff binary", 10));
     server.send_text(0, accents);
@@ -256,8 +258,8 @@ TEST_F(ConnectionTaskTest, HandshakeIsThePlainUpgradeRequestWithoutExtraHeaders)
         names.insert(lower);
         if (lower == "host") host = value;
     }
-    EXPECT_EQ(names, (std::set<std::string>{"host", "upgrade", "connection", "sec-websocket-key",
-                                            "sec-websocket-version"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"host", "upgrade", "connection", "sec-websocket-key", "sec-websocket-version"}));
     EXPECT_EQ(host, fmt::format("127.0.0.1:{}", server.port()));
 }
 

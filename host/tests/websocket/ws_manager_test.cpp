@@ -145,7 +145,8 @@ TEST_F(WsManagerTest, StopDuringTheHandshakeAbandonsTheAttempt) {
         SCOPED_TRACE(id);
         const std::size_t index = holding.session_count();
         manager->connect(id, holding.url());
-        ASSERT_TRUE(eventually([&] { return holding.session_count() == index + 1 && holding.record(index).request_read; }));
+        ASSERT_TRUE(
+            eventually([&] { return holding.session_count() == index + 1 && holding.record(index).request_read; }));
         if (replace)
             manager->connect(id, replacement.url());
         else

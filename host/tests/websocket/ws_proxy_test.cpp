@@ -157,9 +157,14 @@ TEST_F(ProxyConnectionTest, AStoppedProxyFailsTheRoomWithBackoffAndNoDirectAttem
     ASSERT_TRUE(sink->wait_for_count("room", "error", 3));
     manager->disconnect("room");
     const auto briefs = sink->briefs("room");
-    const Briefs expected_start = {"connecting", "connected", "disconnected", "reconnecting Reintentando en 0.05s",
-                                   "connecting", "error Proxy: conexión rechazada",
-                                   "reconnecting Reintentando en 0.075s", "connecting",
+    const Briefs expected_start = {"connecting",
+                                   "connected",
+                                   "disconnected",
+                                   "reconnecting Reintentando en 0.05s",
+                                   "connecting",
+                                   "error Proxy: conexión rechazada",
+                                   "reconnecting Reintentando en 0.075s",
+                                   "connecting",
                                    "error Proxy: conexión rechazada"};
     ASSERT_GE(briefs.size(), expected_start.size());
     EXPECT_EQ(Briefs(briefs.begin(), briefs.begin() + static_cast<std::ptrdiff_t>(expected_start.size())),

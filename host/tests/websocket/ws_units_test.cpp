@@ -3,11 +3,11 @@
 #include <chrono>
 #include <thread>
 
+#include <gtest/gtest.h>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_future.hpp>
-#include <gtest/gtest.h>
 
 #include "websocket/connection_table.h"
 #include "websocket/connection_task.h"
@@ -145,10 +145,10 @@ TEST_F(OutgoingQueueTest, TableAnswersUnknownIdAndClosedQueueWithTheBridgeTexts)
     auto control = std::make_shared<TaskControl>(strand);
     auto [queue, producer] = OutgoingQueue::create(strand);
     auto signal = std::make_shared<ShutdownSignal>();
-    ASSERT_TRUE(table.register_entry("sala:1", *control,
-                                     Connection{producer.clone(), control->stop_flag(),
-                                                ShutdownSignal::Sender(signal), table.next_registration()},
-                                     [] {}));
+    ASSERT_TRUE(table.register_entry(
+        "sala:1", *control,
+        Connection{producer.clone(), control->stop_flag(), ShutdownSignal::Sender(signal), table.next_registration()},
+        [] {}));
     EXPECT_EQ(table.send("sala:1", "queued"), std::nullopt);
     queue->close_consumer();  // the writer has gone, the entry is not removed yet
     EXPECT_EQ(table.send("sala:1", "late"), "Error enviando mensaje: channel closed");
@@ -189,10 +189,9 @@ TEST_F(OutgoingQueueTest, ReplacingAnEntryDropsItWithoutSettingItsFlag) {
                                                 ShutdownSignal::Sender(old_signal), old_registration},
                                      [] {}));
     auto new_queue = OutgoingQueue::create(strand);
-    ASSERT_TRUE(table.register_entry("r", *control,
-                                     Connection{new_queue.second.clone(), control->stop_flag(), {},
-                                                table.next_registration()},
-                                     [] {}));
+    ASSERT_TRUE(table.register_entry(
+        "r", *control, Connection{new_queue.second.clone(), control->stop_flag(), {}, table.next_registration()},
+        [] {}));
     EXPECT_TRUE(old_signal->triggered());  // dropped: ends the old read loop
     EXPECT_FALSE(control->stop_requested());
     // The old writer must not remove the newer entry.
