@@ -27,7 +27,7 @@ for layer in $LAYERS; do
   case "$layer" in
     lint)
       # Static checks first: a minute, and they name the fault exactly.
-      run_layer lint scripts/lint-ui --junit "$RESULTS/lint.xml"
+      run_layer lint scripts/lint --junit "$RESULTS/lint.xml"
       reports+=("$RESULTS/lint.xml") ;;
     host)
       run_layer host ctest --test-dir build -L host --output-on-failure --timeout 300 \
