@@ -31,7 +31,7 @@ const BENCHMARKS = [
   { name: 'ws-throughput', command: ['bench/ws-throughput/run.sh'], env: { ROUNDS: '6' }, data: true },
   { name: 'startup-memory', command: ['bench/startup-memory/run.sh'], env: { ROUNDS: '3' } },
   { name: 'ui-dispatch', command: ['node', 'bench/ui-dispatch/run.mjs'], env: {} },
-  { name: 'chat-render', command: ['node', 'bench/chat-render/run.mjs'], env: {} },
+  { name: 'chat-render', command: ['bench/chat-render/run.sh'], env: {} },
   { name: 'discovery', command: ['build/bench/discovery/discovery_bench'], env: {} },
   { name: 'history', command: ['build/bench/history/history_bench'], env: {} },
 ];

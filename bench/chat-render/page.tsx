@@ -80,26 +80,41 @@ const draw = (kind: Kind, list: readonly Message[]) => {
   );
 };
 
-/** First render of n fresh messages (each a new id, so every item parses anew). */
-function firstRender(kind: Kind, n: number): number {
-  const list = Array.from({ length: n }, (_, i) => message(i));
-  const { root, box } = mount();
-  const ms = timed(root, box, draw(kind, list));
-  root.unmount();
-  box.remove();
-  return ms;
+/**
+ * First render of n fresh messages (each a new id, so every item parses anew),
+ * `times` times over; the mean in milliseconds. Several renders per figure
+ * because an engine's clock may tick only once a millisecond (WebKit's does).
+ */
+function firstRender(kind: Kind, n: number, times = 1): number {
+  let total = 0;
+  for (let t = 0; t < times; t++) {
+    const list = Array.from({ length: n }, (_, i) => message(i));
+    const { root, box } = mount();
+    total += timed(root, box, draw(kind, list));
+    root.unmount();
+    box.remove();
+  }
+  return total / times;
 }
 
-/** Adding one message to a list of `size` (trimming the oldest once at the cap of 150). */
-function addOne(kind: Kind, size: number, repeats: number): number[] {
+/**
+ * Adding one message to a list of `size` (trimming the oldest once at the cap
+ * of 150), `repeats` times; the mean of each `group` of adds, in milliseconds.
+ */
+function addOne(kind: Kind, size: number, repeats: number, group = 1): number[] {
   let list = Array.from({ length: size }, (_, i) => message(i));
   const { root, box } = mount();
   timed(root, box, draw(kind, list));
   const times: number[] = [];
-  for (let r = 0; r < repeats; r++) {
+  let sum = 0;
+  for (let r = 1; r <= repeats; r++) {
     const next = [...list, message(size + r)];
     list = next.length > 150 ? next.slice(next.length - 150) : next;
-    times.push(timed(root, box, draw(kind, list)));
+    sum += timed(root, box, draw(kind, list));
+    if (r % group === 0) {
+      times.push(sum / group);
+      sum = 0;
+    }
   }
   root.unmount();
   box.remove();
@@ -112,28 +127,34 @@ declare global {
   }
 }
 
-/** Parsing alone: the 150 texts through the list's own parser. */
-function parseOnly(n: number): number {
+/** Parsing alone: the 150 texts through the list's own parser, `times` times over; the mean. */
+function parseOnly(n: number, times = 1): number {
   const { fontSize, appFont } = preferences.getState();
   const parse = aresParserFor({ fontSize, appFont, colorScheme: 'light' });
-  const list = Array.from({ length: n }, (_, i) => message(i));
-  const t0 = performance.now();
+  let total = 0;
   let runs = 0;
-  for (const m of list) runs += parse({ text: m.text, user: m.user, fg: 12, bg: 0 }).length;
-  const ms = performance.now() - t0;
-  return runs > 0 ? ms : -1;
+  for (let t = 0; t < times; t++) {
+    const list = Array.from({ length: n }, (_, i) => message(i));
+    const t0 = performance.now();
+    for (const m of list) runs += parse({ text: m.text, user: m.user, fg: 12, bg: 0 }).length;
+    total += performance.now() - t0;
+  }
+  return runs > 0 ? total / times : -1;
 }
 
-/** A commit without the forced layout, to tell script time from layout time. */
-function renderNoLayout(kind: Kind, n: number): number {
-  const list = Array.from({ length: n }, (_, i) => message(i));
-  const { root, box } = mount();
-  const t0 = performance.now();
-  flushSync(() => root.render(draw(kind, list)));
-  const ms = performance.now() - t0;
-  root.unmount();
-  box.remove();
-  return ms;
+/** A commit without the forced layout, to tell script time from layout time; the mean of `times`. */
+function renderNoLayout(kind: Kind, n: number, times = 1): number {
+  let total = 0;
+  for (let t = 0; t < times; t++) {
+    const list = Array.from({ length: n }, (_, i) => message(i));
+    const { root, box } = mount();
+    const t0 = performance.now();
+    flushSync(() => root.render(draw(kind, list)));
+    total += performance.now() - t0;
+    root.unmount();
+    box.remove();
+  }
+  return total / times;
 }
 
 const bench = { firstRender, addOne, parseOnly, renderNoLayout };

@@ -1,14 +1,20 @@
 #!/usr/bin/env node
-// Chat rendering in Chromium: parse and first-render 150 formatted messages
-// with the room's message list against the same 150 texts as plain text nodes
-// in the same chat font (and, for reference, in the page's default font),
-// and the time to add one message as the list fills up to its 150 cap.
-// Both kinds are measured alternately in one run, in one page; the ratios are
-// what the figures are judged by (goal: first render at most 3x plain, adding
-// one message flat as the list fills).
-//   node bench/chat-render/run.mjs     (env: ROUNDS, REPEATS, VELMORA_CHROMIUM)
-// Builds bench/chat-render/page.tsx with the interface's Vite and serves it on
-// 127.0.0.1; needs ui/node_modules (npm ci in ui) and Chromium.
+// Chat rendering in both engines the interface meets: Chromium, and WebKitGTK
+// as the program's own web view. The same built page (page.tsx) parses and
+// first-renders 150 formatted messages with the room's message list against
+// the same 150 texts as plain text nodes in the same chat font (and, for
+// reference, in the page's default font), and times adding one message as the
+// list fills up to its 150 cap. The kinds are measured alternately, and the
+// engines round by round, in one run; the ratios are what the figures are
+// judged by (goal: first render of the formatted list at most 1.5x plain text
+// in each engine, adding one message flat as the list fills).
+//   bench/chat-render/run.sh   (env: ROUNDS, REPEATS, ENGINES=chromium,webkit,
+//                               VELMORA_CHROMIUM, VELMORA_BINARY)
+// Builds page.tsx with the interface's Vite and serves it on 127.0.0.1.
+// Chromium loads it headless; in WebKitGTK the real program (build/velmora,
+// started under WebKitWebDriver by run.sh's Xvfb) loads it in a frame of its
+// window, so it is laid out by the program's web view with the program's own
+// engine settings. Needs ui/node_modules, e2e/desktop/node_modules, Chromium.
 import { mkdtemp, rm } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import os from 'node:os';
@@ -22,25 +28,83 @@ const load = async (name) => import(pathToFileURL(require.resolve(name)).href);
 const { build } = await load('vite');
 const react = (await load('@vitejs/plugin-react')).default;
 const tailwindcss = (await load('@tailwindcss/vite')).default;
-const playwright = await load('playwright-core');
-const chromium = playwright.chromium ?? playwright.default.chromium;
 const { CHROMIUM_FLAGS } = await import(pathToFileURL(path.join(uiRoot, 'e2e/lib/harness.mjs')).href);
 const { startStaticServer } = await import(pathToFileURL(path.join(uiRoot, 'e2e/lib/static-server.mjs')).href);
 
 const ROUNDS = Number(process.env.ROUNDS ?? 15);
 const REPEATS = Number(process.env.REPEATS ?? 30);
+const ENGINES = (process.env.ENGINES ?? 'chromium,webkit').split(',').filter(Boolean);
 const SIZES = [1, 50, 100, 149, 150];
+// Renders averaged into one figure: WebKit's clock ticks once a millisecond.
+const PER_FIGURE = Number(process.env.RENDERS ?? 4);
+const WARM_UP = 20;
+const NAMES = { chromium: 'Chromium', webkit: 'WebKitGTK' };
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   const m = s.length >> 1;
   return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 };
-const f = (ms) => `${ms.toFixed(3)} ms`;
+const f = (ms) => `${ms.toFixed(2)} ms`;
+
+/** Chromium, headless, with the page as its top document. */
+async function openChromium(origin) {
+  const playwright = await load('playwright-core');
+  const chromium = playwright.chromium ?? playwright.default.chromium;
+  const browser = await chromium.launch({ executablePath: process.env.VELMORA_CHROMIUM ?? '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS });
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => document.title === 'ready');
+  return {
+    call: (fn, ...args) => page.evaluate(([fn, args]) => window.chatRenderBench[fn](...args), [fn, args]),
+    problems: () => problems,
+    close: () => browser.close(),
+  };
+}
+
+/**
+ * The program's web view: the program under WebKitWebDriver, the page in a
+ * frame over its window (loopback frames are allowed under automation).
+ */
+async function openWebKit(origin) {
+  if (!process.env.DISPLAY) throw new Error('WebKitGTK needs a display: run bench/chat-render/run.sh');
+  const { Driver, waitFor } = await import('../../e2e/desktop/lib/harness.mjs');
+  const driver = await Driver.start();
+  let session;
+  try {
+    session = await driver.session();
+    await session.manage().setTimeouts({ script: 300_000 });
+    await session.executeScript(
+      `const f = document.createElement('iframe');
+       f.id = 'chat-render-bench';
+       f.style.cssText = 'position:fixed;left:0;top:0;width:1040px;height:720px;border:0;z-index:2147483647;background:#fff';
+       f.src = arguments[0];
+       document.body.append(f);`,
+      `${origin}/`,
+    );
+    const frame = await waitFor(async () => (await session.findElements({ id: 'chat-render-bench' }))[0], { what: 'the frame' });
+    await session.switchTo().frame(frame);
+    await waitFor(() => session.executeScript('return document.title === "ready"'), { what: 'the bench page in the frame', timeout: 30_000 });
+  } catch (error) {
+    await session?.quit().catch(() => {});
+    await driver.stop();
+    throw error;
+  }
+  return {
+    call: (fn, ...args) => session.executeScript('return window.chatRenderBench[arguments[0]](...arguments[1])', fn, args),
+    problems: () => [],
+    close: async () => {
+      await session.quit().catch(() => {});
+      await driver.stop();
+    },
+  };
+}
 
 const outDir = await mkdtemp(path.join(os.tmpdir(), 'velmora-chat-render-'));
 let server;
-let browser;
+const engines = {};
 let status = 1;
 try {
   await build({
@@ -62,61 +126,68 @@ try {
     build: { outDir, emptyOutDir: true, target: 'es2022', minify: true },
   });
   server = await startStaticServer(outDir);
-  const { origin } = server;
-  browser = await chromium.launch({ executablePath: process.env.VELMORA_CHROMIUM ?? '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS });
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(e.message));
-  await page.goto(`${origin}/`);
-  await page.waitForFunction(() => document.title === 'ready');
+  for (const name of ENGINES) {
+    if (name === 'chromium') engines[name] = await openChromium(server.origin);
+    else if (name === 'webkit') engines[name] = await openWebKit(server.origin);
+    else throw new Error(`unknown engine ${name} (chromium, webkit)`);
+  }
 
-  // Warm-up: JIT, the parser's tables, emoticon pictures in the cache.
-  await page.evaluate(() => {
-    for (let i = 0; i < 3; i++) {
-      window.chatRenderBench.firstRender('rich', 150);
-      window.chatRenderBench.firstRender('plain', 150);
-    }
-  });
+  // Warm-up: the script engines' optimising tiers, the parser's tables,
+  // emoticon pictures in the cache.
+  for (const e of Object.values(engines)) {
+    for (const kind of ['rich', 'plain', 'plain-page-font']) await e.call('firstRender', kind, 150, WARM_UP);
+  }
 
-  const first = { rich: [], plain: [], 'plain-page-font': [] };
+  const figures = {};
+  for (const name of ENGINES) {
+    figures[name] = { first: { rich: [], plain: [], 'plain-page-font': [] }, parse: [], script: { rich: [], items: [], plain: [] }, add: { plain: {}, rich: {} } };
+  }
   for (let r = 0; r < ROUNDS; r++) {
-    for (const kind of r % 2 ? ['rich', 'plain', 'plain-page-font'] : ['plain-page-font', 'plain', 'rich']) {
-      first[kind].push(await page.evaluate((k) => window.chatRenderBench.firstRender(k, 150), kind));
+    for (const name of r % 2 ? [...ENGINES].reverse() : ENGINES) {
+      const e = engines[name];
+      const first = figures[name].first;
+      for (const kind of r % 2 ? ['rich', 'plain', 'plain-page-font'] : ['plain-page-font', 'plain', 'rich']) {
+        first[kind].push(await e.call('firstRender', kind, 150, PER_FIGURE));
+      }
+      figures[name].parse.push(await e.call('parseOnly', 150, PER_FIGURE));
+      for (const kind of ['plain', 'items', 'rich']) figures[name].script[kind].push(await e.call('renderNoLayout', kind, 150, PER_FIGURE));
     }
   }
-  const parse = [];
-  const script = { items: [], plain: [] };
-  for (let r = 0; r < ROUNDS; r++) {
-    parse.push(await page.evaluate(() => window.chatRenderBench.parseOnly(150)));
-    for (const kind of ['plain', 'items']) script[kind].push(await page.evaluate((k) => window.chatRenderBench.renderNoLayout(k, 150), kind));
+  for (const name of ENGINES) {
+    for (const kind of ['plain', 'rich']) {
+      for (const size of SIZES) figures[name].add[kind][size] = median(await engines[name].call('addOne', kind, size, REPEATS, PER_FIGURE));
+    }
+    const problems = engines[name].problems();
+    if (problems.length) throw new Error(`page errors in ${NAMES[name]}: ${problems.join('; ')}`);
   }
-  const add = {};
-  for (const kind of ['plain', 'rich']) {
-    add[kind] = {};
-    for (const size of SIZES) add[kind][size] = median(await page.evaluate(([k, s, n]) => window.chatRenderBench.addOne(k, s, n), [kind, size, REPEATS]));
-  }
-  if (problems.length) throw new Error(`page errors: ${problems.join('; ')}`);
 
-  const richFirst = median(first.rich);
-  const plainFirst = median(first.plain);
-  console.log(`chat-render (Chromium, ${ROUNDS} rounds of 150 messages, medians)`);
-  console.log(`  first render, formatted list : ${f(richFirst)}`);
-  const pageFontFirst = median(first['plain-page-font']);
-  console.log(`  first render, plain text     : ${f(plainFirst)}  (in the chat font the lines use)`);
-  console.log(`  ratio formatted/plain        : ${(richFirst / plainFirst).toFixed(2)}x  (goal <= 3x)`);
-  console.log(`  plain text in the page's default font instead: ${f(pageFontFirst)}, ratio ${(richFirst / pageFontFirst).toFixed(2)}x`);
-  console.log(`  of which parsing 150 texts   : ${f(median(parse))}`);
-  console.log(`  React commit, no layout      : formatted items ${f(median(script.items))}, plain ${f(median(script.plain))}`);
-  console.log(`  add one message (median of ${REPEATS}), by list size before adding:`);
+  const column = (label, value) => `  ${label.padEnd(46)}${ENGINES.map((n) => value(figures[n]).padStart(14)).join('')}`;
+  console.log(`chat-render: 150 messages, medians of ${ROUNDS} rounds (each figure the mean of ${PER_FIGURE} renders), engines side by side`);
+  console.log(`  ${''.padEnd(46)}${ENGINES.map((n) => NAMES[n].padStart(14)).join('')}`);
+  console.log(column('first render, formatted list', (x) => f(median(x.first.rich))));
+  console.log(column('first render, plain text (chat font)', (x) => f(median(x.first.plain))));
+  console.log(column('ratio formatted/plain', (x) => `${(median(x.first.rich) / median(x.first.plain)).toFixed(2)}x`));
+  console.log(column("plain text in the page's default font", (x) => f(median(x.first['plain-page-font']))));
+  console.log(column('ratio formatted/plain in the default font', (x) => `${(median(x.first.rich) / median(x.first['plain-page-font'])).toFixed(2)}x`));
+  console.log(column('parsing the 150 texts', (x) => f(median(x.parse))));
+  console.log(column('React commit without layout, formatted list', (x) => f(median(x.script.rich))));
+  console.log(column('  of which the items alone', (x) => f(median(x.script.items))));
+  console.log(column('React commit without layout, plain', (x) => f(median(x.script.plain))));
+  console.log(`  add one message (median of groups of ${PER_FIGURE}, ${REPEATS} adds), by list size before adding, formatted / plain:`);
   for (const size of SIZES) {
-    console.log(`    ${String(size).padStart(3)}${size === 150 ? ' (full, oldest trimmed)' : '                      '}  formatted ${f(add.rich[size])}   plain ${f(add.plain[size])}`);
+    const label = `${String(size).padStart(5)}${size === 150 ? ' (full, oldest trimmed)' : ''}`;
+    console.log(column(label, (x) => `${x.add.rich[size].toFixed(2)}/${x.add.plain[size].toFixed(2)}`));
   }
-  const flat = add.rich[150] / add.rich[1];
-  console.log(`  add one, full list / list of 1 (formatted): ${flat.toFixed(2)}x  (goal: flat)`);
-  console.log(`  add one, full list, formatted/plain      : ${(add.rich[150] / add.plain[150]).toFixed(2)}x`);
+  console.log(column('add one, full list / list of 1 (formatted)', (x) => `${(x.add.rich[150] / x.add.rich[1]).toFixed(2)}x`));
+  for (const name of ENGINES) {
+    const x = figures[name];
+    const ratio = median(x.first.rich) / median(x.first.plain);
+    console.log(`  ${NAMES[name]}: first render formatted/plain ${ratio.toFixed(2)}x (goal <= 1.5x)`);
+    console.log(`  ${NAMES[name]}: add one, full list / list of 1 ${(x.add.rich[150] / x.add.rich[1]).toFixed(2)}x (goal: flat)`);
+  }
   status = 0;
 } finally {
-  await browser?.close();
+  for (const e of Object.values(engines)) await e.close().catch(() => {});
   await server?.close();
   await rm(outDir, { recursive: true, force: true });
 }

@@ -11,7 +11,7 @@ import {
   CreateYoutubePublicElement,
   lineFontClass,
 } from '../shared/formatted/elements';
-import { drawnRuns, leadingBlanksHeld } from '../shared/formatted/lineRuns';
+import { blanksLookCollapsed, drawnRuns, leadingBlanksHeld } from '../shared/formatted/lineRuns';
 import { LINKED_PICTURE_BOX, type Run } from '../shared/formatted/parseAresMessages';
 import { useAresMessages } from '../shared/formatted/useAresMessages';
 
@@ -64,8 +64,9 @@ export const MessageLine = memo(function MessageLine({ text, user, fg = 0, bg = 
   // style of one parse has the same size and family.
   const first = runs.find((run) => run.type === 'text' || run.type === 'link');
   const font = first && (first.type === 'text' || first.type === 'link') ? ` ${lineFontClass(first.styles)}` : '';
+  const blanks = blanksLookCollapsed(runs) ? ' chat-single-blanks' : '';
   return (
-    <div className={`chat-line min-h-5 w-full${font}`} data-message-line="" data-message-type={messageType}>
+    <div className={`chat-line min-h-5 w-full${font}${blanks}`} data-message-line="" data-message-type={messageType}>
       {runs.map((run, k) => renderRun(run, k, isPrivate, runs[k - 1]))}
     </div>
   );

@@ -169,10 +169,11 @@ describe('the room message list', () => {
       assert.equal(run(pub, 'azul').color, rgb('#0000FF'));
       const plain = { fontSize: '16px', noto: true, fontStyle: 'normal', textDecorationLine: 'none' };
       for (const r of pub.runs) {
-        // Text as inline pieces that keep their blanks and wrap only at them, a link as a box of
-        // its own that breaks anywhere only when wider than the line, an emoticon as a box in the text.
+        // Text as inline pieces that wrap only at their blanks (all single here, so drawn collapsed:
+        // the same look, laid out faster), a link as a box of its own that breaks anywhere only when
+        // wider than the line, an emoticon as a box in the text.
         const want = {
-          text: { ...plain, whiteSpace: 'pre-wrap', wordBreak: 'keep-all', display: 'inline' },
+          text: { ...plain, whiteSpace: 'normal', wordBreak: 'keep-all', display: 'inline' },
           link: { ...plain, whiteSpace: 'normal', wordBreak: 'break-all', display: 'inline-block' },
           emoji: { display: 'inline-block', picture: true, backgroundSize: 'contain', width: r.alt === '(hug)' ? '45px' : '20px' },
         }[r.run];
@@ -284,6 +285,43 @@ describe('the room message list', () => {
         return end.getBoundingClientRect().bottom <= list.bottom + 1;
       });
       assert.ok(narrowEnd, 'the newest line is in view in a narrow window');
+
+      // Blanks as typed: two together stay two, one first in the line stays too.
+      server.room.publicText(server.room.users.get('ana'), `${FG}04 dos  blancos${FG}12 y uno`);
+      await page.waitForSelector('text=blancos');
+      const blanks = await page.evaluate(() => {
+        const row = [...document.querySelectorAll('[data-testid="message-list"] [data-message-type]')].at(-1);
+        const nodes = [];
+        const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) nodes.push(node);
+        const all = nodes.map((n) => n.data).join('');
+        // Where the row's text `at` (an offset into all of it) lies: its node and the offset in it.
+        const point = (at) => {
+          for (const node of nodes) {
+            if (at <= node.data.length) return [node, at];
+            at -= node.data.length;
+          }
+          throw new Error('past the end');
+        };
+        const width = (text) => {
+          const range = document.createRange();
+          const start = all.indexOf(text);
+          range.setStart(...point(start));
+          range.setEnd(...point(start + text.length));
+          return range.getBoundingClientRect().width;
+        };
+        return {
+          text: all,
+          whiteSpace: [...row.querySelectorAll('[data-run="text"]')].map((p) => getComputedStyle(p).whiteSpace),
+          two: width('dos  blancos') - width('dos') - width('blancos'),
+          one: width('blancos y') - width('blancos') - width('y'),
+          lead: width('>  dos') - width('>') - width('dos'),
+        };
+      });
+      assert.equal(blanks.text, 'ana>  dos  blancos y uno');
+      assert.deepEqual(new Set(blanks.whiteSpace), new Set(['pre-wrap']), 'a line with blanks that would collapse keeps them as typed');
+      assert.ok(Math.abs(blanks.two - 2 * blanks.one) < 1, `two blanks are twice one (${blanks.two} vs ${blanks.one})`);
+      assert.ok(Math.abs(blanks.lead - 2 * blanks.one) < 1, `a blank first in the text stays beside the prefix's own (${blanks.lead})`);
       await shot(page, 'room-messages-narrow-dark');
 
       assert.deepEqual(page.problems, []);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { drawnRuns, leadingBlanksHeld, staysWhole, textStretches } from './lineRuns';
+import { blanksLookCollapsed, drawnRuns, leadingBlanksHeld, staysWhole, textStretches } from './lineRuns';
 import { createAresParser, type Run, type TextStyle } from './parseAresMessages';
 
 const FG = '\u0003';
@@ -144,5 +144,28 @@ describe('runs as drawn', () => {
     expect(pieces.map((r, k) => leadingBlanksHeld(r, pieces[k - 1]))).toEqual([false, true, true]);
     const sameBackground = drawnRuns(runsOf(`:) ${FG}04 rojo`));
     expect(sameBackground.map((r, k) => leadingBlanksHeld(r, sameBackground[k - 1]))).toEqual([false, false]);
+  });
+});
+
+describe('lines that look the same with their blanks collapsed', () => {
+  it.each([
+    ['single blanks between words', 'hola a todos', 'ana', true],
+    ['colours and bold between single blanks', `${BOLD}hola${BOLD} ${FG}04a todos ${FG}12ya`, 'ana', true],
+    ['blanks around emoticons and links', 'mira :) www.e.org y :D', undefined, true],
+    ['emoticons side by side', ':) :(', undefined, true],
+    ['a line of no text', '', undefined, true],
+    ['two blanks together', 'hola  a todos', undefined, false],
+    ['two blanks across a colour change', `hola ${FG}04 rojo`, undefined, false],
+    ['two blanks around a code that draws nothing', `hola ${BOLD}${BOLD} ya`, undefined, false],
+    ['a blank after the sender prefix', ' hola', 'ana', false],
+    ['a blank first in the line', ' hola', undefined, false],
+    ['a blank last in the line', 'hola ', undefined, false],
+    ['a blank before an emoticon, two after it', 'a :)  b', undefined, false],
+    ['a form feed', 'a\fb', undefined, false],
+    ['a line break', 'a\nb', undefined, false],
+    ['an underlined word', `a ${UNDERLINE}b${UNDERLINE} c`, undefined, false],
+    ['a background of its own', `a ${BG}08b c`, undefined, false],
+  ])('%s', (_case, text, user, expected) => {
+    expect(blanksLookCollapsed(drawnRuns(runsOf(text, user)))).toBe(expected);
   });
 });

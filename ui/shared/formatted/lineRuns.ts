@@ -156,3 +156,39 @@ export function leadingBlanksHeld(run: Run, previous: Run | undefined): boolean 
     run.type === 'text' && previous?.type === 'text' && run.text.startsWith(' ') && previous.styles.backgroundColor !== run.styles.backgroundColor
   );
 }
+
+/** White space a browser collapses, other than the blank. */
+const OTHER_COLLAPSIBLE = /[\t\n\f\r]/;
+
+/**
+ * Whether a line's runs look the same with white space collapsed as with it
+ * kept as typed: every blank stands alone between two words or pictures (none
+ * first, none last, no two together, also across runs), there is no other
+ * white space, and no text run is underlined or has a background of its own
+ * (a blank kept at the end of a wrapped line hangs past it, with its
+ * background and underline). Pictures and links are boxes of their own that
+ * separate the blanks around them. Room text is mostly like this, and
+ * WebKit lays out text with collapsed white space several times faster.
+ */
+export function blanksLookCollapsed(runs: readonly Run[]): boolean {
+  let background: string | null = null;
+  // Whether the last thing drawn was a blank (true at the line's start: nothing may begin with one).
+  let afterBlank = true;
+  for (const run of runs) {
+    if (run.type !== 'text') {
+      afterBlank = false;
+      continue;
+    }
+    const { text, styles } = run;
+    if (text.length === 0) continue;
+    if (styles.textDecorationLine !== 'none' || OTHER_COLLAPSIBLE.test(text)) return false;
+    if (background === null) background = styles.backgroundColor;
+    else if (styles.backgroundColor !== background) return false;
+    for (let i = 0; i < text.length; i++) {
+      const blank = text.charCodeAt(i) === 0x20;
+      if (blank && afterBlank) return false;
+      afterBlank = blank;
+    }
+  }
+  return !afterBlank || runs.every((run) => run.text.length === 0);
+}
