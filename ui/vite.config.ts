@@ -4,7 +4,10 @@ import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { settingsForInterfaceBuild } from './config/buildSettings.mjs';
+import { robotsTxt, sitemapXml, socialImageUrl } from './config/siteFiles';
 import { version } from './package.json';
+
+const settings = settingsForInterfaceBuild();
 
 // Every route gets its own start document, so the host's asset lookup and a
 // plain static server both answer a reload on any page with the interface.
@@ -38,6 +41,33 @@ function versionText(): Plugin {
   };
 }
 
+/** A page with the social-card picture's address filled in: absolute on a site, else its path. */
+export function withSocialImage(html: string, siteUrl: string): string {
+  return html.replaceAll('%VELMORA_SOCIAL_IMAGE%', socialImageUrl(siteUrl));
+}
+
+/** The public site's files: the social-card address in the start document, robots.txt and, on a site, sitemap.xml. */
+function siteFiles(siteUrl: string): Plugin {
+  const files = Object.entries({ 'robots.txt': robotsTxt(siteUrl), 'sitemap.xml': sitemapXml(siteUrl) }).filter(
+    (entry): entry is [string, string] => entry[1] !== null,
+  );
+  return {
+    name: 'velmora-site-files',
+    transformIndexHtml: (html) => withSocialImage(html, siteUrl),
+    configureServer(server) {
+      server.middlewares.use((req, res, next) => {
+        const file = files.find(([name]) => req.url === `/${name}`);
+        if (!file) return next();
+        res.setHeader('Content-Type', file[0].endsWith('.xml') ? 'application/xml' : 'text/plain; charset=utf-8');
+        res.end(file[1]);
+      });
+    },
+    generateBundle() {
+      for (const [fileName, source] of files) this.emitFile({ type: 'asset', fileName, source });
+    },
+  };
+}
+
 /** The not-found document: the same interface, titled as a 404 and kept out of search indexes. */
 export function notFoundDocument(index: string): string {
   return index
@@ -66,10 +96,10 @@ function routeDocuments(): Plugin {
 }
 
 export default defineConfig({
-  plugins: [react(), tailwindcss(), versionText(), routeDocuments()],
+  plugins: [react(), tailwindcss(), versionText(), siteFiles(settings.siteUrl), routeDocuments()],
   base: '/',
   // Seeds, room-list address and Giphy key, checked, as ui/shared/buildSettings.ts reads them.
-  define: { __VELMORA_BUILD_SETTINGS__: JSON.stringify(settingsForInterfaceBuild()) },
+  define: { __VELMORA_BUILD_SETTINGS__: JSON.stringify(settings) },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

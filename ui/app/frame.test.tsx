@@ -4,7 +4,7 @@ import path from 'node:path';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Router } from 'wouter';
 import { memoryLocation } from 'wouter/memory-location';
-import { notFoundDocument, withVersion } from '../vite.config';
+import { notFoundDocument, withSocialImage, withVersion } from '../vite.config';
 import { app_version_g } from '../state/identity';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { defaultPreferences, preferences } from '../state/preferences';
@@ -149,6 +149,19 @@ describe('page metadata', () => {
     expect(doc.querySelector('link[rel="manifest"]')?.getAttribute('href')).toBe('/manifest.webmanifest');
     const icon = doc.querySelector('link[rel="icon"]');
     expect([icon?.getAttribute('href'), icon?.getAttribute('sizes'), icon?.getAttribute('type')]).toEqual(['/icon.png', '192x192', 'image/png']);
+  });
+
+  it.each([
+    ['', '/og-image.png'],
+    ['https://chat.example.org/', 'https://chat.example.org/og-image.png'],
+  ])('with the site address %j the social card shows %j', (siteUrl, image) => {
+    const card = new DOMParser().parseFromString(withSocialImage(html, siteUrl), 'text/html');
+    expect(card.querySelector('meta[property="og:image"]')?.getAttribute('content')).toBe(image);
+    expect(card.querySelector('meta[name="twitter:image"]')?.getAttribute('content')).toBe(image);
+  });
+
+  it('names no web address by itself: a site is a build setting', () => {
+    expect(html).not.toMatch(/https?:\/\//);
   });
 
   it('the not-found document adds its title and noindex', () => {

@@ -7,6 +7,8 @@ export interface BuildSettings {
   roomListUrl: string;
   /** Giphy key; empty: no GIF search. */
   giphyKey: string;
+  /** The public web site, an origin ending in "/"; empty: none. */
+  siteUrl: string;
 }
 
 export const DEFAULT_SEEDS: readonly string[];
@@ -16,5 +18,6 @@ export function isSeed(text: string): boolean;
 export function parseSeeds(text?: string): string[];
 export function checkRoomListUrl(text?: string): string;
 export function checkGiphyKey(text?: string): string;
-export function buildSettings(values?: { seeds?: string; roomListUrl?: string; giphyKey?: string }): BuildSettings;
+export function checkSiteUrl(text?: string): string;
+export function buildSettings(values?: { seeds?: string; roomListUrl?: string; giphyKey?: string; siteUrl?: string }): BuildSettings;
 export function settingsForInterfaceBuild(env?: Record<string, string | undefined>): BuildSettings;

@@ -1,9 +1,11 @@
 // The settings fixed when the program is built: the built-in discovery seeds,
-// the room-list service and the Giphy key. CMake checks them at configure time
-// by running this file, and the interface build (vite.config.ts) compiles the
-// checked values in. Plain JavaScript so that node runs it without a compiler.
+// the room-list service, the Giphy key and the public web site's address.
+// CMake checks them at configure time by running this file, and the interface
+// build (vite.config.ts) compiles the checked values in and writes the site's
+// address into the start document and the crawler files (config/siteFiles.ts).
+// Plain JavaScript so that node runs it without a compiler.
 //
-//   node config/buildSettings.mjs [--seeds S] [--roomlist-url U] [--giphy-key K] [--out FILE]
+//   node config/buildSettings.mjs [--seeds S] [--roomlist-url U] [--giphy-key K] [--site-url U] [--out FILE]
 //
 // prints the checked settings as JSON (or writes them to FILE, only when they
 // changed, so that an unchanged setting does not rebuild the interface), or
@@ -86,12 +88,38 @@ export function checkGiphyKey(text = '') {
   return key;
 }
 
-/** All three, checked. Missing values take their defaults. */
-export function buildSettings({ seeds = '', roomListUrl = '', giphyKey = '' } = {}) {
+/**
+ * VELMORA_SITE_URL: the public web site serving the built interface, named
+ * by the crawler files and the social card. An origin only (the pages live
+ * at its root), http or https. Empty: no site, and no absolute address is
+ * written. Returns the origin followed by "/".
+ */
+export function checkSiteUrl(text = '') {
+  const raw = text.trim();
+  if (raw === '') return '';
+  const fail = (why) => {
+    throw new BuildSettingError(`VELMORA_SITE_URL: "${raw}" ${why}`);
+  };
+  let url;
+  try {
+    url = new URL(raw);
+  } catch {
+    fail('is not an address (write e.g. https://chat.example.org)');
+  }
+  if (url.protocol !== 'https:' && url.protocol !== 'http:') fail('must use https or http');
+  if (url.username || url.password) fail('must not carry a user name or password');
+  if (url.search || url.hash || raw.includes('?') || raw.includes('#')) fail('must not carry a query or fragment');
+  if (url.pathname !== '/') fail('must be the site itself, without a path (the pages live at its root)');
+  return `${url.origin}/`;
+}
+
+/** All four, checked. Missing values take their defaults. */
+export function buildSettings({ seeds = '', roomListUrl = '', giphyKey = '', siteUrl = '' } = {}) {
   return {
     seeds: parseSeeds(seeds),
     roomListUrl: checkRoomListUrl(roomListUrl),
     giphyKey: checkGiphyKey(giphyKey),
+    siteUrl: checkSiteUrl(siteUrl),
   };
 }
 
@@ -104,9 +132,14 @@ export function settingsForInterfaceBuild(env = process.env) {
   const file = env.VELMORA_BUILD_SETTINGS_FILE;
   if (file) {
     const stored = JSON.parse(readFileSync(file, 'utf8'));
-    return buildSettings({ seeds: stored.seeds.join(','), roomListUrl: stored.roomListUrl, giphyKey: stored.giphyKey });
+    return buildSettings({ seeds: stored.seeds.join(','), roomListUrl: stored.roomListUrl, giphyKey: stored.giphyKey, siteUrl: stored.siteUrl });
   }
-  return buildSettings({ seeds: env.VELMORA_SEEDS, roomListUrl: env.VELMORA_ROOMLIST_URL, giphyKey: env.VELMORA_GIPHY_KEY });
+  return buildSettings({
+    seeds: env.VELMORA_SEEDS,
+    roomListUrl: env.VELMORA_ROOMLIST_URL,
+    giphyKey: env.VELMORA_GIPHY_KEY,
+    siteUrl: env.VELMORA_SITE_URL,
+  });
 }
 
 function main() {
@@ -115,12 +148,18 @@ function main() {
       seeds: { type: 'string', default: '' },
       'roomlist-url': { type: 'string', default: '' },
       'giphy-key': { type: 'string', default: '' },
+      'site-url': { type: 'string', default: '' },
       out: { type: 'string' },
     },
   });
   let settings;
   try {
-    settings = buildSettings({ seeds: values.seeds, roomListUrl: values['roomlist-url'], giphyKey: values['giphy-key'] });
+    settings = buildSettings({
+      seeds: values.seeds,
+      roomListUrl: values['roomlist-url'],
+      giphyKey: values['giphy-key'],
+      siteUrl: values['site-url'],
+    });
   } catch (error) {
     if (!(error instanceof BuildSettingError)) throw error;
     process.stderr.write(`${error.message}\n`);

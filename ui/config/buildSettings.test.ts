@@ -10,6 +10,7 @@ import {
   buildSettings,
   checkGiphyKey,
   checkRoomListUrl,
+  checkSiteUrl,
   parseSeeds,
   settingsForInterfaceBuild,
 } from './buildSettings.mjs';
@@ -77,6 +78,30 @@ describe('VELMORA_GIPHY_KEY', () => {
   });
 });
 
+describe('VELMORA_SITE_URL', () => {
+  it.each([
+    ['', ''],
+    ['  ', ''],
+    ['https://chat.example.org', 'https://chat.example.org/'],
+    ['https://Chat.Example.org:443/', 'https://chat.example.org/'],
+    ['http://chat.example.org:8080', 'http://chat.example.org:8080/'],
+  ])('%j is written as %j', (text, site) => {
+    expect(checkSiteUrl(text)).toBe(site);
+  });
+
+  it.each([
+    'chat.example.org',
+    'ftp://chat.example.org',
+    'javascript:alert(1)',
+    'https://user:secret@chat.example.org',
+    'https://chat.example.org/velmora/',
+    'https://chat.example.org/?x=1',
+    'https://chat.example.org/#top',
+  ])('refuses %j', (text) => {
+    expect(() => checkSiteUrl(text)).toThrow(/VELMORA_SITE_URL/);
+  });
+});
+
 describe('from configure to the interface build', () => {
   it('fails with the faulty value on standard error', () => {
     const run = spawnSync(process.execPath, [SCRIPT, '--seeds=127.0.0.1:54321,10.0.0.300:1'], { encoding: 'utf8' });
@@ -93,14 +118,23 @@ describe('from configure to the interface build', () => {
     utimesSync(out, past, past);
     write('--seeds=127.0.0.1:7000', '--roomlist-url=http://127.0.0.1:9');
     expect(statSync(out).mtime).toEqual(past);
-    write('--seeds=127.0.0.1:7001');
-    expect(JSON.parse(readFileSync(out, 'utf8'))).toEqual({ seeds: ['127.0.0.1:7001'], roomListUrl: '', giphyKey: '' });
+    write('--seeds=127.0.0.1:7001', '--site-url=https://chat.example.org');
+    expect(JSON.parse(readFileSync(out, 'utf8'))).toEqual({
+      seeds: ['127.0.0.1:7001'],
+      roomListUrl: '',
+      giphyKey: '',
+      siteUrl: 'https://chat.example.org/',
+    });
 
-    expect(settingsForInterfaceBuild({ VELMORA_BUILD_SETTINGS_FILE: out, VELMORA_SEEDS: '10.0.0.1:1' }).seeds).toEqual(['127.0.0.1:7001']);
+    expect(settingsForInterfaceBuild({ VELMORA_BUILD_SETTINGS_FILE: out, VELMORA_SEEDS: '10.0.0.1:1' })).toMatchObject({
+      seeds: ['127.0.0.1:7001'],
+      siteUrl: 'https://chat.example.org/',
+    });
     expect(settingsForInterfaceBuild({ VELMORA_SEEDS: '10.0.0.1:1', VELMORA_GIPHY_KEY: 'k' })).toEqual({
       seeds: ['10.0.0.1:1'],
       roomListUrl: '',
       giphyKey: 'k',
+      siteUrl: '',
     });
     expect(settingsForInterfaceBuild({})).toEqual(buildSettings());
   });

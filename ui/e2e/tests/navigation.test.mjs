@@ -241,7 +241,7 @@ describe('moving around the interface', () => {
           '/manifest.webmanifest',
           '/privacy-policy.html',
           '/robots.txt',
-          '/sitemap.xml',
+          '/og-image.png',
         ]) {
           const res = await fetch(f);
           out[f] = [res.status, res.headers.get('content-type')];
@@ -255,6 +255,9 @@ describe('moving around the interface', () => {
         out.sizes = [await size('/icon.png'), await size('/logo192.png'), await size('/logo512.png')];
         out.manifest = await (await fetch('/manifest.webmanifest')).json();
         out.robots = await (await fetch('/robots.txt')).text();
+        // Built without a site address: no sitemap (the lookup falls back to the start document).
+        out.sitemapType = (await fetch('/sitemap.xml')).headers.get('content-type');
+        out.socialImage = [...document.querySelectorAll('meta[property="og:image"], meta[name="twitter:image"]')].map((m) => m.content);
         const audio = new Audio('/sounds/buzz.mp3');
         out.buzzSeconds = await new Promise((r) => {
           audio.onloadedmetadata = () => r(audio.duration);
@@ -272,6 +275,9 @@ describe('moving around the interface', () => {
       assert.equal(files.manifest.short_name, 'Velmora');
       assert.equal(files.manifest.background_color, '#020618');
       assert.match(files.robots, /Disallow: \/chats\/\*/);
+      assert.doesNotMatch(files.robots, /Sitemap:|https?:/, 'no address without a site');
+      assert.match(files.sitemapType, /^text\/html/);
+      assert.deepEqual(files.socialImage, ['/og-image.png', '/og-image.png']);
       assert.ok(files.buzzSeconds > 1 && files.buzzSeconds < 1.4, `buzz lasts ${files.buzzSeconds} s`);
     } finally {
       await page.close();
