@@ -27,7 +27,8 @@ mkdirSync(OUT, { recursive: true });
 // name, command, default environment; `data` is the JSON file the benchmark
 // writes its samples to (through OUT=), for the plots.
 const BENCHMARKS = [
-  { name: 'flood', command: ['bench/flood/run.sh'], env: { FLOODS: '20,60', SETTLE: '25' }, data: true },
+  // The flood with the reader at the newest line and scrolled up, side by side; history as the program keeps it by default (on).
+  { name: 'flood', command: ['bench/flood/run.sh'], env: { FLOODS: '20,60', SETTLE: '25', VIEW: 'shown,scrolled' }, data: true },
   { name: 'ws-throughput', command: ['bench/ws-throughput/run.sh'], env: { ROUNDS: '6' }, data: true },
   { name: 'startup-memory', command: ['bench/startup-memory/run.sh'], env: { ROUNDS: '3' } },
   { name: 'ui-dispatch', command: ['node', 'bench/ui-dispatch/run.mjs'], env: {} },
@@ -67,15 +68,16 @@ function plotFlood(file) {
   const data = JSON.parse(readFileSync(file, 'utf8'));
   const pngs = [];
   for (const r of data.results) {
-    const dat = path.join(OUT, `flood-${r.seconds}s.dat`);
+    const name = `flood-${r.seconds}s-${r.view}-history-${r.history}`;
+    const dat = path.join(OUT, `${name}.dat`);
     const rows = r.samples.map((s) => [s.t, s.ui.pss / 1024, s.web.pss / 1024, s.network.pss / 1024, s.total.pss / 1024].map((v) => v.toFixed(2)).join(' '));
     writeFileSync(dat, `# t ui web network total (PSS MiB)\n${rows.join('\n')}\n`);
     const start = r.samples.find((s) => s.phase === 'flood')?.t ?? 0;
     const end = r.samples.find((s) => s.phase === 'settle')?.t ?? 0;
-    const png = `flood-${r.seconds}s.png`;
+    const png = `${name}.png`;
     gnuplot(`set terminal pngcairo size 900,420 font "Noto Sans,10"
 set output "${path.join(OUT, png)}"
-set title "PSS during a ${r.seconds} s flood at ${data.rate} frames/s (view: ${data.view}); shaded: the flood"
+set title "PSS during a ${r.seconds} s flood at ${data.rate} frames/s (view: ${r.view}, history ${r.history}); shaded: the flood"
 set xlabel "seconds"
 set ylabel "MiB"
 set key outside right

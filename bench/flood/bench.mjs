@@ -3,27 +3,35 @@
 // PSS of each process (UI, web, network) before the flood, at its peak and
 // after a settle time; the latency of a bridge call answered and painted
 // during the flood (median, p90, max); and the time from the flood's end to
-// the newest line on screen. Prints each figure beside its goal.
+// the newest line on screen. Prints each figure beside its goal, and a table
+// of every case side by side at the end.
 //
-//   FLOODS=20,60   flood lengths in seconds, one fresh program each
+//   FLOODS=20,60   flood lengths in seconds, one fresh program (and profile) each
 //   RATE=12000     frames per second
 //   SETTLE=25      seconds between catching up (the newest line on screen) and the "after" figure
-//   VIEW=shown     shown: the room view on screen, following the newest line;
+//   VIEW=shown     one view or several (VIEW=shown,scrolled), each measured for every flood length:
+//                  shown: the room view on screen, following the newest line;
 //                  scrolled: the room view on screen with the reader scrolled up
 //                  (caught up once the "N mensajes nuevos" button counts the whole
 //                  flood; then the button's jump to the newest line is timed);
 //                  hidden: joined, another page; listener: no room, a page
 //                  listener that only counts
+//   HISTORY=on     on: the chat history as the program keeps it by default (every line
+//                  handed to the host's store); off: "Guardar historial" switched off
+//                  before joining; on,off: both. Each case prints what the history
+//                  holds afterwards (history_status).
 //   OUT=file.json  also write every sample (for the report's plots)
 import { writeFileSync } from 'node:fs';
 import { packet, startRoomServer } from '../../tools/room-server/index.mjs';
-import { Driver, waitFor } from '../../e2e/desktop/lib/harness.mjs';
+import { Driver, invoke, waitFor } from '../../e2e/desktop/lib/harness.mjs';
 import { memoryByRole, quantile } from '../lib/measure.mjs';
 
 const FLOODS = (process.env.FLOODS ?? '20,60').split(',').map(Number).filter((n) => n > 0);
 const RATE = Number(process.env.RATE ?? 12_000);
 const SETTLE = Number(process.env.SETTLE ?? 25);
-const VIEW = process.env.VIEW ?? 'shown';
+const VIEWS = (process.env.VIEW ?? 'shown').split(',').filter(Boolean);
+const HISTORIES = (process.env.HISTORY ?? 'on').split(',').filter(Boolean);
+for (const h of HISTORIES) if (h !== 'on' && h !== 'off') throw new Error(`HISTORY=${h}: on or off`);
 const OUT = process.env.OUT;
 const TICK_MS = 10;
 const SAMPLE_MS = 500;
@@ -34,7 +42,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // A 40-character line, different every time, from one of 20 senders.
 const line = (i) => `línea ${String(i).padStart(9, '0')} de la inundación abc`.padEnd(40, '.').slice(0, 40);
 
-async function floodOnce(driver, seconds) {
+async function floodOnce(driver, seconds, VIEW, history) {
   const server = await startRoomServer({ name: 'Inundación', topic: 'carga', scripted: [] });
   const roomId = `127.0.0.1:${server.port}`;
   const page = await driver.session();
@@ -51,6 +59,15 @@ async function floodOnce(driver, seconds) {
   }, SAMPLE_MS);
   try {
     let nickname = null;
+    await waitFor(() => page.executeScript('return !!window.__velmoraAutomation'), { what: 'the automation hooks' });
+    if (history === 'off') {
+      await page.executeScript(
+        `window.__velmoraAutomation.stores.preferences.getState().setPreference({ key: 'saveChatLog', value: false })`,
+      );
+    }
+    // The flood starts once the host's store is configured as asked.
+    const wanted = history === 'off' ? 'off' : 'ready';
+    await waitFor(async () => (await invoke(page, 'history_status', {})).value?.state === wanted, { what: `the history ${wanted}`, timeout: 20_000 });
     if (VIEW === 'listener') {
       await page.executeAsyncScript(
         `const [url, done] = arguments;
@@ -62,7 +79,6 @@ async function floodOnce(driver, seconds) {
       );
       nickname = await waitFor(() => [...server.room.users.keys()][0], { what: 'the login', timeout: 20_000 });
     } else {
-      await waitFor(() => page.executeScript('return !!window.__velmoraAutomation'), { what: 'the automation hooks' });
       await page.executeScript(
         `window.__velmoraAutomation.joinChatroom({ id: arguments[0], name: 'Inundación', ip: '127.0.0.1', port: arguments[1] })`,
         roomId, server.port,
@@ -173,8 +189,10 @@ async function floodOnce(driver, seconds) {
     await sleep(Math.max(0, settleUntil - Date.now()));
     const after = memoryByRole(root);
     phase = 'done';
+    const kept = await invoke(page, 'history_status', {});
     const peak = samples.filter((s) => s.phase !== 'before').reduce((p, s) => (s.total.pss > p.total.pss ? s : p), before);
     return {
+      view: VIEW, history, historyStatus: kept.ok ? kept.value : { error: kept.error },
       seconds, frames: total, floodMs: floodEnd - floodStart, before, peak, after,
       latency: probe.lat, catchUpMs: caught - floodEnd, storeCatchUpMs: probe.storeAt - floodEnd, jumpMs, samples,
     };
@@ -186,44 +204,73 @@ async function floodOnce(driver, seconds) {
 }
 
 const fmt = (kib) => mib(kib).toFixed(0).padStart(5);
-const driver = await Driver.start();
+const pssGrowth = (r) => (r.after.total.pss - r.before.total.pss) / 1024;
+/** What the history held after the flood, as the host's store reports it. */
+function historyLabel(r) {
+  const st = r.historyStatus;
+  if (st.error) return `history ${r.history}: status failed (${st.error})`;
+  if (st.state !== 'ready') return `history ${r.history} (the store: ${st.state}${st.reason ? `, ${st.reason}` : ''})`;
+  return `history ${r.history}: ${st.lines} lines kept, ${(st.bytes / 1048576).toFixed(1)} MiB`;
+}
+
+function printCase(r) {
+  const lat = r.latency;
+  console.log(`flood ${r.seconds} s at ${RATE}/s (${r.frames} frames in ${(r.floodMs / 1000).toFixed(1)} s), view: ${r.view}, ${historyLabel(r)}`);
+  // PSS shares library pages with every other WebKit process on the
+  // machine, so it moves with them; the private (unshared) memory beside
+  // it moves only with the program itself.
+  console.log('  MiB            PSS before   peak  after  change | private before  after  change');
+  for (const role of ['ui', 'web', 'network', 'total']) {
+    const b = r.before[role];
+    const a = r.after[role];
+    console.log(
+      `  ${role.padEnd(12)} ${fmt(b.pss)}      ${fmt(r.peak[role].pss)}  ${fmt(a.pss)}  ${((a.pss - b.pss) / 1024).toFixed(0).padStart(6)} |` +
+        `         ${fmt(b.private)}  ${fmt(a.private)}  ${((a.private - b.private) / 1024).toFixed(0).padStart(6)}`,
+    );
+  }
+  const growPrivate = (r.after.total.private - r.before.total.private) / 1024;
+  console.log(
+    `  PSS after settling (${SETTLE} s after catching up) - before: ${pssGrowth(r).toFixed(0)} MiB (goal: <= 30);` +
+      ` private memory: ${growPrivate.toFixed(0)} MiB`,
+  );
+  console.log(
+    `  bridge answer+paint during the flood: median ${quantile(lat, 0.5).toFixed(0)} ms, p90 ${quantile(lat, 0.9).toFixed(0)} ms,` +
+      ` max ${Math.max(...lat).toFixed(0)} ms over ${lat.length} calls (goal: p90 < 100, max <= 500)`,
+  );
+  if (r.view === 'scrolled') {
+    console.log(`  newest line in the store ${r.storeCatchUpMs} ms, counted on the button ${r.catchUpMs} ms after the flood's end (goal: <= 1000)`);
+    console.log(`  the button's jump: newest line on screen ${r.jumpMs} ms after the press (goal: <= 1000)`);
+  } else {
+    console.log(`  newest line in the store ${r.storeCatchUpMs} ms, on screen ${r.catchUpMs} ms after the flood's end (goal: <= 1000)`);
+  }
+}
+
 const results = [];
-try {
-  for (const seconds of FLOODS) {
-    const r = await floodOnce(driver, seconds);
-    results.push(r);
-    const lat = r.latency;
-    console.log(`flood ${seconds} s at ${RATE}/s (${r.frames} frames in ${(r.floodMs / 1000).toFixed(1)} s), view: ${VIEW}`);
-    // PSS shares library pages with every other WebKit process on the
-    // machine, so it moves with them; the private (unshared) memory beside
-    // it moves only with the program itself.
-    console.log('  MiB            PSS before   peak  after  change | private before  after  change');
-    for (const role of ['ui', 'web', 'network', 'total']) {
-      const b = r.before[role];
-      const a = r.after[role];
-      console.log(
-        `  ${role.padEnd(12)} ${fmt(b.pss)}      ${fmt(r.peak[role].pss)}  ${fmt(a.pss)}  ${((a.pss - b.pss) / 1024).toFixed(0).padStart(6)} |` +
-          `         ${fmt(b.private)}  ${fmt(a.private)}  ${((a.private - b.private) / 1024).toFixed(0).padStart(6)}`,
-      );
-    }
-    const grow = (r.after.total.pss - r.before.total.pss) / 1024;
-    const growPrivate = (r.after.total.private - r.before.total.private) / 1024;
-    console.log(
-      `  PSS after settling (${SETTLE} s after catching up) - before: ${grow.toFixed(0)} MiB (goal: <= 30);` +
-        ` private memory: ${growPrivate.toFixed(0)} MiB`,
-    );
-    console.log(
-      `  bridge answer+paint during the flood: median ${quantile(lat, 0.5).toFixed(0)} ms, p90 ${quantile(lat, 0.9).toFixed(0)} ms,` +
-        ` max ${Math.max(...lat).toFixed(0)} ms over ${lat.length} calls (goal: p90 < 100, max <= 500)`,
-    );
-    if (VIEW === 'scrolled') {
-      console.log(`  newest line in the store ${r.storeCatchUpMs} ms, counted on the button ${r.catchUpMs} ms after the flood's end (goal: <= 1000)`);
-      console.log(`  the button's jump: newest line on screen ${r.jumpMs} ms after the press (goal: <= 1000)`);
-    } else {
-      console.log(`  newest line in the store ${r.storeCatchUpMs} ms, on screen ${r.catchUpMs} ms after the flood's end (goal: <= 1000)`);
+for (const [n, seconds] of FLOODS.entries()) {
+  // Every case of one flood length in turn, the order reversed from one length to the next.
+  const cases = VIEWS.flatMap((view) => HISTORIES.map((history) => ({ view, history })));
+  for (const { view, history } of n % 2 ? cases.reverse() : cases) {
+    // A driver of its own, so each program starts on a fresh profile (run.sh): no
+    // rooms of the case before to join again, an empty history, the default switches.
+    const driver = await Driver.start();
+    try {
+      const r = await floodOnce(driver, seconds, view, history);
+      results.push(r);
+      printCase(r);
+    } finally {
+      await driver.stop();
     }
   }
-} finally {
-  await driver.stop();
 }
-if (OUT) writeFileSync(OUT, JSON.stringify({ rate: RATE, settle: SETTLE, view: VIEW, results }, null, 1));
+if (results.length > 1) {
+  // The cases side by side (goals: PSS change <= 30 MiB, p90 < 100 ms, newest line <= 1000 ms).
+  console.log('side by side: flood s | view     | history | PSS change MiB | answer p90 ms | newest line ms (scrolled: counted + jump)');
+  for (const r of results) {
+    const newest = r.view === 'scrolled' ? `${r.catchUpMs} + ${r.jumpMs}` : `${r.catchUpMs}`;
+    console.log(
+      `  ${String(r.seconds).padStart(12)} | ${r.view.padEnd(8)} | ${r.history.padEnd(7)} | ${pssGrowth(r).toFixed(0).padStart(14)} |` +
+        ` ${quantile(r.latency, 0.9).toFixed(0).padStart(13)} | ${newest}`,
+    );
+  }
+}
+if (OUT) writeFileSync(OUT, JSON.stringify({ rate: RATE, settle: SETTLE, views: VIEWS, histories: HISTORIES, results }, null, 1));
