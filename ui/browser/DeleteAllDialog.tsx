@@ -2,6 +2,7 @@
 // joined rooms stay as they are.
 import { Trash2 } from 'lucide-react';
 import { useId, useRef } from 'react';
+import { DialogHeader } from '../shared/DialogHeader';
 import { ModalOverlay } from '../shared/ModalOverlay';
 import { useDialogFocus } from '../shared/useDialogFocus';
 import { useTheme } from '../theme/useTheme';
@@ -30,12 +31,7 @@ export function DeleteAllDialog({ count, onConfirm, onClose }: { count: number; 
         data-testid="delete-all-dialog"
         className={`w-full max-w-md rounded-2xl border p-6 shadow-2xl ${theme.modalBg}`}
       >
-        <div className="mb-3 flex items-center gap-2">
-          <Trash2 size={18} aria-hidden="true" className="text-red-500" />
-          <h2 id={titleId} className={`text-lg font-semibold ${theme.textMain}`}>
-            ¿Eliminar todas las salas?
-          </h2>
-        </div>
+        <DialogHeader titleId={titleId} title="¿Eliminar todas las salas?" icon={Trash2} iconClassName="text-red-500" />
         <p id={textId} data-testid="delete-all-text" className={`mb-5 text-sm ${theme.textSec}`}>
           Se eliminarán {roomCountText(count)} de la lista. Las salas fijadas siguen fijadas y las salas abiertas siguen abiertas.
         </p>

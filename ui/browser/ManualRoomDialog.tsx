@@ -1,12 +1,12 @@
 // The dialog for adding a room by address.
-import { X } from 'lucide-react';
 import { useEffect, useId, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { notify } from '../notify/notify';
 import { chatroomsStore } from '../state/chatroomsStore';
 import { useTheme } from '../theme/useTheme';
 import { manualRoomRecord, NAME_LIMIT, roomAddedText, TOPIC_LIMIT, type ManualRoomInput } from './manualRoom';
 import { useDialogFocus } from '../shared/useDialogFocus';
-import { IconButton } from '../shared/IconButton';
+import { DialogHeader } from '../shared/DialogHeader';
+import { ModalOverlay } from '../shared/ModalOverlay';
 
 const EMPTY: ManualRoomInput = { ip: '', port: '', name: '', topic: '' };
 /** The address field takes the focus this long after the dialog opens. */
@@ -51,13 +51,7 @@ export function ManualRoomDialog() {
 
   const input = `w-full rounded-lg border px-3 py-2 outline-none focus:ring-2 ${theme.inputBg} ${primary.borderFocus} ${primary.ring}`;
   return (
-    <div
-      data-testid="manual-room-overlay"
-      className={`fixed inset-0 z-50 flex items-center justify-center p-4 ${theme.modalOverlay}`}
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget) close();
-      }}
-    >
+    <ModalOverlay testId="manual-room-overlay" onClose={close}>
       <div
         ref={card}
         role="dialog"
@@ -66,12 +60,7 @@ export function ManualRoomDialog() {
         data-testid="manual-room-dialog"
         className={`w-full max-w-md rounded-2xl border p-6 shadow-2xl ${theme.modalBg}`}
       >
-        <div className="mb-4 flex items-center justify-between">
-          <h2 id={titleId} className={`text-lg font-semibold ${theme.textMain}`}>
-            Añadir sala manualmente
-          </h2>
-          <IconButton label="Cerrar" icon={X} size={18} onClick={close} className={`rounded-full p-1 ${theme.textSec} ${theme.itemHover}`} />
-        </div>
+        <DialogHeader titleId={titleId} title="Añadir sala manualmente" onClose={close} />
         <form onSubmit={submit} className="flex flex-col gap-4">
           <Field label="Dirección IP" required primaryText={primary.text}>
             <input
@@ -129,7 +118,7 @@ export function ManualRoomDialog() {
           </div>
         </form>
       </div>
-    </div>
+    </ModalOverlay>
   );
 }
 

@@ -6,6 +6,7 @@ import { historyApi, historyAvailable, type HistoryStatus } from '../host/histor
 import { stoppedReason } from '../session/historyRecorder';
 import { notify } from '../notify/notify';
 import { ModalOverlay } from '../shared/ModalOverlay';
+import { DialogHeader } from '../shared/DialogHeader';
 import { useDialogFocus } from '../shared/useDialogFocus';
 import { earlierLinesStore } from '../state/earlierLines';
 import { preferences } from '../state/preferences';
@@ -46,9 +47,7 @@ function ConfirmClear({ onConfirm, onClose }: { onConfirm(): void; onClose(): vo
         data-testid="history-clear-dialog"
         className={`w-full max-w-sm rounded-2xl border p-6 shadow-2xl ${theme.modalBg}`}
       >
-        <h2 id={titleId} className={`mb-2 text-lg font-semibold ${theme.textMain}`}>
-          ¿Borrar todo el historial?
-        </h2>
+        <DialogHeader titleId={titleId} title="¿Borrar todo el historial?" />
         <p className={`mb-5 text-sm ${theme.textSec}`}>Se borran las líneas guardadas de todas las salas y conversaciones. No se puede deshacer.</p>
         <div className="flex justify-end gap-2">
           <button type="button" onClick={onClose} className={`rounded-lg px-4 py-2 text-sm ${theme.textMain} ${theme.itemHover}`}>

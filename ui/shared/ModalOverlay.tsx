@@ -1,5 +1,5 @@
-// The dimmed, blurred layer under the composer's dialogs; pressing it (not
-// the dialog on it) closes the dialog.
+// The dimmed, blurred layer under a dialog; pressing it (not the dialog on
+// it) closes the dialog.
 import type { ReactNode } from 'react';
 import { useTheme } from '../theme/useTheme';
 

@@ -1,6 +1,6 @@
 // The picture button's hidden file chooser and the "Enviar Imagen" dialog.
-import { Image as ImageIcon, Loader2, Send, X } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState, type FormEvent, type ReactNode } from 'react';
+import { Image as ImageIcon, Loader2, Send } from 'lucide-react';
+import { useCallback, useEffect, useId, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { preferences } from '../../state/preferences';
 import { useTheme } from '../../theme/useTheme';
 import { useImagePicker } from '../../shared/useImagePicker';
@@ -8,7 +8,7 @@ import { useDialogFocus } from '../../shared/useDialogFocus';
 import { ModalOverlay } from '../../shared/ModalOverlay';
 import { onOfferedPicture } from './offeredPictures';
 import { sendPicture } from './pictureSend';
-import { IconButton } from '../../shared/IconButton';
+import { DialogHeader } from '../../shared/DialogHeader';
 
 /** Pictures pasted into the input or dropped on the room view open the same dialog. */
 export function OfferedPictures() {
@@ -60,6 +60,7 @@ export function PictureDialog({ file, previewUrl, busy, onClose }: PictureDialog
   const [sending, setSending] = useState(false);
   const card = useRef<HTMLDivElement>(null);
   const commentField = useRef<HTMLInputElement>(null);
+  const titleId = useId();
   useDialogFocus(card, onClose, commentField);
 
   const submit = async (event: FormEvent) => {
@@ -82,23 +83,11 @@ export function PictureDialog({ file, previewUrl, busy, onClose }: PictureDialog
         ref={card}
         role="dialog"
         aria-modal="true"
-        aria-labelledby="picture-dialog-title"
+        aria-labelledby={titleId}
         data-testid="picture-dialog"
         className={`w-full max-w-md rounded-2xl border p-4 shadow-2xl ${theme.modalBg}`}
       >
-        <div className="mb-3 flex items-center gap-2">
-          <ImageIcon size={18} aria-hidden="true" className={primary.text} />
-          <h2 id="picture-dialog-title" className={`flex-1 text-base font-semibold ${theme.textMain}`}>
-            Enviar Imagen
-          </h2>
-          <IconButton
-            label="Cerrar"
-            icon={X}
-            size={18}
-            onClick={onClose}
-            className={`flex size-8 items-center justify-center rounded-full hover:bg-black/5 dark:hover:bg-white/10 ${theme.textSec}`}
-          />
-        </div>
+        <DialogHeader titleId={titleId} title="Enviar Imagen" icon={ImageIcon} iconClassName={primary.text} onClose={onClose} />
         <img src={previewUrl} alt="Vista previa" className="mx-auto mb-3 max-h-[40vh] rounded-lg object-contain" />
         <form onSubmit={(e) => void submit(e)} className="flex items-center gap-2">
           <input
