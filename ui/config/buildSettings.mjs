@@ -52,28 +52,41 @@ function isLoopbackHost(hostname) {
 }
 
 /**
+ * An address setting: `check(url, fail)` adds the setting's own rules to the
+ * shared ones (an absolute address without user, password, query or
+ * fragment). Returns null for an empty value; `fail` throws naming the setting.
+ */
+function addressSetting(name, text, example, check) {
+  const raw = text.trim();
+  if (raw === '') return null;
+  const fail = (why) => {
+    throw new BuildSettingError(`${name}: "${raw}" ${why}`);
+  };
+  let url;
+  try {
+    url = new URL(raw);
+  } catch {
+    fail(`is not an address (write e.g. ${example})`);
+  }
+  check(url, fail);
+  if (url.username || url.password) fail('must not carry a user name or password');
+  if (url.search || url.hash || raw.includes('?') || raw.includes('#')) fail('must not carry a query or fragment');
+  return url;
+}
+
+/**
  * VELMORA_ROOMLIST_URL: the service's address; the list is asked for at
  * /api/v1/rooms under it (an address that already ends so is taken as it is).
  * Empty: no service. Only https, except plain http to this machine (tests).
  * Returns the address to fetch.
  */
 export function checkRoomListUrl(text = '') {
-  const raw = text.trim();
-  if (raw === '') return '';
-  const fail = (why) => {
-    throw new BuildSettingError(`VELMORA_ROOMLIST_URL: "${raw}" ${why}`);
-  };
-  let url;
-  try {
-    url = new URL(raw);
-  } catch {
-    fail('is not an address (write e.g. https://rooms.example.org)');
-  }
-  if (url.protocol !== 'https:' && !(url.protocol === 'http:' && isLoopbackHost(url.hostname))) {
-    fail('must use https (plain http only to 127.0.0.0/8, ::1 or localhost)');
-  }
-  if (url.username || url.password) fail('must not carry a user name or password');
-  if (url.search || url.hash || raw.includes('?') || raw.includes('#')) fail('must not carry a query or fragment');
+  const url = addressSetting('VELMORA_ROOMLIST_URL', text, 'https://rooms.example.org', (url, fail) => {
+    if (url.protocol !== 'https:' && !(url.protocol === 'http:' && isLoopbackHost(url.hostname))) {
+      fail('must use https (plain http only to 127.0.0.0/8, ::1 or localhost)');
+    }
+  });
+  if (!url) return '';
   const base = url.pathname.replace(/\/+$/, '');
   url.pathname = base.endsWith(ROOM_LIST_PATH) ? base : base + ROOM_LIST_PATH;
   return url.href;
@@ -95,22 +108,11 @@ export function checkGiphyKey(text = '') {
  * written. Returns the origin followed by "/".
  */
 export function checkSiteUrl(text = '') {
-  const raw = text.trim();
-  if (raw === '') return '';
-  const fail = (why) => {
-    throw new BuildSettingError(`VELMORA_SITE_URL: "${raw}" ${why}`);
-  };
-  let url;
-  try {
-    url = new URL(raw);
-  } catch {
-    fail('is not an address (write e.g. https://chat.example.org)');
-  }
-  if (url.protocol !== 'https:' && url.protocol !== 'http:') fail('must use https or http');
-  if (url.username || url.password) fail('must not carry a user name or password');
-  if (url.search || url.hash || raw.includes('?') || raw.includes('#')) fail('must not carry a query or fragment');
-  if (url.pathname !== '/') fail('must be the site itself, without a path (the pages live at its root)');
-  return `${url.origin}/`;
+  const url = addressSetting('VELMORA_SITE_URL', text, 'https://chat.example.org', (url, fail) => {
+    if (url.protocol !== 'https:' && url.protocol !== 'http:') fail('must use https or http');
+    if (url.pathname !== '/') fail('must be the site itself, without a path (the pages live at its root)');
+  });
+  return url ? `${url.origin}/` : '';
 }
 
 /** All four, checked. Missing values take their defaults. */
