@@ -1,5 +1,12 @@
 #include "history/history_service.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <system_error>
@@ -65,6 +72,22 @@ std::filesystem::path with_suffix(std::filesystem::path path, const char* suffix
     path += suffix;
     return path;
 }
+
+// Keeping the history is background work: in a flood its indexing takes a
+// quarter of a core, which must not come out of the page and the window that
+// show the room. On Linux a thread's nice value is its own. Batches that
+// wait meanwhile are bounded (the page keeps at most 20,000 lines, and sends
+// the next batch only once the last one is written).
+constexpr int kWriterNice = 10;
+
+void lower_this_thread_priority() {
+    if (::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWriterNice) != 0)
+        logger()->debug("no se pudo bajar la prioridad del historial: {}", std::strerror(errno));
+}
+
+// After a burst of batches the heap keeps the memory they took; once the
+// writer has had nothing to do for this long, it is given back.
+constexpr auto kTrimAfterIdle = std::chrono::seconds(2);
 
 }  // namespace
 
@@ -196,15 +219,24 @@ void HistoryService::post_read(Job job) {
 }
 
 void HistoryService::writer_loop() {
+    lower_this_thread_priority();
+    auto trim_at = std::chrono::steady_clock::time_point::max();
     for (;;) {
         std::deque<WriterJob> jobs;
         bool prune_due = false;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait_until(lock, next_prune_, [&] { return stopping_ || !jobs_.empty(); });
+            wake_.wait_until(lock, std::min(next_prune_, trim_at), [&] { return stopping_ || !jobs_.empty(); });
             if (stopping_ && jobs_.empty()) break;
             jobs.swap(jobs_);
-            prune_due = std::chrono::steady_clock::now() >= next_prune_;
+            const auto now = std::chrono::steady_clock::now();
+            prune_due = now >= next_prune_;
+            if (jobs.empty() && now >= trim_at) {
+                trim_at = std::chrono::steady_clock::time_point::max();
+                lock.unlock();
+                ::malloc_trim(0);
+                continue;
+            }
             writing_ = true;
         }
         // Appends that follow each other are written in one transaction.
@@ -219,6 +251,7 @@ void HistoryService::writer_loop() {
         }
         write_appends(appends);
         if (prune_due) prune_now();
+        trim_at = std::chrono::steady_clock::now() + kTrimAfterIdle;
         std::lock_guard lock(mutex_);
         writing_ = false;
     }
