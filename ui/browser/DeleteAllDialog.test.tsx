@@ -1,10 +1,11 @@
-// "Eliminar todas las salas" asks first, naming how many rooms go.
+// "Eliminar todas las salas" asks first, naming how many rooms go; the discover button keeps the focus while busy.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { chatroomsStore, type DirectoryRecord } from '../state/chatroomsStore';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { joinChatroom, resetRoomStores } from '../state/rooms';
 import { roomCountText } from './DeleteAllDialog';
+import { discovery } from './discovery';
 import { DiscoveryToolbar } from './DiscoveryToolbar';
 
 const record = (port: number): DirectoryRecord => ({
@@ -62,5 +63,20 @@ describe('deleting every room', () => {
     render(<DiscoveryToolbar />);
     deleteAll();
     expect(screen.queryByRole('alertdialog')).toBeNull();
+  });
+});
+
+describe('the discover button while a run goes on', () => {
+  afterEach(() => act(() => discovery.state.setState({ pressing: false, isRunning: false })));
+
+  it('says it is busy but keeps the keyboard focus (a disabled button would drop it to the page)', () => {
+    render(<DiscoveryToolbar />);
+    const discover = screen.getByRole('button', { name: 'Descubrir salas via UDP' }) as HTMLButtonElement;
+    discover.focus();
+    act(() => discovery.state.setState({ isRunning: true }));
+    expect(discover.disabled).toBe(false);
+    expect(discover.getAttribute('aria-disabled')).toBe('true');
+    expect(discover.getAttribute('aria-busy')).toBe('true');
+    expect(document.activeElement).toBe(discover);
   });
 });

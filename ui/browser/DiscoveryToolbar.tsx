@@ -28,10 +28,13 @@ export function DiscoveryToolbar() {
         onClick={() => toggleForm(true)}
         className={`${button} bg-green-500/10 text-green-500 hover:bg-green-500/20`}
       />
+      {/* Busy, it says so but stays focusable: a disabled button would drop the
+          keyboard's focus to the page the moment it is pressed. A press while
+          busy is ignored by the discovery itself. */}
       <button
         type="button"
         onClick={() => void discovery.press()}
-        disabled={busy}
+        aria-disabled={busy}
         aria-busy={busy}
         title="Descubrir salas via UDP"
         aria-label="Descubrir salas via UDP"

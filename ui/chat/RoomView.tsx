@@ -13,6 +13,7 @@ import { usersStore } from '../state/usersStore';
 import type { Message } from '../state/types';
 import { useTheme } from '../theme/useTheme';
 import { Composer } from './composer/Composer';
+import { focusComposer } from './composer/focusComposer';
 import { useRoomSearchKey } from './history/RoomHistoryMenu';
 import { useEarlierLines } from './history/useEarlierLines';
 import { dragCarriesFiles, takeDroppedPicture } from './composer/offeredPictures';
@@ -57,10 +58,13 @@ export function RoomView() {
   useNoRoomGuard(currentId);
   useRoomSearchKey();
   useUserPanelPerRoom(currentId);
-  // Entering a room (or switching to another) puts the focus where one writes.
+  // Entering a room or a conversation (switching, "Privado", a tab, minimising
+  // or closing it) puts the focus where one writes; the control that was
+  // pressed is often gone, and the focus would fall to the page.
+  const conversationId = conversation?.userId ?? null;
   useEffect(() => {
-    composerSlot.current?.querySelector<HTMLElement>('[data-testid="message-input"]')?.focus({ preventScroll: true });
-  }, [currentId]);
+    focusComposer(composerSlot.current);
+  }, [currentId, conversationId]);
   if (currentId === null) return null;
   return (
     <section

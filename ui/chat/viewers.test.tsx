@@ -113,6 +113,35 @@ describe('embed viewer', () => {
   });
 });
 
+describe('viewers and the keyboard', () => {
+  it.each([
+    ['the picture viewer', 'data:image/png;base64,AAAA', 'multimedia', 'Imagen completa'],
+    ['the embed viewer', 'https://www.tiktok.com/@ana', 'socialmedia', 'Abrir TikTok'],
+  ] as const)('%s takes the focus, keeps Tab inside, closes on Escape and gives the focus back', (_, data, type, name) => {
+    render(
+      <>
+        <button type="button">abrir</button>
+        <Viewers />
+      </>,
+    );
+    const opener = screen.getByRole('button', { name: 'abrir' });
+    opener.focus();
+    open(data, type);
+    const dialog = screen.getByRole('dialog', { name });
+    const close = screen.getByRole('button', { name: 'Cerrar' });
+    expect(document.activeElement).toBe(close);
+    // Tab from the last control comes back to the first, never to the room behind.
+    const inside = [...dialog.querySelectorAll<HTMLElement>('button, a[href]')];
+    inside[inside.length - 1].focus();
+    fireEvent.keyDown(inside[inside.length - 1], { key: 'Tab' });
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
+    expect(modalStore.getState().imageScribbleModal).toEqual({ data: '', isOpen: false, type: '' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement).toBe(opener);
+  });
+});
+
 describe('floating video players', () => {
   it('a private video while a public one plays shows two players, the private one 72 px from the top', () => {
     render(<Viewers />);

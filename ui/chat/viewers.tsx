@@ -2,12 +2,13 @@
 // viewer for TikTok and Instagram links, and the two floating video players.
 // They draw themselves from modalStore and the two youtubeVideo records.
 import { LoaderCircle, X } from 'lucide-react';
-import { useState, type ReactNode } from 'react';
+import { useRef, useState, type ReactNode } from 'react';
 import { modalStore } from '../state/modalStore';
 import { privateChatStore } from '../state/privateChatStore';
 import { publicChatStore } from '../state/publicChatStore';
 import { planEmbed } from '../shared/formatted/embed';
 import { safeImageSrc, youtubeEmbedUrl } from '../shared/formatted/links';
+import { useDialogFocus } from '../shared/useDialogFocus';
 import { YoutubeIcon } from '../shared/formatted/YoutubeIcon';
 
 /** What embedded players may use, and nothing more. */
@@ -22,9 +23,20 @@ function closeModal() {
   modalStore.getState().toggleImageScribbleModal({ data: '', isOpen: false, type: '' });
 }
 
-function Overlay({ children, scroll = false }: { children: ReactNode; scroll?: boolean }) {
+/**
+ * A viewer is a dialog: it takes the focus (its close button), keeps Tab
+ * inside, closes on Escape and gives the focus back to the picture or link
+ * that opened it.
+ */
+function Overlay({ label, children, scroll = false }: { label: string; children: ReactNode; scroll?: boolean }) {
+  const box = useRef<HTMLDivElement>(null);
+  useDialogFocus(box, closeModal);
   return (
     <div
+      ref={box}
+      role="dialog"
+      aria-modal="true"
+      aria-label={label}
       data-testid="viewer-overlay"
       onClick={closeModal}
       className={`fixed inset-0 z-[100] flex items-center justify-center bg-black/60 p-4 backdrop-blur-sm ${scroll ? 'overflow-y-auto' : ''}`}
@@ -50,7 +62,7 @@ export function ImageViewer() {
   const modal = modalStore((s) => s.imageScribbleModal);
   if (!modal.isOpen || !modal.data || modal.type !== 'multimedia') return null;
   return (
-    <Overlay>
+    <Overlay label="Imagen completa">
       <img
         src={safeImageSrc(modal.data)}
         alt="Imagen completa"
@@ -103,7 +115,7 @@ export function EmbedViewer() {
   if (!modal.isOpen || !modal.data || modal.type !== 'socialmedia') return null;
   const plan = planEmbed(modal.data);
   return (
-    <Overlay scroll>
+    <Overlay label={plan.kind === 'frame' ? plan.title : plan.label} scroll>
       {plan.kind === 'frame' ? (
         <EmbedFrame key={plan.src} src={plan.src} title={plan.title} background={plan.background} />
       ) : (

@@ -27,6 +27,7 @@ export function HistoryViewPage() {
   const [shown, setShown] = useState<Shown>({ lines: [], moreBefore: false, moreAfter: false });
   const [error, setError] = useState<string | null>(null);
   const chosen = useRef<HTMLDivElement>(null);
+  const linesBox = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     if (!opened) return;
@@ -35,6 +36,11 @@ export function HistoryViewPage() {
       ([before, after]) => setShown({ lines: before.lines.concat(after.lines), moreBefore: before.more_before, moreAfter: after.more_after }),
       (e: Error) => setError(e.message),
     );
+  }, [opened]);
+  // The chosen result's button is gone with the search page: the focus goes to
+  // the lines, so the arrow and page keys read on from there.
+  useEffect(() => {
+    linesBox.current?.focus({ preventScroll: true });
   }, [opened]);
   useEffect(() => {
     chosen.current?.scrollIntoView({ block: 'center', behavior: 'instant' });
@@ -81,7 +87,14 @@ export function HistoryViewPage() {
           Historial de {title}
         </h1>
       </header>
-      <div data-testid="history-lines" className="scrollbar-thin min-h-0 flex-1 space-y-1 overflow-y-auto px-4 py-3">
+      <div
+        ref={linesBox}
+        data-testid="history-lines"
+        role="region"
+        aria-label="Historial"
+        tabIndex={0}
+        className="scrollbar-thin min-h-0 flex-1 space-y-1 overflow-y-auto px-4 py-3 focus-visible:outline-2 focus-visible:-outline-offset-2"
+      >
         {error ? (
           <p role="alert" className="text-sm text-red-500">
             {error}

@@ -10,6 +10,7 @@ import { usersStore } from '../../state/usersStore';
 import { useTheme } from '../../theme/useTheme';
 import { HorizontalScroller } from '../../shared/HorizontalScroller';
 import { IconButton } from '../../shared/IconButton';
+import { focusComposer } from '../composer/focusComposer';
 
 const GREEN = '#00c758';
 const RED = '#fb2c36';
@@ -63,7 +64,11 @@ const ConversationTab = memo(function ConversationTab({
         icon={X}
         size={18}
         testId="conversation-tab-close"
-        onClick={() => closeConversation({ id: roomId, userId })}
+        onClick={() => {
+          closeConversation({ id: roomId, userId });
+          // The pressed button is gone with its tab: the focus goes where one writes.
+          focusComposer();
+        }}
         className="flex items-center justify-center rounded p-0.5 opacity-70 hover:opacity-100"
       />
     </div>

@@ -217,6 +217,41 @@ describe('user card', () => {
     expect(screen.queryByTestId('message-list')).toBeNull();
   });
 
+  it('each way into or out of a conversation leaves the focus in the input, never on the page', () => {
+    addUsers(ROOM, user('ana'), user('beto'));
+    render(<RoomView />);
+    const inInput = () => document.activeElement?.getAttribute('data-testid') === 'message-input';
+    const tab = (name: string) => document.querySelector<HTMLElement>(`[data-testid="conversation-tab"][data-user-id="${encode(name)}"]`)!;
+    const steps: [string, () => void][] = [
+      [
+        '"Privado" on the card',
+        () => {
+          row('ana').focus();
+          fireEvent.click(row('ana'));
+          fireEvent.click(button('pm'));
+        },
+      ],
+      ['minimising it', () => fireEvent.click(screen.getByTestId('minimise-conversation'))],
+      ['pressing its tab', () => fireEvent.click(tab('ana').querySelector('button')!)],
+      ['closing the tab of the conversation on screen', () => fireEvent.click(tab('ana').querySelector('[data-testid="conversation-tab-close"]')!)],
+      [
+        'closing a tab that is not on screen',
+        () => {
+          fireEvent.click(row('beto'));
+          fireEvent.click(button('pm'));
+          fireEvent.click(screen.getByTestId('minimise-conversation'));
+          const close = tab('beto').querySelector<HTMLElement>('[data-testid="conversation-tab-close"]')!;
+          close.focus();
+          fireEvent.click(close);
+        },
+      ],
+    ];
+    for (const [what, step] of steps) {
+      step();
+      expect(inInput(), what).toBe(true);
+    }
+  });
+
   it('keeps focus inside, closes on Escape and on the overlay, and gives focus back to the row', () => {
     addUsers(ROOM, user('ana'));
     render(<RoomView />);
