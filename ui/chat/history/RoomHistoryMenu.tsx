@@ -25,6 +25,22 @@ export function useRoomSearchKey(): void {
   }, [navigate]);
 }
 
+/** What the arrow, Home and End keys do in the open menu. */
+const MENU_KEYS: Readonly<Record<string, 'next' | 'previous' | 'first' | 'last'>> = {
+  ArrowDown: 'next',
+  ArrowUp: 'previous',
+  Home: 'first',
+  End: 'last',
+};
+
+/** The menu item a key moves to from `current` (-1: none has the focus), wrapping at both ends. */
+function nextItem(current: number, count: number, step: 'next' | 'previous' | 'first' | 'last'): number {
+  if (step === 'first') return 0;
+  if (step === 'last') return count - 1;
+  if (step === 'next') return (current + 1) % count;
+  return current <= 0 ? count - 1 : current - 1;
+}
+
 export function RoomHistoryMenu({ className }: { className: string }) {
   const { theme } = useTheme();
   const [, navigate] = useLocation();
@@ -50,10 +66,22 @@ export function RoomHistoryMenu({ className }: { className: string }) {
       ref={box}
       className="relative"
       onKeyDown={(e) => {
-        if (e.key === 'Escape' && open) {
+        if (!open) return;
+        if (e.key === 'Escape') {
           e.stopPropagation();
           close();
+          return;
         }
+        const step = MENU_KEYS[e.key];
+        if (step === undefined) return;
+        e.preventDefault();
+        const items = Array.from(box.current?.querySelectorAll<HTMLButtonElement>('[role="menuitem"]') ?? []);
+        items[nextItem(items.indexOf(document.activeElement as HTMLButtonElement), items.length, step)]?.focus();
+      }}
+      // Tab out of the menu closes it (a press elsewhere does too, above; a
+      // blur without a new focus is left to that, so a press on an item lands).
+      onBlur={(e) => {
+        if (open && e.relatedTarget instanceof Node && !box.current?.contains(e.relatedTarget)) setOpen(false);
       }}
     >
       <IconButton
