@@ -26,7 +26,10 @@ export function RoomStrip() {
         <span className="text-[9px] font-medium">Volver</span>
       </button>
       <span aria-hidden="true" className={`h-8 w-px shrink-0 ${isDark ? 'bg-slate-800' : 'bg-gray-200'}`} />
-      <div className="scrollbar-hidden flex min-w-0 flex-1 items-center gap-1 overflow-x-auto px-2">
+      {/* The row scrolls sideways, so it clips above and below too: it takes the
+          strip's full height and sets the buttons low enough that the unread
+          marks over their top corner stay inside it. */}
+      <div className="scrollbar-hidden flex min-w-0 flex-1 items-start gap-1 self-stretch overflow-x-auto px-2 pt-2">
         {rooms.map((room) => {
           const current = room.id === currentId;
           return (

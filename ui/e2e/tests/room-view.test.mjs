@@ -194,6 +194,20 @@ describe('joined rooms and the room view', () => {
         await page.click(`[data-room-id="127.0.0.1:${servers[0].port}"] [data-testid="room-card-body"]`);
         await page.waitForSelector('[data-testid="room-strip"]');
         assert.equal(await page.$('[data-testid="user-sidebar"]'), null);
+        // The other room's two marks (lines, and a mention) show whole on its strip button: the row scrolls sideways and clips.
+        const other = servers[1];
+        other.room.publicText({ name: 'zoe' }, 'hola');
+        other.room.publicText({ name: 'zoe' }, `${me(other)}, ¿estás?`);
+        const otherButton = `[data-testid="room-strip"] [data-room-id="127.0.0.1:${other.port}"]`;
+        await page.waitForSelector(`${otherButton} [data-testid="unread-personal"]`);
+        const clipped = await page.$$eval(`${otherButton} [data-testid^="unread-"]`, (marks) =>
+          marks.flatMap((mark) => {
+            const own = mark.getBoundingClientRect();
+            const row = mark.closest('[data-testid="room-button"]').parentElement.getBoundingClientRect();
+            return own.top >= row.top && own.bottom <= row.bottom && own.right <= row.right ? [] : [mark.dataset.testid];
+          }),
+        );
+        assert.deepEqual(clipped, [], 'unread marks cut off by the strip');
         await page.focus('[data-testid="users-button"]');
         await page.keyboard.press('Enter');
         await page.waitForSelector('[data-testid="user-panel"]');
