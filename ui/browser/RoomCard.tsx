@@ -1,10 +1,11 @@
 // One room of the directory: server badge, joined mark, users, delete and
 // pin, name, topic, and the button that joins the room or goes to it.
 import { Check, Pin, Trash2, Users } from 'lucide-react';
-import { memo } from 'react';
+import { memo, useRef } from 'react';
 import { useLocation } from 'wouter';
 import { ROUTES } from '../shared/paths';
 import { IconButton } from '../shared/IconButton';
+import { passFocusOn } from '../shared/passFocusOn';
 import { Topic } from '../shared/formatted/compactText';
 import { HorizontalScroller } from '../shared/HorizontalScroller';
 import { stripFormatting } from '../protocol/formatting';
@@ -40,7 +41,9 @@ export const RoomCard = memo(function RoomCard({ room, pinned }: { room: Directo
   const name = stripFormatting(room.name);
   const pinLabel = pinned ? 'Desfijar sala' : 'Fijar sala';
 
+  const card = useRef<HTMLElement>(null);
   const remove = () => {
+    passFocusOn(card.current, '[data-testid="room-card"]', 'button[aria-label="Eliminar sala"]');
     const deleted = deleteFromDirectory(room.id);
     if (deleted.wasCurrent) navigate(ROUTES.chats);
     void notify(`Sala "${name}" eliminada.`, { type: 'info', action: { label: 'Deshacer', run: () => undoDelete(deleted) } });
@@ -54,6 +57,7 @@ export const RoomCard = memo(function RoomCard({ room, pinned }: { room: Directo
   const idleJoin = isDark ? 'bg-slate-700 text-slate-300' : 'bg-gray-200 text-gray-700';
   return (
     <article
+      ref={card}
       data-testid="room-card"
       data-room-id={room.id}
       aria-label={name}

@@ -1,6 +1,6 @@
 // "/chats": the count, the empty state, one card per joined room with its
 // topic and preview, entering by mouse and keyboard, and the leave button
-// acting alone.
+// acting alone and keeping the keyboard's place.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { chatroomsStore } from '../state/chatroomsStore';
@@ -100,6 +100,24 @@ describe('joined rooms page', () => {
     expect(usersStore.getState().users[ROOM]).toBeUndefined();
     expect(screen.getAllByTestId('room-card')).toHaveLength(1);
     expect(screen.getByTestId('chats-count').textContent).toBe('1 activas');
+  });
+
+  it("leaving a room from the keyboard passes the focus to the next card's leave button, else the previous one", () => {
+    const THIRD = '127.0.0.1:5002';
+    join(ROOM, 'Lobby');
+    join(OTHER, 'Patio');
+    join(THIRD, 'Terraza');
+    render(<ChatsPage />);
+    const steps: [string, string][] = [
+      [OTHER, THIRD],
+      [THIRD, ROOM],
+    ];
+    for (const [left, next] of steps) {
+      const leave = part(left, 'room-card-leave');
+      leave.focus();
+      fireEvent.click(leave);
+      expect(document.activeElement, `after leaving ${left}`).toBe(part(next, 'room-card-leave'));
+    }
   });
 
   it('a link inside the preview does not enter the room', () => {

@@ -1,7 +1,7 @@
 // "/chats": the joined rooms as cards. A card's body enters the room; its
 // leave button leaves it. With no joined room, a way to the room browser.
 import { Hash, Layers, LogOut } from 'lucide-react';
-import { memo, type KeyboardEvent, type MouseEvent } from 'react';
+import { memo, useRef, type KeyboardEvent, type MouseEvent } from 'react';
 import { useLocation } from 'wouter';
 import { ROUTES } from '../shared/paths';
 import { useWide } from '../shared/useWide';
@@ -14,6 +14,7 @@ import { DarkModeToggle } from '../theme/DarkModeToggle';
 import { useTheme } from '../theme/useTheme';
 import { HorizontalScroller } from '../shared/HorizontalScroller';
 import { IconButton } from '../shared/IconButton';
+import { passFocusOn } from '../shared/passFocusOn';
 import { PreviewMessage, Topic } from '../shared/formatted/compactText';
 import { previewOf } from './userLook';
 import { marksText, UnreadMarks, useRoomMarks } from '../shared/UnreadMarks';
@@ -30,6 +31,7 @@ const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
   const topic = chatroomsStore((s) => s.chatrooms.find((r) => r.id === room.id)?.topic) || room.name;
   const preview = publicChatStore((s) => previewOf(s.messages[room.id]));
   const unread = marksText(useRoomMarks(room.id));
+  const card = useRef<HTMLLIElement>(null);
 
   const enter = () => {
     openChatroomsStore.getState().setCurrentChatroomId(room.id);
@@ -48,6 +50,7 @@ const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
 
   return (
     <li
+      ref={card}
       title="Haz clic para entrar"
       data-testid="room-card"
       data-room-id={room.id}
@@ -85,7 +88,10 @@ const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
         icon={LogOut}
         size={20}
         testId="room-card-leave"
-        onClick={() => leaveChatroom(room.id)}
+        onClick={() => {
+          passFocusOn(card.current, '[data-testid="room-card"]', '[data-testid="room-card-leave"]');
+          leaveChatroom(room.id);
+        }}
         className={`flex shrink-0 items-center justify-center rounded-full p-2 ${theme.textSec} hover:bg-red-500/10 hover:text-red-500`}
       />
     </li>

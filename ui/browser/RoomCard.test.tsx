@@ -1,0 +1,56 @@
+// Deleting a room card from the keyboard keeps the keyboard's place: the next
+// card's delete button (else the previous one's) takes the focus.
+import { cleanup, fireEvent, render } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { chatroomsStore, type DirectoryRecord } from '../state/chatroomsStore';
+import { resetRoomStores } from '../state/rooms';
+import { RoomCard } from './RoomCard';
+
+vi.mock('../notify/notify', () => ({ notify: vi.fn(async () => {}) }));
+
+const record = (port: number): DirectoryRecord => ({
+  id: `127.0.0.1:${port}`,
+  name: `Sala ${port}`,
+  ip: '127.0.0.1',
+  port,
+  topic: '',
+  users: 0,
+  lastUpdate: '',
+  server: '',
+});
+
+function Cards() {
+  const rooms = chatroomsStore((s) => s.chatrooms);
+  return (
+    <>
+      {rooms.map((room) => (
+        <RoomCard key={room.id} room={room} pinned={false} />
+      ))}
+    </>
+  );
+}
+
+const deleteButton = (port: number) =>
+  document.querySelector<HTMLElement>(`[data-testid="room-card"][data-room-id="127.0.0.1:${port}"] button[aria-label="Eliminar sala"]`)!;
+
+beforeEach(() => {
+  resetRoomStores();
+  chatroomsStore.setState({ chatrooms: [record(1), record(2), record(3)], pinnedChatrooms: [] });
+});
+afterEach(() => cleanup());
+
+describe('room card', () => {
+  it('deleting from the keyboard passes the focus to the next card, else the previous one', () => {
+    render(<Cards />);
+    const steps: [number, number][] = [
+      [2, 3],
+      [3, 1],
+    ];
+    for (const [deleted, next] of steps) {
+      deleteButton(deleted).focus();
+      fireEvent.click(deleteButton(deleted));
+      expect(deleteButton(deleted), `card ${deleted} gone`).toBeNull();
+      expect(document.activeElement, `after deleting ${deleted}`).toBe(deleteButton(next));
+    }
+  });
+});
