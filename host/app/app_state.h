@@ -12,7 +12,7 @@ namespace velmora {
 // The host's managed state, handed to every connection command. The strand
 // is the manager lock: commands run on it one at a time, in arrival order.
 struct AppState {
-    AppState(boost::asio::any_io_executor executor, std::shared_ptr<WsManager> manager)
+    AppState(const boost::asio::any_io_executor& executor, std::shared_ptr<WsManager> manager)
         : manager_lock(boost::asio::make_strand(executor)), ws_manager(std::move(manager)) {}
 
     boost::asio::strand<boost::asio::any_io_executor> manager_lock;

@@ -27,7 +27,7 @@ public:
     // A batch stops growing once its payloads reach `batch_bytes` (it always
     // holds at least one event): the page handles one batch as one task, so
     // a bounded batch keeps it free to answer calls and paint between them.
-    static constexpr std::size_t kBatchBytes = 128 * 1024;
+    static constexpr std::size_t kBatchBytes = std::size_t{128} * 1024;
     explicit MainLoopEventSink(Deliver deliver, std::size_t batch_bytes = kBatchBytes);
 
     void emit(std::string_view event, nlohmann::ordered_json payload) override;

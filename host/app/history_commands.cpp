@@ -184,13 +184,13 @@ HistoryCommands::HistoryCommands(std::shared_ptr<history::HistoryService> servic
 void HistoryCommands::add_to(CommandTable& table) const {
     using Handler = std::function<void(const Args&, const ReplyFn&)>;
     auto add = [&table](std::string name, Handler handler) {
-        table.add(std::move(name), [handler = std::move(handler)](const CommandArgs& args, ReplyFn reply) {
+        table.add(std::move(name), [handler = std::move(handler)](const CommandArgs& args, const ReplyFn& reply) {
             handler(Args(args.command(), args.json()), reply);
         });
     };
     add("history_configure", [service = service_](const Args& args, const ReplyFn& reply) {
         const bool enabled = args.boolean("enabled");
-        const auto days = args.bounded("retentionDays", 0, 100 * 365);
+        const auto days = args.bounded("retentionDays", 0, std::int64_t{100} * 365);
         service->configure(enabled, static_cast<int>(days),
                            answer<history::HistoryStatus>(reply, [](const auto& s) { return to_json(s); }));
     });

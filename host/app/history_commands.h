@@ -38,7 +38,7 @@ private:
 
 // Most lines one append may carry, and the longest fields, in bytes.
 inline constexpr std::size_t kMaxAppendLines = 5'000;
-inline constexpr std::size_t kMaxLineText = 64 * 1024;
+inline constexpr std::size_t kMaxLineText = std::size_t{64} * 1024;
 inline constexpr std::size_t kMaxLineName = 512;
 inline constexpr std::size_t kMaxPageLines = 500;
 inline constexpr std::size_t kMaxQuery = 512;

@@ -91,7 +91,7 @@ bool LinkOpener::open(const std::string& address) const {
 }
 
 void LinkOpener::add_to(CommandTable& table) const {
-    table.add("opener:open_url", [this](const CommandArgs& args, ReplyFn reply) {
+    table.add("opener:open_url", [this](const CommandArgs& args, const ReplyFn& reply) {
         auto url = args.string("url");
         if (open(url))
             reply(CommandReply::ok());

@@ -69,7 +69,7 @@ DesktopNotification for_server(const DesktopNotification& notification, bool mar
     return {escaped(notification.title), escaped(notification.body)};
 }
 
-NotificationService::NotificationService(std::string app_name, NotificationLimits limits)
+NotificationService::NotificationService(const std::string& app_name, NotificationLimits limits)
     : queue_(std::make_unique<NotificationQueue>(show_on_desktop, limits)) {
     if (!notify_is_initted()) notify_init(app_name.c_str());
     GErrorOut error;
@@ -99,7 +99,7 @@ NotificationService::~NotificationService() {
     }
 }
 
-void NotificationService::ask_bus(BoolAnswer answer) {
+void NotificationService::ask_bus(const BoolAnswer& answer) {
     if (owned_) return answer(true);
     if (!bus_) return answer(false);
     // The watch may not have seen a service that started a moment ago: ask.
@@ -131,20 +131,20 @@ void NotificationService::ask_bus(BoolAnswer answer) {
 }
 
 void NotificationService::add_to(CommandTable& table) {
-    table.add("notification:is_permission_granted", [this](const CommandArgs&, ReplyFn reply) {
+    table.add("notification:is_permission_granted", [this](const CommandArgs&, const ReplyFn& reply) {
         ask_bus([reply](bool present) { reply(CommandReply::ok(present)); });
     });
-    table.add("notification:request_permission", [this](const CommandArgs&, ReplyFn reply) {
+    table.add("notification:request_permission", [this](const CommandArgs&, const ReplyFn& reply) {
         ask_bus([reply](bool present) { reply(CommandReply::ok(present ? "granted" : "denied")); });
     });
-    table.add("notification:notify", [this](const CommandArgs& args, ReplyFn reply) {
+    table.add("notification:notify", [this](const CommandArgs& args, const ReplyFn& reply) {
         auto title = args.string("title");
         auto body = args.string("body");
         // A full queue drops the notification; the page is told nothing, as for any notification.
         queue_->push(bounded({std::move(title), std::move(body)}));
         reply(CommandReply::ok());
     });
-    table.add("notification:create_channel", [](const CommandArgs& args, ReplyFn reply) {
+    table.add("notification:create_channel", [](const CommandArgs& args, const ReplyFn& reply) {
         (void)args.string("id");  // accepted and ignored: desktops have no channels
         reply(CommandReply::ok());
     });

@@ -21,7 +21,7 @@ namespace velmora {
 //   notification:create_channel {id, name, …}   → null (accepted; desktops have no channels)
 class NotificationService {
 public:
-    explicit NotificationService(std::string app_name, NotificationLimits limits = {});
+    explicit NotificationService(const std::string& app_name, NotificationLimits limits = {});
     ~NotificationService();
     NotificationService(const NotificationService&) = delete;
     NotificationService& operator=(const NotificationService&) = delete;
@@ -32,7 +32,7 @@ public:
 private:
     // Answers whether a notification service owns its name on the session bus,
     // or can be started by it. Asynchronous, on the main loop.
-    void ask_bus(std::function<void(bool)> answer);
+    void ask_bus(const std::function<void(bool)>& answer);
 
     GObjectPtr<GDBusConnection> bus_;  // null without a session bus
     unsigned watch_ = 0;

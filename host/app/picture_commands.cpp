@@ -52,7 +52,7 @@ std::variant<PictureFile, std::string> read_picture_file(std::string_view uri) {
     auto stream = adopt(g_file_read(file.get(), nullptr, error.out()));
     if (!stream) return kUnreadable;
     std::string bytes;
-    std::string chunk(64 * 1024, '\0');
+    std::string chunk(std::size_t{64} * 1024, '\0');
     for (;;) {
         const gssize got =
             g_input_stream_read(G_INPUT_STREAM(stream.get()), chunk.data(), chunk.size(), nullptr, error.out());
@@ -70,7 +70,7 @@ std::variant<PictureFile, std::string> read_picture_file(std::string_view uri) {
 PictureCommands::PictureCommands(ClipboardReader read_clipboard) : read_clipboard_(std::move(read_clipboard)) {}
 
 void PictureCommands::add_to(CommandTable& table) const {
-    table.add("picture_from_clipboard", [read = read_clipboard_](const CommandArgs&, ReplyFn reply) {
+    table.add("picture_from_clipboard", [read = read_clipboard_](const CommandArgs&, const ReplyFn& reply) {
         read([reply](ClipboardPicture picture) {
             if (picture.refusal) return reply(CommandReply::fail(*picture.refusal));
             if (!picture.png) return reply(CommandReply::ok());
@@ -79,7 +79,7 @@ void PictureCommands::add_to(CommandTable& table) const {
                 to_json(PictureFile{picture_data_url("image/png", *picture.png), "portapapeles.png"})));
         });
     });
-    table.add("picture_from_file", [](const CommandArgs& args, ReplyFn reply) {
+    table.add("picture_from_file", [](const CommandArgs& args, const ReplyFn& reply) {
         auto result = read_picture_file(args.string("uri"));
         if (auto* file = std::get_if<PictureFile>(&result))
             reply(CommandReply::ok(to_json(*file)));

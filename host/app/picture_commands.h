@@ -14,7 +14,7 @@
 namespace velmora {
 
 // The same limits the page puts on a chosen picture (ui/shared/imageFit.ts).
-inline constexpr std::size_t kMaxPictureBytes = 32 * 1024 * 1024;
+inline constexpr std::size_t kMaxPictureBytes = std::size_t{32} * 1024 * 1024;
 inline constexpr std::size_t kMaxPicturePixels = 50'000'000;
 
 // What the clipboard held: a picture as PNG bytes, nothing (no picture, or

@@ -77,7 +77,7 @@ void ProxyService::configure(ProxyMode mode, ProxyServer server, const ReplyFn& 
     });
 }
 
-void ProxyService::set_password(std::string password, const ReplyFn& reply) {
+void ProxyService::set_password(const std::string& password, const ReplyFn& reply) {
     if (!policy_.server.has_credentials() || (policy_.mode != ProxyMode::socks5 && policy_.mode != ProxyMode::http))
         return reply(CommandReply::fail("No hay usuario del proxy configurado"));
     if (password.empty()) {
@@ -96,7 +96,7 @@ void ProxyService::set_password(std::string password, const ReplyFn& reply) {
 }
 
 void ProxyService::add_to(CommandTable& table) {
-    table.add("proxy:configure", [this](const CommandArgs& args, ReplyFn reply) {
+    table.add("proxy:configure", [this](const CommandArgs& args, const ReplyFn& reply) {
         const auto mode = proxy_mode_from_name(args.string("mode"));
         if (!mode) throw ArgumentError{"invalid args `mode` for command `proxy:configure`: unknown mode"};
         ProxyServer server;
@@ -110,8 +110,8 @@ void ProxyService::add_to(CommandTable& table) {
         configure(*mode, std::move(server), reply);
     });
     table.add("proxy:set_password",
-              [this](const CommandArgs& args, ReplyFn reply) { set_password(args.string("password"), reply); });
-    table.add("proxy:test", [this](const CommandArgs& args, ReplyFn reply) {
+              [this](const CommandArgs& args, const ReplyFn& reply) { set_password(args.string("password"), reply); });
+    table.add("proxy:test", [this](const CommandArgs& args, const ReplyFn& reply) {
         ProxyPolicy policy = policy_;
         policy.system_lookup = system_lookup_;
         probe_transport(state_->manager_lock.get_inner_executor(), args.string("url"), std::move(policy),

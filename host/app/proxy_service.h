@@ -42,7 +42,7 @@ public:
 
 private:
     void configure(ProxyMode mode, ProxyServer server, const ReplyFn& reply);
-    void set_password(std::string password, const ReplyFn& reply);
+    void set_password(const std::string& password, const ReplyFn& reply);
     // Hands the current policy to the manager (in command order) and the web view.
     void apply();
     ProxyAccount account() const;

@@ -50,7 +50,7 @@ void RoomCommands::add_to(CommandTable& table) const {
             return CommandReply::ok(std::move(ids));
         });
     });
-    table.add("discover_rooms", [sink = sink_, timings = timings_](const CommandArgs& args, ReplyFn reply) {
+    table.add("discover_rooms", [sink = sink_, timings = timings_](const CommandArgs& args, const ReplyFn& reply) {
         auto seeds = args.string_array("seeds");
         // Runs on the calling thread; only starts the discovery thread.
         if (auto error = start_discovery(seeds, sink, timings))

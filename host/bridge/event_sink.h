@@ -22,6 +22,8 @@ public:
     // received frames). `share` is given back once the reader has taken the
     // event; sinks that pass JSON on as text override this, and must give the
     // share back in every case (also when the event is dropped).
+    // The text and the share are handed over: overrides move them on.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void emit_json(std::string_view event, std::string json, BacklogShare share = {}) {
         auto payload = nlohmann::ordered_json::parse(json, nullptr, /*allow_exceptions=*/false);
         if (!payload.is_discarded()) emit(event, std::move(payload));

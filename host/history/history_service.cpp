@@ -50,9 +50,9 @@ std::string reason_text(const std::string& reason) {
 }
 
 template <class T>
-Outcome<T> failed(std::string text) {
+Outcome<T> failed(const std::string& text) {
     Outcome<T> outcome;
-    outcome.error = std::move(text);
+    outcome.error = text;
     return outcome;
 }
 
@@ -210,7 +210,8 @@ void HistoryService::post_read(Job job) {
     {
         std::lock_guard lock(mutex_);
         if (writing_ || !jobs_.empty()) {
-            jobs_.push_back(Job([this, job = std::move(job)]() mutable { reader_->post(std::move(job)); }));
+            jobs_.emplace_back(std::in_place_type<Job>,
+                               [this, job = std::move(job)]() mutable { reader_->post(std::move(job)); });
             wake_.notify_all();
             return;
         }

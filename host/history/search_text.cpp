@@ -40,8 +40,8 @@ Highlighted read_highlight(std::string_view marked) {
     std::uint32_t units = 0;  // UTF-16 code units so far
     std::uint32_t open = 0;
     bool inside = false;
-    for (std::size_t i = 0; i < marked.size(); ++i) {
-        const auto c = static_cast<unsigned char>(marked[i]);
+    for (const char byte : marked) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c == static_cast<unsigned char>(kMatchStart)) {
             inside = true;
             open = units;

@@ -31,7 +31,7 @@ std::shared_ptr<spdlog::logger> log() {
     return logger;
 }
 
-void emit_message(EventSink& sink, const std::string& id, std::string data, BacklogShare share) {
+void emit_message(EventSink& sink, const std::string& id, std::string data, const BacklogShare& share) {
     try {
         sink.emit_json(kEventWsMessage, to_json_text(WsEvent{id, std::move(data)}), share);
     } catch (...) {
@@ -42,7 +42,7 @@ void emit_message(EventSink& sink, const std::string& id, std::string data, Back
 // One open socket: the read loop, the keep-alive and the writer task share
 // it; everything here runs on the task's strand.
 struct SocketRun : std::enable_shared_from_this<SocketRun> {
-    SocketRun(Strand strand, std::shared_ptr<WsSocket> s)
+    SocketRun(const Strand& strand, std::shared_ptr<WsSocket> s)
         : strand(strand), socket(std::move(s)), loop_done(strand), keep_alive(strand) {}
 
     Strand strand;

@@ -12,6 +12,7 @@ QueueProducer::QueueProducer(std::shared_ptr<OutgoingQueue> queue) : queue_(std:
     if (queue_) queue_->add_producer();
 }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): see the declaration
 QueueProducer& QueueProducer::operator=(QueueProducer&& other) noexcept {
     if (this != &other) {
         reset();
@@ -20,7 +21,7 @@ QueueProducer& QueueProducer::operator=(QueueProducer&& other) noexcept {
     return *this;
 }
 
-QueueProducer::~QueueProducer() { reset(); }
+QueueProducer::~QueueProducer() { reset(); }  // NOLINT(bugprone-exception-escape): see the declaration
 
 void QueueProducer::reset() {
     if (auto queue = std::move(queue_)) queue->release_producer();
@@ -30,13 +31,13 @@ bool QueueProducer::push(std::string text) const { return queue_ && queue_->push
 
 QueueProducer QueueProducer::clone() const { return QueueProducer(queue_); }
 
-std::pair<std::shared_ptr<OutgoingQueue>, QueueProducer> OutgoingQueue::create(Strand strand) {
-    auto queue = std::make_shared<OutgoingQueue>(std::move(strand));
+std::pair<std::shared_ptr<OutgoingQueue>, QueueProducer> OutgoingQueue::create(const Strand& strand) {
+    auto queue = std::make_shared<OutgoingQueue>(strand);
     QueueProducer producer(queue);
     return {std::move(queue), std::move(producer)};
 }
 
-OutgoingQueue::OutgoingQueue(Strand strand) : strand_(strand), wakeup_(strand) {}
+OutgoingQueue::OutgoingQueue(const Strand& strand) : strand_(strand), wakeup_(strand) {}
 
 void OutgoingQueue::add_producer() {
     std::lock_guard lock(mutex_);

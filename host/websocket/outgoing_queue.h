@@ -22,10 +22,13 @@ public:
     QueueProducer() = default;
     explicit QueueProducer(std::shared_ptr<OutgoingQueue> queue);
     QueueProducer(QueueProducer&&) noexcept = default;
+    // Giving a producer back locks the queue and may post its wake-up; should
+    // either throw, ending the program beats a writer left waiting for ever.
+    // NOLINTNEXTLINE(bugprone-exception-escape)
     QueueProducer& operator=(QueueProducer&& other) noexcept;
     QueueProducer(const QueueProducer&) = delete;
     QueueProducer& operator=(const QueueProducer&) = delete;
-    ~QueueProducer();
+    ~QueueProducer();  // NOLINT(bugprone-exception-escape): as above
 
     // Appends text; never blocks and never drops. False when the consumer has
     // gone (the queue no longer accepts text).
@@ -47,9 +50,9 @@ public:
     using Strand = boost::asio::strand<boost::asio::any_io_executor>;
 
     // The queue with its first producer.
-    static std::pair<std::shared_ptr<OutgoingQueue>, QueueProducer> create(Strand strand);
+    static std::pair<std::shared_ptr<OutgoingQueue>, QueueProducer> create(const Strand& strand);
 
-    explicit OutgoingQueue(Strand strand);
+    explicit OutgoingQueue(const Strand& strand);
 
     // Consumer side; call only from a coroutine running on the queue's strand.
     // The next text in order, or nothing once every producer is gone and the

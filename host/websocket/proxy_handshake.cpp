@@ -26,7 +26,7 @@ namespace {
 // Same limit as the WebSocket handshake that follows.
 constexpr std::chrono::seconds kHandshakeLimit{30};
 // A CONNECT answer's head larger than this is no proxy's answer.
-constexpr std::size_t kMaxResponseHead = 16 * 1024;
+constexpr std::size_t kMaxResponseHead = std::size_t{16} * 1024;
 
 std::string host_and_port(const WsUrl& target) {
     const bool ipv6 = target.host_is_ip && target.host.find(':') != std::string::npos;

@@ -18,7 +18,7 @@ class TaskControl : public std::enable_shared_from_this<TaskControl> {
 public:
     using Strand = boost::asio::strand<boost::asio::any_io_executor>;
 
-    explicit TaskControl(Strand strand)
+    explicit TaskControl(const Strand& strand)
         : strand_(strand), stop_(std::make_shared<std::atomic<bool>>(false)), pause_timer_(strand) {}
 
     const Strand& strand() const { return strand_; }

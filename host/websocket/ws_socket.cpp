@@ -148,7 +148,7 @@ asio::awaitable<void> probe(std::string url, ProxyPolicy proxy, std::function<vo
 
 }  // namespace
 
-void probe_transport(asio::any_io_executor executor, std::string url, ProxyPolicy proxy,
+void probe_transport(const asio::any_io_executor& executor, std::string url, ProxyPolicy proxy,
                      std::function<void(std::optional<std::string>)> done) {
     asio::co_spawn(asio::make_strand(executor), probe(std::move(url), std::move(proxy), std::move(done)),
                    asio::detached);

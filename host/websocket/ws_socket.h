@@ -86,7 +86,7 @@ boost::asio::awaitable<TransportOutcome> open_transport(const WsUrl& target, con
 // Opens the transport to `url` and closes it again, at most 20 s: "does the
 // way to this room work with these settings?". `done` gets nothing on
 // success, the error text otherwise, on a thread of the executor.
-void probe_transport(boost::asio::any_io_executor executor, std::string url, ProxyPolicy proxy,
+void probe_transport(const boost::asio::any_io_executor& executor, std::string url, ProxyPolicy proxy,
                      std::function<void(std::optional<std::string>)> done);
 
 // One connection attempt: parse the URL, open the transport (above), TLS for

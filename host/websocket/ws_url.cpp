@@ -27,11 +27,8 @@ std::variant<WsUrl, std::string> parse_ws_url(const std::string& url) {
 
     switch (u.host_type()) {
         case boost::urls::host_type::ipv4:
-            out.host = u.host_address();
-            out.host_is_ip = true;
-            break;
         case boost::urls::host_type::ipv6:
-            out.host = u.host_address();  // without brackets
+            out.host = u.host_address();  // an IPv6 address without its brackets
             out.host_is_ip = true;
             break;
         case boost::urls::host_type::name:
