@@ -222,7 +222,10 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
     const el = scroller.current;
     const body = content.current;
     if (!el || !body) return;
-    const row = firstVisibleRow(body, el.scrollTop);
+    const first = firstVisibleRow(body, el.scrollTop);
+    // A row that stays first while lines are put under it (the history's
+    // "more" marker) cannot hold the place: the line after it does.
+    const row = first?.dataset.anchor === 'skip' ? ((first.nextElementSibling as HTMLElement | null) ?? first) : first;
     anchor.current = row ? { row, offset: row.offsetTop - el.scrollTop } : null;
   };
 

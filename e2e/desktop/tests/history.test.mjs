@@ -1,6 +1,7 @@
 // The chat history in the real program: lines of a room are kept on disk, a
 // later run shows them above the room's live lines under "Historial", a
-// search finds one and opens the room's history around it, and a program
+// search finds one and opens the room's history around it, reaching the top
+// of a room again and again reads back to its first kept line, and a program
 // killed in a flood leaves a sound file holding every line the room sent up
 // to a second before the kill.
 import assert from 'node:assert/strict';
@@ -125,6 +126,60 @@ describe('chat history on disk', () => {
         assert.ok(around.all.some((l) => l.includes(said[0])) && around.all.some((l) => l.includes(said[2])));
         await settle(second);
         await writeFile(path.join(ARTIFACTS, 'history-around.png'), await screenshot(second), 'base64');
+      } finally {
+        await second.quit();
+      }
+    } finally {
+      await driver.stop();
+      await server.stop();
+    }
+  });
+
+  test('reaching the top again and again reads back as far as the history goes, the line under the eye held each time', async () => {
+    const server = await startRoomServer({ name: 'Sala Larga', version: 'II' });
+    const driver = await Driver.start();
+    const room = `127.0.0.1:${server.port}`;
+    const LINES = 180;
+    try {
+      const first = await driver.session();
+      try {
+        await join(first, server.port, 'Sala Larga');
+        await waitFor(async () => server.room.users.size >= 1, { what: 'our login', timeout: 20_000 });
+        for (let i = 1; i <= LINES; i++) server.room.publicText({ name: 'zoe' }, `antigua ${i}`);
+        await waitFor(
+          async () => {
+            const page = await invoke(first, 'history_read', { room, peer: '', limit: 1 });
+            return page.ok && page.value.lines[0]?.text === `antigua ${LINES}`;
+          },
+          { what: 'the lines in the history' },
+        );
+      } finally {
+        await first.quit();
+      }
+
+      const second = await driver.session();
+      try {
+        await join(second, server.port, 'Sala Larga');
+        await enterRoom(second, server.port);
+        const oldest = () =>
+          second.executeScript(`const row = document.querySelector('[data-testid="message-list"] [data-history-line]');
+            return row ? Number(row.textContent.split('antigua ')[1]) : null;`);
+        await waitFor(async () => (await oldest()) !== null, { what: 'the earlier lines', timeout: 20_000 });
+        // The reader goes up to the top each time; a page loads above and the
+        // line they were at stays where it was on screen.
+        for (let round = 0; (await oldest()) !== 1; round++) {
+          assert.ok(round < 8, `still at line ${await oldest()} after ${round} trips to the top`);
+          const before = await oldest();
+          await second.executeScript(`document.querySelector('[data-testid="message-list"]').scrollTop = 0`);
+          await waitFor(async () => (await oldest()) < before, { what: `the page before line ${before}` });
+          const held = await second.executeScript(
+            `const list = document.querySelector('[data-testid="message-list"]');
+             const row = [...list.querySelectorAll('[data-history-line]')].find((r) => r.textContent.endsWith('antigua ' + arguments[0]));
+             return row.getBoundingClientRect().top - list.getBoundingClientRect().top;`,
+            before,
+          );
+          assert.ok(held >= 0 && held < 80, `line ${before} stays near the top of the view after the page above it loads (${held} px)`);
+        }
       } finally {
         await second.quit();
       }

@@ -29,7 +29,7 @@ export const HistoryBlock = memo(function HistoryBlock({ room, peer, since }: Hi
   return (
     <>
       {list.moreBefore ? (
-        <div data-testid="history-more" data-history-row="" className={`py-1 text-center text-xs ${theme.textSec}`}>
+        <div data-testid="history-more" data-history-row="" data-anchor="skip" className={`py-1 text-center text-xs ${theme.textSec}`}>
           {list.loading ? 'Cargando…' : 'Sube para ver más'}
         </div>
       ) : null}
