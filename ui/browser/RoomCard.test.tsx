@@ -1,6 +1,6 @@
 // Deleting a room card from the keyboard keeps the keyboard's place: the next
-// card's delete button (else the previous one's) takes the focus.
-import { cleanup, fireEvent, render } from '@testing-library/react';
+// card's delete button (else the previous one's, else the search field) takes the focus.
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { chatroomsStore, type DirectoryRecord } from '../state/chatroomsStore';
 import { resetRoomStores } from '../state/rooms';
@@ -23,6 +23,7 @@ function Cards() {
   const rooms = chatroomsStore((s) => s.chatrooms);
   return (
     <>
+      <input type="search" aria-label="Buscar canales" />
       {rooms.map((room) => (
         <RoomCard key={room.id} room={room} pinned={false} />
       ))}
@@ -40,17 +41,20 @@ beforeEach(() => {
 afterEach(() => cleanup());
 
 describe('room card', () => {
-  it('deleting from the keyboard passes the focus to the next card, else the previous one', () => {
+  it('deleting from the keyboard passes the focus to the next card, else the previous one, else the search field', () => {
     render(<Cards />);
-    const steps: [number, number][] = [
-      [2, 3],
-      [3, 1],
+    const search = screen.getByRole('searchbox', { name: 'Buscar canales' });
+    const steps: [number, () => HTMLElement][] = [
+      [2, () => deleteButton(3)],
+      [3, () => deleteButton(1)],
+      // The last card: the search field.
+      [1, () => search],
     ];
     for (const [deleted, next] of steps) {
       deleteButton(deleted).focus();
       fireEvent.click(deleteButton(deleted));
       expect(deleteButton(deleted), `card ${deleted} gone`).toBeNull();
-      expect(document.activeElement, `after deleting ${deleted}`).toBe(deleteButton(next));
+      expect(document.activeElement, `after deleting ${deleted}`).toBe(next());
     }
   });
 });

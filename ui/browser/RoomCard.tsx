@@ -43,7 +43,7 @@ export const RoomCard = memo(function RoomCard({ room, pinned }: { room: Directo
 
   const card = useRef<HTMLElement>(null);
   const remove = () => {
-    passFocusOn(card.current, '[data-testid="room-card"]', 'button[aria-label="Eliminar sala"]');
+    passFocusOn(card.current, '[data-testid="room-card"]', 'button[aria-label="Eliminar sala"]', 'input[aria-label="Buscar canales"]');
     const deleted = deleteFromDirectory(room.id);
     if (deleted.wasCurrent) navigate(ROUTES.chats);
     void notify(`Sala "${name}" eliminada.`, { type: 'info', action: { label: 'Deshacer', run: () => undoDelete(deleted) } });

@@ -102,7 +102,7 @@ describe('joined rooms page', () => {
     expect(screen.getByTestId('chats-count').textContent).toBe('1 activas');
   });
 
-  it("leaving a room from the keyboard passes the focus to the next card's leave button, else the previous one", () => {
+  it("leaving a room from the keyboard passes the focus to the next card's leave button, else the previous one, else the way to the room browser", () => {
     const THIRD = '127.0.0.1:5002';
     join(ROOM, 'Lobby');
     join(OTHER, 'Patio');
@@ -118,6 +118,9 @@ describe('joined rooms page', () => {
       fireEvent.click(leave);
       expect(document.activeElement, `after leaving ${left}`).toBe(part(next, 'room-card-leave'));
     }
+    // The last one: the empty page's way to the room browser.
+    fireEvent.click(part(ROOM, 'room-card-leave'));
+    expect(document.activeElement).toBe(screen.getByTestId('chats-explore'));
   });
 
   it('a link inside the preview does not enter the room', () => {

@@ -1,7 +1,7 @@
 // "/chats": the joined rooms as cards. A card's body enters the room; its
 // leave button leaves it. With no joined room, a way to the room browser.
 import { Hash, Layers, LogOut } from 'lucide-react';
-import { memo, useRef, type KeyboardEvent, type MouseEvent } from 'react';
+import { memo, useEffect, useRef, type KeyboardEvent, type MouseEvent } from 'react';
 import { useLocation } from 'wouter';
 import { ROUTES } from '../shared/paths';
 import { useWide } from '../shared/useWide';
@@ -101,6 +101,12 @@ const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
 function EmptyRooms() {
   const { theme, primary } = useTheme();
   const [, navigate] = useLocation();
+  const explore = useRef<HTMLButtonElement>(null);
+  // The last room left from the keyboard took the focus with its card: the
+  // page's one way on takes it.
+  useEffect(() => {
+    if (document.activeElement === null || document.activeElement === document.body) explore.current?.focus();
+  }, []);
   return (
     <div data-testid="chats-empty" className="flex flex-1 flex-col items-center justify-center gap-4 p-6 text-center">
       <span className={`flex size-16 items-center justify-center rounded-2xl ${primary.lightBg} ${primary.text}`}>
@@ -108,6 +114,7 @@ function EmptyRooms() {
       </span>
       <p className={theme.textSec}>No te has unido a ninguna sala aún.</p>
       <button
+        ref={explore}
         type="button"
         data-testid="chats-explore"
         onClick={() => navigate(ROUTES.chatrooms)}

@@ -3,12 +3,17 @@
 // and the next Tab would start from the top; the same control of the next
 // item (else the previous one) takes it instead.
 
-/** `items` finds every item of the list in the page, `control` the control inside one. */
-export function passFocusOn(item: Element | null, items: string, control: string): void {
+/**
+ * `items` finds every item of the list in the page, `control` the control
+ * inside one; `fallback` finds what takes the focus when the item was the
+ * last one.
+ */
+export function passFocusOn(item: Element | null, items: string, control: string, fallback?: string): void {
   const focused = document.activeElement;
   if (!item || !(focused instanceof HTMLElement) || !item.contains(focused)) return;
   const all = Array.from(document.querySelectorAll(items));
   const at = all.indexOf(item);
   const neighbour = at < 0 ? undefined : (all[at + 1] ?? all[at - 1]);
-  neighbour?.querySelector<HTMLElement>(control)?.focus();
+  const next = neighbour ? neighbour.querySelector<HTMLElement>(control) : fallback ? document.querySelector<HTMLElement>(fallback) : null;
+  next?.focus();
 }
