@@ -1,23 +1,14 @@
 // "Eliminar todas las salas" asks first, naming how many rooms go; the discover button keeps the focus while busy.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { chatroomsStore, type DirectoryRecord } from '../state/chatroomsStore';
+import { chatroomsStore } from '../state/chatroomsStore';
+import { directoryRecord as record } from '../tests/directoryRecord';
 import { openChatroomsStore } from '../state/openChatroomsStore';
 import { joinChatroom, resetRoomStores } from '../state/rooms';
 import { roomCountText } from './DeleteAllDialog';
 import { discovery } from './discovery';
 import { DiscoveryToolbar } from './DiscoveryToolbar';
 
-const record = (port: number): DirectoryRecord => ({
-  id: `127.0.0.1:${port}`,
-  name: `Sala ${port}`,
-  ip: '127.0.0.1',
-  port,
-  topic: '',
-  users: 0,
-  lastUpdate: '',
-  server: '',
-});
 const deleteAll = () => fireEvent.click(screen.getByRole('button', { name: 'Eliminar todas las salas' }));
 
 beforeEach(() => {

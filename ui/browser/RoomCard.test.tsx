@@ -2,22 +2,12 @@
 // card's delete button (else the previous one's, else the search field) takes the focus.
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { chatroomsStore, type DirectoryRecord } from '../state/chatroomsStore';
+import { chatroomsStore } from '../state/chatroomsStore';
+import { directoryRecord as record } from '../tests/directoryRecord';
 import { resetRoomStores } from '../state/rooms';
 import { RoomCard } from './RoomCard';
 
 vi.mock('../notify/notify', () => ({ notify: vi.fn(async () => {}) }));
-
-const record = (port: number): DirectoryRecord => ({
-  id: `127.0.0.1:${port}`,
-  name: `Sala ${port}`,
-  ip: '127.0.0.1',
-  port,
-  topic: '',
-  users: 0,
-  lastUpdate: '',
-  server: '',
-});
 
 function Cards() {
   const rooms = chatroomsStore((s) => s.chatrooms);
