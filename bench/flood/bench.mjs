@@ -215,6 +215,8 @@ function historyLabel(r) {
 
 function printCase(r) {
   const lat = r.latency;
+  // Each goal line names its case, so a report's table of goal lines reads alone.
+  const tag = `[${r.seconds} s, ${r.view}, history ${r.history}]`;
   console.log(`flood ${r.seconds} s at ${RATE}/s (${r.frames} frames in ${(r.floodMs / 1000).toFixed(1)} s), view: ${r.view}, ${historyLabel(r)}`);
   // PSS shares library pages with every other WebKit process on the
   // machine, so it moves with them; the private (unshared) memory beside
@@ -230,18 +232,18 @@ function printCase(r) {
   }
   const growPrivate = (r.after.total.private - r.before.total.private) / 1024;
   console.log(
-    `  PSS after settling (${SETTLE} s after catching up) - before: ${pssGrowth(r).toFixed(0)} MiB (goal: <= 30);` +
+    `  ${tag} PSS after settling (${SETTLE} s after catching up) - before: ${pssGrowth(r).toFixed(0)} MiB (goal: <= 30);` +
       ` private memory: ${growPrivate.toFixed(0)} MiB`,
   );
   console.log(
-    `  bridge answer+paint during the flood: median ${quantile(lat, 0.5).toFixed(0)} ms, p90 ${quantile(lat, 0.9).toFixed(0)} ms,` +
+    `  ${tag} bridge answer+paint during the flood: median ${quantile(lat, 0.5).toFixed(0)} ms, p90 ${quantile(lat, 0.9).toFixed(0)} ms,` +
       ` max ${Math.max(...lat).toFixed(0)} ms over ${lat.length} calls (goal: p90 < 100, max <= 500)`,
   );
   if (r.view === 'scrolled') {
-    console.log(`  newest line in the store ${r.storeCatchUpMs} ms, counted on the button ${r.catchUpMs} ms after the flood's end (goal: <= 1000)`);
-    console.log(`  the button's jump: newest line on screen ${r.jumpMs} ms after the press (goal: <= 1000)`);
+    console.log(`  ${tag} newest line in the store ${r.storeCatchUpMs} ms, counted on the button ${r.catchUpMs} ms after the flood's end (goal: <= 1000)`);
+    console.log(`  ${tag} the button's jump: newest line on screen ${r.jumpMs} ms after the press (goal: <= 1000)`);
   } else {
-    console.log(`  newest line in the store ${r.storeCatchUpMs} ms, on screen ${r.catchUpMs} ms after the flood's end (goal: <= 1000)`);
+    console.log(`  ${tag} newest line in the store ${r.storeCatchUpMs} ms, on screen ${r.catchUpMs} ms after the flood's end (goal: <= 1000)`);
   }
 }
 
