@@ -2,11 +2,11 @@
 # Installs what is missing, builds, runs every test layer and ends with one
 # line "N passed, N failed". Exits non-zero when anything failed.
 #   ./test.sh                 all layers
-#   LAYERS="host ui" ./test.sh   only some (lint, host, tidy, ui, browser, desktop, package)
+#   LAYERS="host ui" ./test.sh   only some (lint, host, tidy, sanitize, ui, browser, desktop, package)
 set -uo pipefail
 cd "$(dirname "$0")"
 ROOT="$PWD"
-LAYERS="${LAYERS:-lint host tidy ui browser desktop package}"
+LAYERS="${LAYERS:-lint host tidy sanitize ui browser desktop package}"
 RESULTS="$ROOT/build/test-results"
 
 ./scripts/setup || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
@@ -37,6 +37,11 @@ for layer in $LAYERS; do
       # clang-tidy over the host's sources (.clang-tidy), one report case per file.
       run_layer tidy scripts/tidy-host --junit "$RESULTS/tidy.xml"
       reports+=("$RESULTS/tidy.xml") ;;
+    sanitize)
+      # The host suites again under AddressSanitizer + UndefinedBehaviorSanitizer
+      # (build-asan/) and the WebSocket suite under ThreadSanitizer (build-tsan/).
+      run_layer sanitize scripts/sanitize-host asan tsan --junit-dir "$RESULTS"
+      reports+=("$RESULTS/host-asan.xml" "$RESULTS/host-tsan.xml") ;;
     ui)
       run_layer ui bash -c "cd ui && npx vitest run --reporter=default --reporter=junit --outputFile.junit='$RESULTS/ui.xml'"
       reports+=("$RESULTS/ui.xml") ;;

@@ -379,6 +379,11 @@ TEST(DiscoveryRun, SurvivesHostileDatagrams) {
 }
 
 TEST(DiscoveryRunDeathTest, SocketFailureEmitsOnlyError) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime probes memory through a pipe of its own, so with
+    // no descriptor left it reports every virtual call as a bad one.
+    GTEST_SKIP() << "needs free descriptors under the sanitizers; runs in the normal build";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(run_without_descriptors(), ::testing::ExitedWithCode(0), "");
 }

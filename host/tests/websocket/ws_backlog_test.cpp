@@ -106,8 +106,16 @@ private:
     std::thread page_;
 };
 
+// Under ThreadSanitizer (build-tsan/, about ten times slower) the flood is
+// smaller: 80,000 frames are still 2.5 times the page's backlog bound.
+#if defined(__SANITIZE_THREAD__)
+constexpr std::size_t kFloodFrames = 80'000;
+#else
+constexpr std::size_t kFloodFrames = 200'000;
+#endif
+
 TEST(ConnectionBacklog, A200000FrameFloodIntoASlowPageArrivesWholeInOrderWithinTheBound) {
-    constexpr std::size_t kFrames = 200'000;
+    constexpr std::size_t kFrames = kFloodFrames;
     constexpr std::size_t kFrameBytes = 64;
     auto frame = [](std::size_t i) { return fmt::format("PUBLIC:{:0>57}", i); };
     static_assert(sizeof("PUBLIC:") - 1 + 57 == kFrameBytes);
