@@ -48,6 +48,33 @@ describe('notices inside the window', () => {
     expect(screen.queryAllByTestId('toast')).toHaveLength(0);
   });
 
+  it('closed from the keyboard, a notice hands the focus to the next one, then back to where it came from', () => {
+    render(
+      <>
+        <input aria-label="Escribe algo" />
+        <ToastStack />
+      </>,
+    );
+    act(() => {
+      toasts.show({ text: 'uno', title: 'Velmora', kind: 'error' });
+      toasts.show({ text: 'dos', title: 'Velmora', kind: 'error', action: { label: 'Deshacer', run: () => {} } });
+    });
+    const input = screen.getByRole('textbox', { name: 'Escribe algo' });
+    const [first, second] = screen.getAllByRole('button', { name: 'Cerrar aviso' });
+    input.focus();
+    // Tab from the input into the notices.
+    first.focus();
+    fireEvent.focus(first, { relatedTarget: input });
+    fireEvent.click(first);
+    expect(screen.getAllByTestId('toast')).toHaveLength(1);
+    expect(document.activeElement).toBe(second);
+    const undo = screen.getByRole('button', { name: 'Deshacer' });
+    undo.focus();
+    fireEvent.click(undo);
+    expect(screen.queryAllByTestId('toast')).toHaveLength(0);
+    expect(document.activeElement).toBe(input);
+  });
+
   it('an action button does its work once and closes the notice', () => {
     const undo = vi.fn();
     render(<ToastStack />);

@@ -4,19 +4,29 @@
 // until closed. The pointer or
 // the focus on them holds their timers, so nothing goes while being read.
 import { AlertCircle, CheckCircle2, Info, X } from 'lucide-react';
+import { useRef } from 'react';
 import { useStore } from 'zustand';
 import { toasts, type Toast } from '../notify/toasts';
 import { IconButton } from '../shared/IconButton';
+import { passFocusOn } from '../shared/passFocusOn';
 import { useTheme } from '../theme/useTheme';
 
 const ICONS = { info: Info, success: CheckCircle2, error: AlertCircle } as const;
 const ICON_COLOURS = { info: 'text-sky-500', success: 'text-green-500', error: 'text-red-500' } as const;
 
-function ToastCard({ toast }: { toast: Toast }) {
+/** What had the focus before it came to the notices (it goes back there once the last one it was in closes). */
+type CameFrom = { current: HTMLElement | null };
+
+function ToastCard({ toast, cameFrom }: { toast: Toast; cameFrom: CameFrom }) {
   const { theme, isDark, primary } = useTheme();
   const Icon = ICONS[toast.kind];
+  const card = useRef<HTMLDivElement>(null);
+  // Closed from the keyboard, the notice takes its button with it: the next
+  // notice's close button, else what had the focus before, takes it.
+  const handOn = () => passFocusOn(card.current, '[data-testid="toast"]', '[data-testid="toast-close"]', cameFrom.current);
   return (
     <div
+      ref={card}
       role={toast.kind === 'error' ? 'alert' : 'status'}
       data-testid="toast"
       data-kind={toast.kind}
@@ -41,7 +51,10 @@ function ToastCard({ toast }: { toast: Toast }) {
           <button
             type="button"
             data-testid="toast-action"
-            onClick={() => toasts.act(toast.id)}
+            onClick={() => {
+              handOn();
+              toasts.act(toast.id);
+            }}
             className={`mt-2 cursor-pointer rounded-md px-2 py-1 text-sm font-semibold ${primary.text} ${primary.lightBg}`}
           >
             {toast.action.label}
@@ -53,7 +66,10 @@ function ToastCard({ toast }: { toast: Toast }) {
         icon={X}
         size={16}
         testId="toast-close"
-        onClick={() => toasts.dismiss(toast.id)}
+        onClick={() => {
+          handOn();
+          toasts.dismiss(toast.id);
+        }}
         className={`shrink-0 rounded-full p-1 ${theme.textSec} ${theme.itemHover}`}
       />
     </div>
@@ -62,20 +78,24 @@ function ToastCard({ toast }: { toast: Toast }) {
 
 export function ToastStack() {
   const shown = useStore(toasts.store, (s) => s.shown);
+  const cameFrom = useRef<HTMLElement | null>(null);
   return (
     <section
       aria-label="Avisos"
       data-testid="toasts"
       onPointerEnter={() => toasts.pause(true)}
       onPointerLeave={() => toasts.pause(false)}
-      onFocus={() => toasts.pause(true)}
+      onFocus={(e) => {
+        toasts.pause(true);
+        if (e.relatedTarget instanceof HTMLElement && !e.currentTarget.contains(e.relatedTarget)) cameFrom.current = e.relatedTarget;
+      }}
       onBlur={(e) => {
         if (!e.currentTarget.contains(e.relatedTarget as Node | null)) toasts.pause(false);
       }}
       className="pointer-events-none fixed right-4 bottom-24 z-[1000] flex w-[min(22rem,calc(100vw-2rem))] flex-col gap-2"
     >
       {shown.map((toast) => (
-        <ToastCard key={toast.id} toast={toast} />
+        <ToastCard key={toast.id} toast={toast} cameFrom={cameFrom} />
       ))}
     </section>
   );
