@@ -1,7 +1,7 @@
 // "Conexión": which way rooms and the web view's own requests take. The
 // choice applies to rooms joined afterwards; joined rooms are offered a
 // reconnection. The password never enters the preferences: it goes to the host.
-import { useId, useState, type FormEvent } from 'react';
+import { useId, useState, type FormEvent, type ReactNode } from 'react';
 import { useStore } from 'zustand';
 import { reconnectJoinedRooms } from '../session/sessionManager';
 import { chatroomsStore } from '../state/chatroomsStore';
@@ -24,6 +24,18 @@ function PasswordState({ username }: { username: string }) {
     <p data-testid="proxy-password-state" className={`text-xs ${theme.textSec}`}>
       {text}
     </p>
+  );
+}
+
+/** One field of the proxy form: its visible label above the input it names. */
+function LabelledInput({ id, text, labelClass, children }: { id: string; text: string; labelClass: string; children: ReactNode }) {
+  return (
+    <div>
+      <label htmlFor={id} className={labelClass}>
+        {text}
+      </label>
+      {children}
+    </div>
   );
 }
 
@@ -117,10 +129,7 @@ export function ConnectionCard() {
       )}
       {usesServer(mode) && (
         <form onSubmit={submit} className="mb-3 grid grid-cols-1 gap-3 sm:grid-cols-2" data-testid="proxy-form">
-          <div>
-            <label htmlFor={ids.host} className={label}>
-              Servidor del proxy
-            </label>
+          <LabelledInput id={ids.host} text="Servidor del proxy" labelClass={label}>
             <input
               id={ids.host}
               data-testid="proxy-host"
@@ -130,11 +139,8 @@ export function ConnectionCard() {
               placeholder="127.0.0.1"
               {...field('host')}
             />
-          </div>
-          <div>
-            <label htmlFor={ids.port} className={label}>
-              Puerto del proxy
-            </label>
+          </LabelledInput>
+          <LabelledInput id={ids.port} text="Puerto del proxy" labelClass={label}>
             <input
               id={ids.port}
               data-testid="proxy-port"
@@ -144,11 +150,8 @@ export function ConnectionCard() {
               placeholder={mode === 'socks5' ? '9050' : '8080'}
               {...field('port')}
             />
-          </div>
-          <div>
-            <label htmlFor={ids.user} className={label}>
-              Usuario del proxy
-            </label>
+          </LabelledInput>
+          <LabelledInput id={ids.user} text="Usuario del proxy" labelClass={label}>
             <input
               id={ids.user}
               data-testid="proxy-username"
@@ -158,11 +161,8 @@ export function ConnectionCard() {
               placeholder="Opcional"
               {...field('username')}
             />
-          </div>
-          <div>
-            <label htmlFor={ids.password} className={label}>
-              Contraseña del proxy
-            </label>
+          </LabelledInput>
+          <LabelledInput id={ids.password} text="Contraseña del proxy" labelClass={label}>
             <input
               id={ids.password}
               data-testid="proxy-password"
@@ -172,7 +172,7 @@ export function ConnectionCard() {
               placeholder="Opcional"
               {...field('password')}
             />
-          </div>
+          </LabelledInput>
           <div className="sm:col-span-2">
             <PasswordState username={stored.mode === mode ? stored.username : ''} />
           </div>

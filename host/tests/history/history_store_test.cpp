@@ -81,7 +81,7 @@ TEST_F(HistoryStoreTest, FilesOfEarlierSchemasAreMigratedAndSearchFindsTheirLine
         {
             SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
             migrate(db, old_version);
-            db.exec("INSERT INTO channels(id, room, peer) VALUES (1, '10.0.0.1:5000', '')");
+            db.exec("INSERT INTO channels(id, room, peer) VALUES (1, '127.0.0.1:5100', '')");
             SQLite::Statement insert(db,
                                      "INSERT INTO lines(channel, room_name, kind, sender, outgoing, time, text, plain) "
                                      "VALUES (1, 'Sala', 'public', 'ana', 0, 1000, ?1, ?1)");
@@ -110,10 +110,10 @@ TEST_F(HistoryStoreTest, FilesOfEarlierSchemasAreMigratedAndSearchFindsTheirLine
             std::vector<std::string> found;
             for (const auto& hit : page.hits) found.push_back(hit.line.text);
             EXPECT_EQ(found, expected) << typed;
-            for (const auto& hit : page.hits) EXPECT_EQ(hit.line.room, "10.0.0.1:5000");
+            for (const auto& hit : page.hits) EXPECT_EQ(hit.line.room, "127.0.0.1:5100");
         }
         // New lines are indexed by the triggers the migration made.
-        store->append(numbered_lines("10.0.0.1:5000", 1, 1));
+        store->append(numbered_lines("127.0.0.1:5100", 1, 1));
         EXPECT_EQ(store->search("li", std::nullopt, std::nullopt, 10).hits.size(), 1u);
     }
 }
