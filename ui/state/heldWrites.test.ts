@@ -6,26 +6,15 @@ import { encode } from './identity';
 import { privateChatActions, privateChatStore } from './privateChatStore';
 import { publicChatActions, publicChatStore } from './publicChatStore';
 import { joinChatroom, leaveChatroom, resetRoomStores } from './rooms';
-import { MESSAGE_LIMIT, type UserRecord } from './types';
+import { MESSAGE_LIMIT } from './types';
 import { usersActions, usersStore } from './usersStore';
+import { userRecord } from '../tests/userRecord';
 
 const ROOM = '127.0.0.1:5000';
 const endOfTask = () => new Promise<void>((resolve) => queueMicrotask(resolve));
 const line = (text: string) => publicChatActions.addMessage({ id: ROOM, type: 'PUBLICMESSAGE', user: 'ana', text });
+const user = (name: string) => ({ id: ROOM, ...userRecord(name) });
 const texts = () => publicChatStore.getState().messages[ROOM].map((m) => m.text);
-
-function user(name: string): UserRecord & { id: string } {
-  return {
-    id: ROOM,
-    userId: encode(name),
-    username: name,
-    level: 0,
-    personalMessage: '',
-    avatar: '/default.png',
-    isVelmorerWeb: false,
-    isVelmorerMobile: false,
-  };
-}
 
 beforeEach(async () => {
   await endOfTask();

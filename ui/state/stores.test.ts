@@ -6,25 +6,13 @@ import { MAX_HELD_ASSEMBLY_CHARS } from './assemblyBudget';
 import { conversationKey, MAX_CONVERSATIONS_PER_ROOM, privateChatStore } from './privateChatStore';
 import { publicChatStore } from './publicChatStore';
 import { joinChatroom, leaveChatroom, replaceChatroom, resetRoomStores } from './rooms';
-import { MAX_ASSEMBLY_CHARS, MESSAGE_LIMIT, STALE_ASSEMBLY_MS, type UserRecord } from './types';
+import { MAX_ASSEMBLY_CHARS, MESSAGE_LIMIT, STALE_ASSEMBLY_MS } from './types';
 import { MAX_USERS_PER_ROOM, usersStore } from './usersStore';
+import { userRecord } from '../tests/userRecord';
 
 const ROOM = '127.0.0.1:5000';
 const OTHER = '127.0.0.1:50001';
 const alice = encode('alice');
-
-function user(name: string, extra: Partial<UserRecord> = {}): UserRecord {
-  return {
-    userId: encode(name),
-    username: name,
-    level: 0,
-    personalMessage: '',
-    avatar: '/default.png',
-    isVelmorerWeb: false,
-    isVelmorerMobile: false,
-    ...extra,
-  };
-}
 
 const pub = () => publicChatStore.getState();
 const priv = () => privateChatStore.getState();
@@ -203,22 +191,22 @@ describe('private assemblies and marks', () => {
 describe('users', () => {
   it('addUser keeps the first entry for a name', () => {
     const s = usersStore.getState();
-    s.addUser({ id: ROOM, ...user('bob', { level: 1 }) });
-    s.addUser({ id: ROOM, ...user('bob', { level: 3, avatar: 'data:image/png;base64,x', isVelmorerWeb: true }) });
-    expect(usersStore.getState().users[ROOM]).toEqual([user('bob', { level: 1 })]);
+    s.addUser({ id: ROOM, ...userRecord('bob', { level: 1 }) });
+    s.addUser({ id: ROOM, ...userRecord('bob', { level: 3, avatar: 'data:image/png;base64,x', isVelmorerWeb: true }) });
+    expect(usersStore.getState().users[ROOM]).toEqual([userRecord('bob', { level: 1 })]);
   });
 
   it('setUserProperty changes one field of one user only', () => {
     const s = usersStore.getState();
-    s.addUser({ id: ROOM, ...user('bob') });
-    s.addUser({ id: ROOM, ...user('carol') });
+    s.addUser({ id: ROOM, ...userRecord('bob') });
+    s.addUser({ id: ROOM, ...userRecord('carol') });
     s.setUserProperty({ id: ROOM, userId: encode('carol'), prop: 'personalMessage', value: 'hola' });
-    expect(usersStore.getState().users[ROOM]).toEqual([user('bob'), user('carol', { personalMessage: 'hola' })]);
+    expect(usersStore.getState().users[ROOM]).toEqual([userRecord('bob'), userRecord('carol', { personalMessage: 'hola' })]);
   });
 
   it('setPrivateChatActive takes name and flags from the list, or the given name for a user who left', () => {
     const s = usersStore.getState();
-    s.addUser({ id: ROOM, ...user('bob', { isVelmorerWeb: true }) });
+    s.addUser({ id: ROOM, ...userRecord('bob', { isVelmorerWeb: true }) });
     s.setPrivateChatActive({ userId: encode('bob'), id: ROOM, username: 'ignored' });
     expect(usersStore.getState().privateChatActive).toEqual({
       id: ROOM,
@@ -244,15 +232,15 @@ describe('what a room can make us hold', () => {
   it('a room lists at most MAX_USERS_PER_ROOM users, keeps the first ones and logs the refusal once', () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     const s = usersStore.getState();
-    for (let i = 0; i < MAX_USERS_PER_ROOM + 500; i++) s.addUser({ id: ROOM, ...user(`u${i}`) });
+    for (let i = 0; i < MAX_USERS_PER_ROOM + 500; i++) s.addUser({ id: ROOM, ...userRecord(`u${i}`) });
     const listed = () => usersStore.getState().users[ROOM];
     expect(listed()).toHaveLength(MAX_USERS_PER_ROOM);
     expect(listed().at(-1)?.username).toBe(`u${MAX_USERS_PER_ROOM - 1}`);
     expect(warn).toHaveBeenCalledTimes(1);
     // Someone leaving makes room for the next newcomer; a new episode logs again.
     s.deleteUser({ id: ROOM, userId: encode('u0') });
-    s.addUser({ id: ROOM, ...user('late') });
-    s.addUser({ id: ROOM, ...user('later') });
+    s.addUser({ id: ROOM, ...userRecord('late') });
+    s.addUser({ id: ROOM, ...userRecord('later') });
     expect(listed().at(-1)?.username).toBe('late');
     expect(warn).toHaveBeenCalledTimes(2);
   });

@@ -13,6 +13,7 @@ import type { UserRecord } from '../../state/types';
 import { usersStore } from '../../state/usersStore';
 import { RoomView } from '../RoomView';
 import { BUZZES_OFF_REASON } from './UserDetailDialog';
+import { userRecord } from '../../tests/userRecord';
 
 vi.mock('../../notify/notify', () => ({ notify: vi.fn(async () => {}) }));
 const { notify } = await import('../../notify/notify');
@@ -22,19 +23,6 @@ const OTHER = '127.0.0.1:5001';
 const PICTURE = 'data:image/png;base64,iVBORw0KGgo=';
 const originalSend = connectionPoolStore.getState().sendMessage;
 const sent = vi.fn();
-
-function user(name: string, extra: Partial<UserRecord> = {}): UserRecord {
-  return {
-    userId: encode(name),
-    username: name,
-    level: 0,
-    personalMessage: '',
-    avatar: '/default.png',
-    isVelmorerWeb: false,
-    isVelmorerMobile: false,
-    ...extra,
-  };
-}
 
 function addUsers(room: string, ...list: UserRecord[]) {
   for (const u of list) usersStore.getState().addUser({ id: room, ...u });
@@ -73,9 +61,9 @@ describe('user list', () => {
   it('lists users in arrival order with level colours, initials or picture, and the personal message in capitals', () => {
     addUsers(
       ROOM,
-      user('zoe', { level: 3, avatar: PICTURE, personalMessage: '\u000304hola \u0006mundo' }),
-      user('ana', { level: 6 }),
-      user('🎈globo', { level: 1, avatar: 'https://host/x?data:image' }),
+      userRecord('zoe', { level: 3, avatar: PICTURE, personalMessage: '\u000304hola \u0006mundo' }),
+      userRecord('ana', { level: 6 }),
+      userRecord('🎈globo', { level: 1, avatar: 'https://host/x?data:image' }),
     );
     render(<RoomView />);
     const rows = screen.getAllByTestId('user-row');
@@ -94,8 +82,8 @@ describe('user list', () => {
   });
 
   it("draws only the current room's users", () => {
-    addUsers(ROOM, user('ana'));
-    addUsers(OTHER, user('beto'));
+    addUsers(ROOM, userRecord('ana'));
+    addUsers(OTHER, userRecord('beto'));
     render(<RoomView />);
     expect(screen.getAllByTestId('user-row')).toHaveLength(1);
     act(() => openChatroomsStore.getState().setCurrentChatroomId(OTHER));
@@ -105,7 +93,7 @@ describe('user list', () => {
 
 describe('user card', () => {
   it('opens from a row with the default picture, the name and the personal message as plain text', () => {
-    addUsers(ROOM, user('ana', { personalMessage: '\u000304roja \u0006negrita\u0006 \u000512fondo' }));
+    addUsers(ROOM, userRecord('ana', { personalMessage: '\u000304roja \u0006negrita\u0006 \u000512fondo' }));
     render(<RoomView />);
     fireEvent.click(row('ana'));
     expect(usersStore.getState().userDetail).toMatchObject({ id: ROOM, openWindow: true, user: { username: 'ana' } });
@@ -118,14 +106,14 @@ describe('user card', () => {
   });
 
   it.each([
-    ['no entry of our own', [user('ana', { level: 5 })], false],
-    ['our level 0', [user('ana', { level: 5 }), user('yo', { level: 0 })], false],
-    ['our level 5', [user('ana', { level: 0 }), user('yo', { level: 5 })], true],
-    ['our level 1', [user('ana', { level: 3 }), user('yo', { level: 1 })], true],
+    ['no entry of our own', [userRecord('ana', { level: 5 })], false],
+    ['our level 0', [userRecord('ana', { level: 5 }), userRecord('yo', { level: 0 })], false],
+    ['our level 5', [userRecord('ana', { level: 0 }), userRecord('yo', { level: 5 })], true],
+    ['our level 1', [userRecord('ana', { level: 3 }), userRecord('yo', { level: 1 })], true],
   ])('Kick and Ban with %s: enabled %s', (_, users, enabled) => {
     addUsers(ROOM, ...users);
     // Our level in another room does not count.
-    addUsers(OTHER, user('yo', { level: enabled ? 0 : 4 }));
+    addUsers(OTHER, userRecord('yo', { level: enabled ? 0 : 4 }));
     render(<RoomView />);
     fireEvent.click(row('ana'));
     expect(button('kick').disabled).toBe(!enabled);
@@ -137,20 +125,20 @@ describe('user card', () => {
     // The room logged us in as "yo" (a moderator there); the new nickname "nuevo" is not known to it yet.
     loginNamesStore.getState().setLoginName({ id: ROOM, name: 'yo' });
     preferences.setState({ username: 'nuevo', userId: encode('nuevo') });
-    addUsers(ROOM, user('ana'), user('yo', { level: 2 }));
+    addUsers(ROOM, userRecord('ana'), userRecord('yo', { level: 2 }));
     render(<RoomView />);
     fireEvent.click(row('ana'));
     expect(button('kick').disabled).toBe(false);
     // Logged in again as "nuevo", with no level there.
     act(() => {
       loginNamesStore.getState().setLoginName({ id: ROOM, name: 'nuevo' });
-      usersStore.getState().addUser({ id: ROOM, ...user('nuevo', { level: 0 }) });
+      usersStore.getState().addUser({ id: ROOM, ...userRecord('nuevo', { level: 0 }) });
     });
     expect(button('kick').disabled).toBe(true);
   });
 
   it('sends each command on the room, says "Comando enviado" and stays open', () => {
-    addUsers(ROOM, user('ana'), user('yo', { level: 2 }));
+    addUsers(ROOM, userRecord('ana'), userRecord('yo', { level: 2 }));
     render(<RoomView />);
     fireEvent.click(row('ana'));
     for (const id of ['ignore', 'unignore', 'kick', 'ban']) fireEvent.click(button(id));
@@ -166,7 +154,7 @@ describe('user card', () => {
 
   it('two quick buzzes send one; a press after 3 s sends another; the pause ends with the card', () => {
     vi.useFakeTimers();
-    addUsers(ROOM, user('ana'));
+    addUsers(ROOM, userRecord('ana'));
     render(<RoomView />);
     fireEvent.click(row('ana'));
     fireEvent.click(button('buzz'));
@@ -190,7 +178,7 @@ describe('user card', () => {
 
   it('with "Zumbidos" off, "Zumbido" sends nothing and its tooltip says why', () => {
     preferences.setState({ enableBuzzes: false });
-    addUsers(ROOM, user('ana'));
+    addUsers(ROOM, userRecord('ana'));
     render(<RoomView />);
     fireEvent.click(row('ana'));
     const buzz = button('buzz');
@@ -207,7 +195,7 @@ describe('user card', () => {
   });
 
   it('"Privado" opens the conversation in the content slot and closes the card', () => {
-    addUsers(ROOM, user('ana'));
+    addUsers(ROOM, userRecord('ana'));
     render(<RoomView />);
     fireEvent.click(row('ana'));
     fireEvent.click(button('pm'));
@@ -218,7 +206,7 @@ describe('user card', () => {
   });
 
   it('each way into or out of a conversation leaves the focus in the input, never on the page', () => {
-    addUsers(ROOM, user('ana'), user('beto'));
+    addUsers(ROOM, userRecord('ana'), userRecord('beto'));
     render(<RoomView />);
     const inInput = () => document.activeElement?.getAttribute('data-testid') === 'message-input';
     const tab = (name: string) => document.querySelector<HTMLElement>(`[data-testid="conversation-tab"][data-user-id="${encode(name)}"]`)!;
@@ -253,7 +241,7 @@ describe('user card', () => {
   });
 
   it('keeps focus inside, closes on Escape and on the overlay, and gives focus back to the row', () => {
-    addUsers(ROOM, user('ana'));
+    addUsers(ROOM, userRecord('ana'));
     render(<RoomView />);
     row('ana').focus();
     fireEvent.click(row('ana'));
