@@ -7,6 +7,8 @@
 #include "app/clipboard_picture.h"
 #include "app/save_dialog.h"
 
+#include <filesystem>
+
 namespace velmora {
 
 MainWindow::MainWindow(const AppContext& context, ShellOptions options, const RoomCommands& rooms,
@@ -31,7 +33,14 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, const Ro
     // that grows while the window is not active asks for attention.
     g_signal_connect(view, "notify::title", G_CALLBACK(page_title_cb), this);
     g_signal_connect(window_, "notify::is-active", G_CALLBACK(active_cb), this);
-    gtk_window_set_default_size(GTK_WINDOW(window_), context.window.width, context.window.height);
+    // The size the person left the window at last time, else the default.
+    geometry_file_ = std::filesystem::path(g_get_user_config_dir()) / context.identity.data_folder / "window.ini";
+    const auto kept = load_window_geometry(geometry_file_);
+    geometry_ = kept.value_or(WindowGeometry{context.window.width, context.window.height, false});
+    gtk_window_set_default_size(GTK_WINDOW(window_), geometry_.width, geometry_.height);
+    if (geometry_.maximized) gtk_window_maximize(GTK_WINDOW(window_));
+    g_signal_connect(window_, "configure-event", G_CALLBACK(configure_cb), this);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(window_state_cb), this);
     set_icon(*context.assets);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view));
     g_signal_connect(window_, "delete-event", G_CALLBACK(delete_event_cb), this);
@@ -53,6 +62,7 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, const Ro
 
 MainWindow::~MainWindow() {
     if (close_timeout_) g_source_remove(close_timeout_);
+    save_geometry_now();
     if (window_) gtk_widget_destroy(window_);
 }
 
@@ -120,8 +130,61 @@ void MainWindow::active_cb(GtkWindow* window, GParamSpec*, gpointer) {
     if (gtk_window_is_active(window)) gtk_window_set_urgency_hint(window, FALSE);
 }
 
+// A new size is written half a second after the last change (dragging a
+// border sends many), and at the latest when the window goes.
+gboolean MainWindow::configure_cb(GtkWidget* widget, GdkEvent*, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    // A maximised window keeps the size it had before, to come back to.
+    if (!gtk_window_is_maximized(GTK_WINDOW(widget))) {
+        int width = 0;
+        int height = 0;
+        gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+        self->geometry_changed({width, height, false});
+    }
+    return FALSE;
+}
+
+gboolean MainWindow::window_state_cb(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    if (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) {
+        auto geometry = self->geometry_;
+        geometry.maximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+        self->geometry_changed(geometry);
+    }
+    return FALSE;
+}
+
+void MainWindow::geometry_changed(const WindowGeometry& geometry) {
+    if (geometry == geometry_) return;
+    geometry_ = geometry;
+    geometry_dirty_ = true;
+    if (geometry_save_) g_source_remove(geometry_save_);
+    geometry_save_ = g_timeout_add(500, geometry_save_cb, this);
+}
+
+gboolean MainWindow::geometry_save_cb(gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    self->geometry_save_ = 0;
+    self->save_geometry_now();
+    return G_SOURCE_REMOVE;
+}
+
+void MainWindow::save_geometry_now() {
+    if (geometry_save_) {
+        g_source_remove(geometry_save_);
+        geometry_save_ = 0;
+    }
+    if (!geometry_dirty_) return;
+    geometry_dirty_ = false;
+    // The sides are checked the way a later start reads them: a window too
+    // small or too large to keep is not written.
+    if (geometry_.width < kMinWindowSide || geometry_.height < kMinWindowSide) return;
+    save_window_geometry(geometry_file_, geometry_);
+}
+
 void MainWindow::destroy_cb(GtkWidget*, gpointer data) {
     auto* self = static_cast<MainWindow*>(data);
+    self->save_geometry_now();
     self->window_ = nullptr;
     if (!self->application_) gtk_main_quit();  // an application quits with its last window
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "app/web_view.h"
 #include "app/web_view_policy.h"
 #include "app/window_attention.h"
+#include "app/window_geometry.h"
 
 namespace velmora {
 
@@ -53,6 +55,12 @@ private:
     static void destroy_cb(GtkWidget*, gpointer self);
     static void page_title_cb(WebKitWebView*, GParamSpec*, gpointer self);
     static void active_cb(GtkWindow*, GParamSpec*, gpointer self);
+    static gboolean configure_cb(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean window_state_cb(GtkWidget*, GdkEventWindowState*, gpointer self);
+    static gboolean geometry_save_cb(gpointer self);
+
+    void geometry_changed(const WindowGeometry& geometry);
+    void save_geometry_now();
 
     void set_icon(const AssetStore& assets);
 
@@ -65,8 +73,12 @@ private:
 
     BridgeEndpoint bridge_;
     AppWebView web_view_;
-    GtkWidget* window_ = nullptr;  // owned by GTK as a toplevel; destroyed with the window
-    unsigned close_timeout_ = 0;   // a page that does not answer a close in time is closed anyway
+    GtkWidget* window_ = nullptr;          // owned by GTK as a toplevel; destroyed with the window
+    unsigned close_timeout_ = 0;           // a page that does not answer a close in time is closed anyway
+    std::filesystem::path geometry_file_;  // the window's size between runs
+    WindowGeometry geometry_;
+    bool geometry_dirty_ = false;  // changed since last written
+    unsigned geometry_save_ = 0;   // the pending write of a changed size
     std::unique_ptr<LinkOpener> opener_;
     std::unique_ptr<HistoryCommands> history_;
     std::unique_ptr<PictureCommands> pictures_;

@@ -1,10 +1,11 @@
 // Daily habits in the real window: the joined rooms come back when the
 // program starts again, Alt+N switches rooms, a nickname change reaches every
-// joined room, and the composer's spell checker underlines a misspelt word.
+// joined room, the composer's spell checker underlines a misspelt word, and
+// the window opens at the size it was left at.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { writeFile } from 'node:fs/promises';
+import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
@@ -172,6 +173,32 @@ describe('desktop habits', () => {
       await writeFile(path.join(ARTIFACTS, 'spell-checking.png'), await screenshot(page), 'base64');
     } finally {
       await page.quit();
+    }
+  });
+
+  test('the window opens again at the size it was left at', async () => {
+    const inner = (page) => page.executeScript('return [innerWidth, innerHeight]');
+    const kept = path.join(driver.env.XDG_CONFIG_HOME ?? '', 'com.velmora', 'window.ini');
+    const page = await driver.session();
+    let left;
+    try {
+      await hooks(page);
+      await page.manage().window().setRect({ width: 1030, height: 690 });
+      left = await waitFor(async () => {
+        const size = await inner(page);
+        return size[0] === 1030 ? size : null;
+      }, { what: 'the resized window' });
+      // Written shortly after the last change, not only when the window closes.
+      await waitFor(async () => (await readFile(kept, 'utf8').catch(() => '')).includes('width=1030'), { what: 'the kept size' });
+    } finally {
+      await page.quit();
+    }
+    const again = await driver.session();
+    try {
+      await hooks(again);
+      assert.deepEqual(await inner(again), left);
+    } finally {
+      await again.quit();
     }
   });
 });
