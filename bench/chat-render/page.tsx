@@ -68,7 +68,7 @@ const draw = (kind: Kind, list: readonly Message[]) => {
   if (kind === 'rich') return <MessageList messages={list} wide place={{ id: 'bench' }} />;
   if (kind === 'plain') return <PlainList messages={list} />;
   if (kind === 'plain-page-font') return <PlainList messages={list} pageFont />;
-  // The items alone, without the list's scroll to the newest (which lays out).
+  // All the items, drawn without the list (no windowing, no scroll to the newest): what formatting costs per line.
   return (
     <div className="flex flex-col gap-1 px-4 pt-4 pb-4">
       {list.map((m) => (
@@ -157,6 +157,17 @@ function renderNoLayout(kind: Kind, n: number, times = 1): number {
   return total / times;
 }
 
-const bench = { firstRender, addOne, parseOnly, renderNoLayout };
+/** How many messages a kind draws on its first render of n (the list draws only those near the view). */
+function rowsDrawn(kind: Kind, n: number): number {
+  const list = Array.from({ length: n }, (_, i) => message(i));
+  const { root, box } = mount();
+  flushSync(() => root.render(draw(kind, list)));
+  const drawn = box.querySelectorAll('[data-message-type]').length;
+  root.unmount();
+  box.remove();
+  return drawn;
+}
+
+const bench = { firstRender, addOne, parseOnly, renderNoLayout, rowsDrawn };
 window.chatRenderBench = bench;
 document.title = 'ready';

@@ -1,10 +1,11 @@
 #!/usr/bin/env node
 // Chat rendering in both engines the interface meets: Chromium, and WebKitGTK
 // as the program's own web view. The same built page (page.tsx) parses and
-// first-renders 150 formatted messages with the room's message list against
-// the same 150 texts as plain text nodes in the same chat font (and, for
-// reference, in the page's default font), and times adding one message as the
-// list fills up to its 150 cap. The kinds are measured alternately, and the
+// first-renders 150 formatted messages with the room's message list (which
+// draws only the messages near its view) and as 150 items drawn without the
+// list (what formatting costs per line), against the same 150 texts as plain
+// text nodes in the same chat font (and, for reference, in the page's default
+// font), and times adding one message as the list fills up to its 150 cap. The kinds are measured alternately, and the
 // engines round by round, in one run; the ratios are what the figures are
 // judged by (goal: first render of the formatted list at most 1.5x plain text
 // in each engine, adding one message flat as the list fills).
@@ -135,18 +136,18 @@ try {
   // Warm-up: the script engines' optimising tiers, the parser's tables,
   // emoticon pictures in the cache.
   for (const e of Object.values(engines)) {
-    for (const kind of ['rich', 'plain', 'plain-page-font']) await e.call('firstRender', kind, 150, WARM_UP);
+    for (const kind of ['rich', 'items', 'plain', 'plain-page-font']) await e.call('firstRender', kind, 150, WARM_UP);
   }
 
   const figures = {};
   for (const name of ENGINES) {
-    figures[name] = { first: { rich: [], plain: [], 'plain-page-font': [] }, parse: [], script: { rich: [], items: [], plain: [] }, add: { plain: {}, rich: {} } };
+    figures[name] = { drawn: {}, first: { rich: [], items: [], plain: [], 'plain-page-font': [] }, parse: [], script: { rich: [], items: [], plain: [] }, add: { plain: {}, rich: {} } };
   }
   for (let r = 0; r < ROUNDS; r++) {
     for (const name of r % 2 ? [...ENGINES].reverse() : ENGINES) {
       const e = engines[name];
       const first = figures[name].first;
-      for (const kind of r % 2 ? ['rich', 'plain', 'plain-page-font'] : ['plain-page-font', 'plain', 'rich']) {
+      for (const kind of r % 2 ? ['rich', 'items', 'plain', 'plain-page-font'] : ['plain-page-font', 'plain', 'items', 'rich']) {
         first[kind].push(await e.call('firstRender', kind, 150, PER_FIGURE));
       }
       figures[name].parse.push(await e.call('parseOnly', 150, PER_FIGURE));
@@ -154,6 +155,7 @@ try {
     }
   }
   for (const name of ENGINES) {
+    for (const kind of ['rich', 'items', 'plain']) figures[name].drawn[kind] = await engines[name].call('rowsDrawn', kind, 150);
     for (const kind of ['plain', 'rich']) {
       for (const size of SIZES) figures[name].add[kind][size] = median(await engines[name].call('addOne', kind, size, REPEATS, PER_FIGURE));
     }
@@ -164,11 +166,14 @@ try {
   const column = (label, value) => `  ${label.padEnd(46)}${ENGINES.map((n) => value(figures[n]).padStart(14)).join('')}`;
   console.log(`chat-render: 150 messages, medians of ${ROUNDS} rounds (each figure the mean of ${PER_FIGURE} renders), engines side by side`);
   console.log(`  ${''.padEnd(46)}${ENGINES.map((n) => NAMES[n].padStart(14)).join('')}`);
-  console.log(column('first render, formatted list', (x) => f(median(x.first.rich))));
+  console.log(column("first render, the room's list (rows near the view)", (x) => f(median(x.first.rich))));
+  console.log(column('  messages it draws of the 150', (x) => String(x.drawn.rich)));
+  console.log(column('first render, all 150 formatted items', (x) => f(median(x.first.items))));
   console.log(column('first render, plain text (chat font)', (x) => f(median(x.first.plain))));
-  console.log(column('ratio formatted/plain', (x) => `${(median(x.first.rich) / median(x.first.plain)).toFixed(2)}x`));
+  console.log(column('ratio list/plain', (x) => `${(median(x.first.rich) / median(x.first.plain)).toFixed(2)}x`));
+  console.log(column('ratio all formatted items/plain', (x) => `${(median(x.first.items) / median(x.first.plain)).toFixed(2)}x`));
   console.log(column("plain text in the page's default font", (x) => f(median(x.first['plain-page-font']))));
-  console.log(column('ratio formatted/plain in the default font', (x) => `${(median(x.first.rich) / median(x.first['plain-page-font'])).toFixed(2)}x`));
+  console.log(column('ratio list/plain in the default font', (x) => `${(median(x.first.rich) / median(x.first['plain-page-font'])).toFixed(2)}x`));
   console.log(column('parsing the 150 texts', (x) => f(median(x.parse))));
   console.log(column('React commit without layout, formatted list', (x) => f(median(x.script.rich))));
   console.log(column('  of which the items alone', (x) => f(median(x.script.items))));
@@ -182,7 +187,9 @@ try {
   for (const name of ENGINES) {
     const x = figures[name];
     const ratio = median(x.first.rich) / median(x.first.plain);
-    console.log(`  ${NAMES[name]}: first render formatted/plain ${ratio.toFixed(2)}x (goal <= 1.5x)`);
+    const items = median(x.first.items) / median(x.first.plain);
+    console.log(`  ${NAMES[name]}: first render of the room's list/plain ${ratio.toFixed(2)}x (goal <= 1.5x)`);
+    console.log(`  ${NAMES[name]}: first render of all 150 formatted items/plain ${items.toFixed(2)}x (what formatting costs per line)`);
     console.log(`  ${NAMES[name]}: add one, full list / list of 1 ${(x.add.rich[150] / x.add.rich[1]).toFixed(2)}x (goal: flat)`);
   }
   status = 0;

@@ -19,6 +19,7 @@ import type { Message, MessageType } from '../state/types';
 import { useTheme } from '../theme/useTheme';
 import { ArrivalAnnouncer } from './announce';
 import { AudioMessageWeb } from './AudioMessageWeb';
+import { drawnFrom, firstDrawn, firstEstimate, fit, newest, type Drawn } from './drawnRows';
 import { MediaDropped } from './MediaDropped';
 import {
   AnnounceMessage,
@@ -217,6 +218,12 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
     return lastSaid(messages) > seen ? seen : null;
   });
   const [announcement, setAnnouncement] = useState('');
+  // Only the newest rows are drawn (drawnRows.ts): enough for the view and a margin above it.
+  const [drawn, setDrawn] = useState<Drawn | null>(() =>
+    newest(buildRows(messages, { unreadAfterSaid: unreadAfter }), firstEstimate(window.innerHeight)),
+  );
+  /** The rows of the last redraw and the first of them drawn, for the scroll and resize handlers. */
+  const placed = useRef<{ rows: readonly ListRow[]; start: number }>({ rows: [], start: 0 });
 
   const captureAnchor = () => {
     const el = scroller.current;
@@ -254,6 +261,8 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
     [view.lines, view.omitted, view.omittedAt, unreadAfter],
   );
   const fresh = !isFollowing && hold.current ? newSinceHold(hold.current, messages) : 0;
+  const start = firstDrawn(rows, drawn);
+  const drawnRows = start > 0 ? rows.slice(start) : rows;
 
   const toBottom = () => {
     const el = scroller.current;
@@ -270,15 +279,43 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
     if (Math.abs(el.scrollTop - wanted) >= 1) el.scrollTop = wanted;
   };
 
+  // Draws more rows above when the reader nears the top of what is drawn,
+  // or drops those far above the view while the list follows the newest.
+  const fitDrawn = () => {
+    const el = scroller.current;
+    const body = content.current;
+    if (!el || !body) return;
+    const { rows, start } = placed.current;
+    const change = fit({
+      start,
+      viewPx: el.clientHeight,
+      scrollTop: el.scrollTop,
+      drawnPx: body.offsetHeight,
+      drawnRows: body.childElementCount,
+      following: followingRef.current,
+    });
+    if (change.kind === 'all') setDrawn(null);
+    else if (change.kind === 'more') setDrawn(drawnFrom(rows, start - change.rows));
+    else if (change.kind === 'fewer') {
+      // The content holds the header's rows (if drawn), then the drawn rows, then the end mark.
+      const headerRows = body.childElementCount - (rows.length - start) - 1;
+      const first = firstVisibleRow(body, change.abovePx);
+      const at = first ? Array.prototype.indexOf.call(body.children, first) - headerRows : -1;
+      if (at > 0) setDrawn(drawnFrom(rows, start + at));
+    }
+  };
+
   // After every redraw: the newest line in view, or the line under the reader's eye where it was.
   // It runs after every render on purpose (any redraw can move lines); setFollowing only runs when
   // the value changes, so it settles after one extra render.
   // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     shown.current = view.lines;
+    placed.current = { rows, start };
     if (isFollowing) toBottom();
     else holdPosition();
     if (following !== isFollowing) setFollowing(isFollowing);
+    fitDrawn();
   });
 
   // Pictures that load and a window or composer that changes size move lines too.
@@ -286,7 +323,11 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
     const body = content.current;
     const el = scroller.current;
     if (!body || !el || typeof ResizeObserver === 'undefined') return;
-    const observer = new ResizeObserver(() => (followingRef.current ? toBottom() : holdPosition()));
+    const observer = new ResizeObserver(() => {
+      if (followingRef.current) toBottom();
+      else holdPosition();
+      fitDrawn();
+    });
     observer.observe(body);
     observer.observe(el);
     return () => observer.disconnect();
@@ -311,7 +352,9 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
     }
     if (followingRef.current && atBottom) pinnedTop.current = el.scrollTop;
     captureAnchor();
-    if (el.scrollTop <= TOP_PX) onReachTop?.();
+    fitDrawn();
+    // Earlier pages only once every row is drawn and the reader is at the very top.
+    if (el.scrollTop <= TOP_PX && placed.current.start === 0) onReachTop?.();
   };
 
   const jumpToNewest = () => {
@@ -387,8 +430,8 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
         }`}
       >
         <div ref={content} className="space-y-1">
-          {header}
-          {rows.map((row) =>
+          {start === 0 && header}
+          {drawnRows.map((row) =>
             row.kind === 'line' ? (
               <Row key={row.key} message={row.message} mention={kind === 'public' && mentions(row.message, nickname, test)} />
             ) : row.kind === 'divider' ? (

@@ -1,9 +1,10 @@
 // The chat history in the real program: lines of a room are kept on disk, a
 // later run shows them above the room's live lines under "Historial", a
 // search finds one and opens the room's history around it, reaching the top
-// of a room again and again reads back to its first kept line, and a program
-// killed in a flood leaves a sound file holding every line the room sent up
-// to a second before the kill.
+// of a room again and again reads back to its first kept line (also above a
+// long room's live lines, drawn as the reader scrolls up through them), and a
+// program killed in a flood leaves a sound file holding every line the room
+// sent up to a second before the kill.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { writeFile } from 'node:fs/promises';
@@ -12,6 +13,8 @@ import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
 import { ARTIFACTS, Driver, invoke, screenshot, settle, waitFor } from '../lib/harness.mjs';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The history file of the programs a driver starts (each driver has a profile of its own).
 const historyFile = (driver) => path.join(driver.env.XDG_DATA_HOME ?? '', 'com.velmora', 'history.sqlite3');
@@ -39,6 +42,26 @@ async function enterRoom(page, port) {
      history.pushState(null, '', '/chats/chatroom'); dispatchEvent(new PopStateEvent('popstate'));`,
     `127.0.0.1:${port}`,
   );
+}
+
+/** A first run of the program in the room, where zoe says "<word> 1" … "<word> <count>"; returns once they are kept. */
+async function keepEarlier(driver, server, name, word, count) {
+  const room = `127.0.0.1:${server.port}`;
+  const first = await driver.session();
+  try {
+    await join(first, server.port, name);
+    await waitFor(async () => server.room.users.size >= 1, { what: 'our login', timeout: 20_000 });
+    for (let i = 1; i <= count; i++) server.room.publicText({ name: 'zoe' }, `${word} ${i}`);
+    await waitFor(
+      async () => {
+        const page = await invoke(first, 'history_read', { room, peer: '', limit: 1 });
+        return page.ok && page.value.lines[0]?.text === `${word} ${count}`;
+      },
+      { what: 'the lines in the history' },
+    );
+  } finally {
+    await first.quit();
+  }
 }
 
 const publicTexts = (page, port) =>
@@ -138,24 +161,9 @@ describe('chat history on disk', () => {
   test('reaching the top again and again reads back as far as the history goes, the line under the eye held each time', async () => {
     const server = await startRoomServer({ name: 'Sala Larga', version: 'II' });
     const driver = await Driver.start();
-    const room = `127.0.0.1:${server.port}`;
     const LINES = 180;
     try {
-      const first = await driver.session();
-      try {
-        await join(first, server.port, 'Sala Larga');
-        await waitFor(async () => server.room.users.size >= 1, { what: 'our login', timeout: 20_000 });
-        for (let i = 1; i <= LINES; i++) server.room.publicText({ name: 'zoe' }, `antigua ${i}`);
-        await waitFor(
-          async () => {
-            const page = await invoke(first, 'history_read', { room, peer: '', limit: 1 });
-            return page.ok && page.value.lines[0]?.text === `antigua ${LINES}`;
-          },
-          { what: 'the lines in the history' },
-        );
-      } finally {
-        await first.quit();
-      }
+      await keepEarlier(driver, server, 'Sala Larga', 'antigua', LINES);
 
       const second = await driver.session();
       try {
@@ -184,6 +192,82 @@ describe('chat history on disk', () => {
         await second.quit();
       }
     } finally {
+      await driver.stop();
+      await server.stop();
+    }
+  });
+
+  test('a long room draws its newest lines; scrolling up through them while lines arrive reaches the oldest, the line under the eye held, then the history pages', async () => {
+    const server = await startRoomServer({ name: 'Sala Extensa', version: 'II' });
+    const driver = await Driver.start();
+    const room = `127.0.0.1:${server.port}`;
+    const EARLIER = 70; // more than one page of history
+    let talking = null;
+    try {
+      await keepEarlier(driver, server, 'Sala Extensa', 'ayer', EARLIER);
+
+      const second = await driver.session();
+      try {
+        await join(second, server.port, 'Sala Extensa');
+        await enterRoom(second, server.port);
+        await waitFor(async () => server.room.users.size >= 1, { what: 'our login', timeout: 20_000 });
+        // More than the 150 lines a room keeps.
+        for (let i = 1; i <= 170; i++) server.room.publicText({ name: 'zoe' }, `hoy ${i}`);
+        await waitFor(async () => (await publicTexts(second, server.port)).at(-1) === 'hoy 170', { what: 'the live lines' });
+        const list = `document.querySelector('[data-testid="message-list"]')`;
+        const liveRows = `[...${list}.firstElementChild.children].filter((r) => r.hasAttribute('data-message-type'))`;
+        await waitFor(() => second.executeScript(`return ${liveRows}.at(-1)?.textContent === 'zoe> hoy 170'`), { what: 'the newest line drawn' });
+        const drawn = await second.executeScript(
+          `return { rows: ${liveRows}.length, history: ${list}.querySelectorAll('[data-history-row]').length, kept: window.__velmoraAutomation.stores.publicChatStore.getState().messages[arguments[0]].length }`,
+          room,
+        );
+        assert.equal(drawn.kept, 150);
+        assert.ok(drawn.rows >= 10 && drawn.rows < 100, `${drawn.rows} of the 150 lines drawn at the bottom`);
+        assert.equal(drawn.history, 0, 'the history waits above the undrawn lines');
+
+        // The reader scrolls up a step at a time; from the first step on, the room talks on.
+        let oldestKept = null;
+        const topRow = `const list = ${list};
+          const edge = list.getBoundingClientRect().top;
+          const row = [...list.firstElementChild.children].find((r) => r.getBoundingClientRect().bottom > edge + 1);
+          return row && { text: row.textContent, offset: Math.round(row.getBoundingClientRect().top - edge) };`;
+        let steps = 0;
+        while (!(await second.executeScript(`return !!${list}.querySelector('[data-history-line]')`))) {
+          assert.ok(steps++ < 40, 'the history reached within 40 steps up');
+          // What the reader sees right after the step, before the list has heard of it.
+          const seen = await second.executeScript(`${list}.scrollTop = Math.max(0, ${list}.scrollTop - 400); ${topRow}`);
+          if (oldestKept === null) {
+            await waitFor(async () => (await second.executeScript(`return ${list}.dataset.following`)) === 'false', {
+              what: 'the list to stop following',
+            });
+            oldestKept = (await publicTexts(second, server.port))[0];
+            let n = 0;
+            talking = setInterval(() => server.room.publicText({ name: 'zoe' }, `más ${++n}`), 200);
+          }
+          // Rows drawn above, lines arriving below: it stays put.
+          await sleep(500);
+          assert.deepEqual(await second.executeScript(topRow), seen, `step ${steps}`);
+          if (steps === 3) await writeFile(path.join(ARTIFACTS, 'history-long-room.png'), await screenshot(second), 'base64');
+        }
+        assert.equal(await second.executeScript(`return ${list}.dataset.following`), 'false');
+        // Every kept live line was drawn on the way: the oldest is the first below the history.
+        assert.equal(await second.executeScript(`return ${liveRows}[0].textContent`), `zoe> ${oldestKept}`);
+        // Reaching the top again loads the page before, back to the first kept line.
+        const oldest = () =>
+          second.executeScript(
+            `const row = ${list}.querySelector('[data-history-line]'); return row ? Number(row.textContent.split('ayer ')[1]) : null;`,
+          );
+        for (let round = 0; (await oldest()) !== 1; round++) {
+          assert.ok(round < 6, `still at line ${await oldest()} after ${round} trips to the top`);
+          const before = await oldest();
+          await second.executeScript(`${list}.scrollTop = 0`);
+          await waitFor(async () => (await oldest()) < before, { what: `the page before line ${before}` });
+        }
+      } finally {
+        await second.quit();
+      }
+    } finally {
+      if (talking) clearInterval(talking);
       await driver.stop();
       await server.stop();
     }

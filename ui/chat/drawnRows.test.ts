@@ -1,0 +1,97 @@
+import { describe, expect, it } from 'vitest';
+import { appendCapped } from '../state/assembly';
+import type { Message } from '../state/types';
+import { MESSAGE_LIMIT } from '../state/types';
+import { drawnFrom, firstDrawn, firstEstimate, fit, marginPx, newest, type Measured } from './drawnRows';
+import { buildRows } from './readingBack';
+
+// A room's lines the way the store keeps them (stamped with seq, oldest dropped past 150).
+function lines(from: number, to: number): Message[] {
+  let list: Message[] = [];
+  for (let n = 1; n <= to; n++) list = appendCapped(list, { id: `m${n}`, type: 'PUBLICMESSAGE', user: 'ana', text: `línea ${n}` });
+  return list.filter((m) => (m.seq ?? 0) >= from);
+}
+
+describe('the first drawn row', () => {
+  const rows = buildRows(lines(1, 40), { unreadAfterSaid: 30 });
+
+  it('is found by its key, wherever the rows moved', () => {
+    const drawn = newest(rows, 10)!;
+    expect(rows.slice(firstDrawn(rows, drawn)).map((r) => r.key)).toHaveLength(10);
+    // Lines arrive below and the oldest are dropped: the same row stays first.
+    const later = buildRows(lines(6, 50), { unreadAfterSaid: 30 });
+    expect(later[firstDrawn(later, drawn)].key).toBe(drawn.key);
+  });
+
+  it.each([
+    { name: 'every row asked for', count: 41, all: true },
+    { name: 'more rows than there are', count: 500, all: true },
+    { name: 'nothing measured yet (no window)', count: firstEstimate(0), all: true },
+    { name: 'a suffix', count: 5, all: false },
+  ])('$name → every row: $all', ({ count, all }) => {
+    expect(newest(rows, count) === null).toBe(all);
+  });
+
+  it('the divider as first drawn row keeps its line below for a fallback', () => {
+    const at = rows.findIndex((r) => r.kind === 'divider');
+    const drawn = drawnFrom(rows, at)!;
+    expect(drawn).toEqual({ key: 'divider', seq: 31 });
+  });
+
+  it.each([
+    // The store dropped the first drawn line: draw from the first line after it.
+    { name: 'line dropped, later ones kept', drawn: { key: 'gone', seq: 12 }, first: 'm12' },
+    // A held list gave way to the store's newer lines: the oldest of those.
+    { name: 'every line after it dropped too', drawn: { key: 'gone', seq: 3 }, first: 'm10' },
+    { name: 'nothing to go by', drawn: { key: 'gone', seq: 0 }, first: 'm10' },
+    { name: 'past the newest', drawn: { key: 'gone', seq: 99 }, first: 'm10' },
+  ])('a key no longer among the rows: $name → from $first', ({ drawn, first }) => {
+    const kept = buildRows(lines(10, 40), { unreadAfterSaid: null });
+    expect(kept[firstDrawn(kept, drawn)].key).toBe(first);
+  });
+
+  it('a full room drawn from its newest lines never draws all 150 on entering', () => {
+    const full = buildRows(lines(1, MESSAGE_LIMIT + 20), { unreadAfterSaid: null });
+    expect(full).toHaveLength(MESSAGE_LIMIT);
+    const start = firstDrawn(full, newest(full, firstEstimate(800)));
+    expect(full.length - start).toBe(50);
+  });
+});
+
+describe('fitting what is drawn to the view', () => {
+  const view = 600; // margin 300
+  const base: Measured = { start: 40, viewPx: view, scrollTop: 900, drawnPx: 2400, drawnRows: 100, following: true };
+  it.each<{ name: string; m: Partial<Measured>; expected: ReturnType<typeof fit> }>([
+    { name: 'enough above the view', m: {}, expected: { kind: 'keep' } },
+    // Short of the margin: rows (24 px each) up to two margins above the view.
+    { name: 'following, too few drawn', m: { scrollTop: 120 }, expected: { kind: 'more', rows: 20 } },
+    { name: 'scrolled up near the top', m: { scrollTop: 0, following: false }, expected: { kind: 'more', rows: 25 } },
+    { name: 'at the top with every row drawn', m: { start: 0, scrollTop: 0, following: false }, expected: { kind: 'keep' } },
+    // Following with far too much above: drop what lies above two margins.
+    { name: 'following, far too much above', m: { scrollTop: 1300 }, expected: { kind: 'fewer', abovePx: 700 } },
+    { name: 'held, far too much above: nothing moves', m: { scrollTop: 1300, following: false }, expected: { kind: 'keep' } },
+    { name: 'just under the dropping point', m: { scrollTop: 1200 }, expected: { kind: 'keep' } },
+    { name: 'not laid out (hidden, or no layout engine)', m: { viewPx: 0, scrollTop: 0 }, expected: { kind: 'all' } },
+    { name: 'not laid out, every row drawn already', m: { viewPx: 0, start: 0 }, expected: { kind: 'keep' } },
+    { name: 'nothing drawn to measure a row by', m: { scrollTop: 0, drawnPx: 0, drawnRows: 0 }, expected: { kind: 'more', rows: 25 } },
+  ])('$name', ({ m, expected }) => {
+    expect(fit({ ...base, ...m })).toEqual(expected);
+  });
+
+  it('adding rows and dropping them do not undo each other', () => {
+    // After adding, two margins lie above the view: neither change is due.
+    const margin = marginPx(view);
+    expect(fit({ ...base, scrollTop: 2 * margin })).toEqual({ kind: 'keep' });
+    // After dropping, two margins lie above the view as well.
+    const dropped = fit({ ...base, scrollTop: 4 * margin + 1 });
+    expect(dropped.kind).toBe('fewer');
+    if (dropped.kind === 'fewer') expect(fit({ ...base, scrollTop: 4 * margin + 1 - dropped.abovePx })).toEqual({ kind: 'keep' });
+  });
+
+  it.each([
+    { view: 100, margin: 160 },
+    { view: 600, margin: 300 },
+  ])('a view of $view px keeps $margin px above it', ({ view: v, margin }) => {
+    expect(marginPx(v)).toBe(margin);
+  });
+});
