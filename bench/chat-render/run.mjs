@@ -163,9 +163,9 @@ try {
     if (problems.length) throw new Error(`page errors in ${NAMES[name]}: ${problems.join('; ')}`);
   }
 
-  const column = (label, value) => `  ${label.padEnd(46)}${ENGINES.map((n) => value(figures[n]).padStart(14)).join('')}`;
+  const column = (label, value) => `  ${label.padEnd(52)}${ENGINES.map((n) => value(figures[n]).padStart(14)).join('')}`;
   console.log(`chat-render: 150 messages, medians of ${ROUNDS} rounds (each figure the mean of ${PER_FIGURE} renders), engines side by side`);
-  console.log(`  ${''.padEnd(46)}${ENGINES.map((n) => NAMES[n].padStart(14)).join('')}`);
+  console.log(`  ${''.padEnd(52)}${ENGINES.map((n) => NAMES[n].padStart(14)).join('')}`);
   console.log(column("first render, the room's list (rows near the view)", (x) => f(median(x.first.rich))));
   console.log(column('  messages it draws of the 150', (x) => String(x.drawn.rich)));
   console.log(column('first render, all 150 formatted items', (x) => f(median(x.first.items))));
@@ -175,8 +175,9 @@ try {
   console.log(column("plain text in the page's default font", (x) => f(median(x.first['plain-page-font']))));
   console.log(column('ratio list/plain in the default font', (x) => `${(median(x.first.rich) / median(x.first['plain-page-font'])).toFixed(2)}x`));
   console.log(column('parsing the 150 texts', (x) => f(median(x.parse))));
-  console.log(column('React commit without layout, formatted list', (x) => f(median(x.script.rich))));
-  console.log(column('  of which the items alone', (x) => f(median(x.script.items))));
+  // The list's own layout effect measures what it drew (to scroll to the newest, to fit its rows to the view).
+  console.log(column("React commit, the room's list (with its measuring)", (x) => f(median(x.script.rich))));
+  console.log(column('React commit without layout, all 150 items', (x) => f(median(x.script.items))));
   console.log(column('React commit without layout, plain', (x) => f(median(x.script.plain))));
   console.log(`  add one message (median of groups of ${PER_FIGURE}, ${REPEATS} adds), by list size before adding, formatted / plain:`);
   for (const size of SIZES) {

@@ -1,6 +1,7 @@
 // The room view's message list in Chromium: a room of the room server sends a
 // mix of every message kind; each is drawn by its item, in the light and the
-// dark scheme, and a picture opens the viewer.
+// dark scheme, and a picture opens the viewer. A long room draws only the rows
+// near the view; Page Up reads back through all of them, End returns.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
@@ -327,6 +328,75 @@ describe('the room message list', () => {
       assert.deepEqual(page.problems, []);
     } finally {
       carla?.socket.close();
+      await page.close();
+      await server.stop();
+    }
+  });
+
+  test('a long room draws the rows near the view; the keys scroll the region up through every kept line, and End brings back the newest', async () => {
+    const server = await startRoomServer({ name: 'Sala Larga', version: 'II', scripted: [{ name: 'ana' }] });
+    const id = `127.0.0.1:${server.port}`;
+    const page = await newPage(browser.context, { preferences: storedPreferences() });
+    try {
+      await page.goto(`${site.origin}/chats`);
+      await settled(page);
+      await page.evaluate(
+        ({ id, port }) => {
+          const a = window.__velmoraAutomation;
+          a.joinChatroom({ id, name: 'Sala Larga', ip: '127.0.0.1', port });
+          a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
+          history.pushState(null, '', '/chats/chatroom');
+          dispatchEvent(new PopStateEvent('popstate'));
+        },
+        { id, port: server.port },
+      );
+      await waitFor(() => [...server.room.sessions].some((s) => s.loggedIn && s.name === 'probador'), { what: 'our login' });
+      // More than the 150 lines a room keeps.
+      for (let i = 1; i <= 170; i++) server.room.publicText(server.room.users.get('ana'), `línea ${i}`);
+      const list = '[data-testid="message-list"]';
+      const state = () =>
+        page.$eval(list, (l) => {
+          const rows = [...l.querySelectorAll('[data-message-type]')];
+          const edge = l.getBoundingClientRect().top;
+          const top = rows.find((r) => r.getBoundingClientRect().bottom > edge + 1);
+          return {
+            drawn: rows.length,
+            first: rows[0]?.textContent,
+            last: rows.at(-1)?.textContent,
+            following: l.dataset.following,
+            top: top && { text: top.textContent, offset: Math.round(top.getBoundingClientRect().top - edge) },
+          };
+        });
+      await waitFor(async () => (await state()).last === 'ana> línea 170', { what: 'the newest line' });
+      const kept = await page.evaluate((id) => window.__velmoraAutomation.stores.publicChatStore.getState().messages[id].map((m) => m.text), id);
+      assert.equal(kept.length, 150);
+      assert.ok((await state()).drawn < 100, `${(await state()).drawn} of 150 lines drawn at the bottom`);
+
+      // Page Up from the focused region, again and again: each step holds still once it has scrolled.
+      await page.focus(list);
+      for (let step = 0; (await state()).first !== `ana> ${kept[0]}` || (await page.$eval(list, (l) => l.scrollTop)) > 0; step++) {
+        assert.ok(step < 60, 'the oldest kept line reached within 60 presses of Page Up');
+        await page.keyboard.press('PageUp');
+        await page.waitForTimeout(200);
+        const seen = (await state()).top;
+        await page.waitForTimeout(200);
+        assert.deepEqual((await state()).top, seen, `after Page Up ${step + 1}`);
+      }
+      assert.equal((await state()).following, 'false');
+
+      // End: the newest line again, and the rows far above the view are let go.
+      await page.keyboard.press('End');
+      await waitFor(async () => (await state()).following === 'true', { what: 'following after End' });
+      await waitFor(async () => (await state()).drawn < 100, { what: 'the rows above the view dropped again' });
+      assert.equal((await state()).last, 'ana> línea 170');
+      assert.ok(
+        await page.$eval(
+          '[data-testid="message-list-end"]',
+          (end) => end.getBoundingClientRect().bottom <= end.closest('[data-testid="message-list"]').getBoundingClientRect().bottom + 1,
+        ),
+      );
+      assert.deepEqual(page.problems, []);
+    } finally {
       await page.close();
       await server.stop();
     }
