@@ -5,7 +5,8 @@
 // position is held here in code, anchored on a line, since WebKit has no
 // scroll anchoring of its own), and a button counts the new lines and jumps
 // to them. Entering with unread lines shows "Nuevos mensajes" above the
-// first; arrivals are summed up for screen readers (announce.ts).
+// first; arrivals are summed up for screen readers (announce.ts). Only the
+// rows near the view are drawn (drawnRows.ts), more as the reader scrolls up.
 import { ArrowDown } from 'lucide-react';
 import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type ComponentType, type KeyboardEvent, type ReactNode } from 'react';
 import { useWindowFocus } from '../host/useWindowFocus';
@@ -116,10 +117,11 @@ export interface MessageListProps {
   place: { id: string; userId?: string };
   /**
    * Rows drawn above the lines (the kept lines of earlier visits), each a
-   * child of the list's content, so the position holds on them too.
+   * child of the list's content, so the position holds on them too. Drawn
+   * once every line is.
    */
   header?: ReactNode;
-  /** The reader reached the top of the list. */
+  /** The reader reached the top of the list, with every line drawn. */
   onReachTop?: () => void;
 }
 
@@ -315,6 +317,8 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
     if (isFollowing) toBottom();
     else holdPosition();
     if (following !== isFollowing) setFollowing(isFollowing);
+    // Held, the first drawn row must stay put: one found by the fallback (its key was gone) becomes the one kept.
+    if (!isFollowing && drawn !== null && rows[start]?.key !== drawn.key) setDrawn(drawnFrom(rows, start));
     fitDrawn();
   });
 

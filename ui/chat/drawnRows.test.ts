@@ -35,16 +35,18 @@ describe('the first drawn row', () => {
   it('the divider as first drawn row keeps its line below for a fallback', () => {
     const at = rows.findIndex((r) => r.kind === 'divider');
     const drawn = drawnFrom(rows, at)!;
-    expect(drawn).toEqual({ key: 'divider', seq: 31 });
+    expect(drawn).toEqual({ key: 'divider', seq: 31, count: rows.length - at });
   });
 
   it.each([
     // The store dropped the first drawn line: draw from the first line after it.
-    { name: 'line dropped, later ones kept', drawn: { key: 'gone', seq: 12 }, first: 'm12' },
+    { name: 'line dropped, later ones kept', drawn: { key: 'gone', seq: 12, count: 31 }, first: 'm12' },
     // A held list gave way to the store's newer lines: the oldest of those.
-    { name: 'every line after it dropped too', drawn: { key: 'gone', seq: 3 }, first: 'm10' },
-    { name: 'nothing to go by', drawn: { key: 'gone', seq: 0 }, first: 'm10' },
-    { name: 'past the newest', drawn: { key: 'gone', seq: 99 }, first: 'm10' },
+    { name: 'every line after it dropped too', drawn: { key: 'gone', seq: 3, count: 40 }, first: 'm10' },
+    // A flood replaced every drawn line: as many of the newest as were drawn, not the whole store.
+    { name: 'all drawn lines gone in a flood', drawn: { key: 'gone', seq: 3, count: 5 }, first: 'm36' },
+    { name: 'nothing to go by', drawn: { key: 'gone', seq: 0, count: 40 }, first: 'm10' },
+    { name: 'past the newest', drawn: { key: 'gone', seq: 99, count: 40 }, first: 'm10' },
   ])('a key no longer among the rows: $name → from $first', ({ drawn, first }) => {
     const kept = buildRows(lines(10, 40), { unreadAfterSaid: null });
     expect(kept[firstDrawn(kept, drawn)].key).toBe(first);

@@ -5,8 +5,9 @@
 // newest back to enough to fill the view and a margin above it. Scrolling up
 // near the top of what is drawn draws more above; while the list follows the
 // newest, rows far above the view are dropped again. The first drawn row is
-// known by its key (and the seq of its line, for when the store has dropped
-// it), never by an index: the store drops its oldest lines as new ones come.
+// known by its key (and, for when the store has dropped it, the seq of its
+// line and how many rows were drawn), never by an index: the store drops its
+// oldest lines as new ones come.
 import type { ListRow } from './readingBack';
 
 /** The first drawn row; null: every row is drawn. */
@@ -14,6 +15,8 @@ export interface Drawn {
   key: string;
   /** seq of the first line at or below that row (0: unknown). */
   seq: number;
+  /** Rows drawn from it when it was chosen. */
+  count: number;
 }
 
 /** A one-line row with its gap, for estimates before anything is measured. */
@@ -47,7 +50,7 @@ function seqAtOrBelow(rows: readonly ListRow[], index: number): number {
 export function drawnFrom(rows: readonly ListRow[], index: number): Drawn | null {
   if (index <= 0 || rows.length === 0) return null;
   const at = Math.min(index, rows.length - 1);
-  return { key: rows[at].key, seq: seqAtOrBelow(rows, at) };
+  return { key: rows[at].key, seq: seqAtOrBelow(rows, at), count: rows.length - at };
 }
 
 /** The newest `count` rows. */
@@ -58,15 +61,16 @@ export function newest(rows: readonly ListRow[], count: number): Drawn | null {
 /**
  * Index of the first drawn row. A key no longer among the rows (the store
  * dropped that line, or the held lines gave way to the store's) draws from
- * the first line at or after its seq; with nothing to go by, every row.
+ * the first line at or after its seq, but no more rows than were drawn when
+ * it was chosen: in a flood every drawn line can be gone by the next redraw,
+ * and the list must not draw the whole store each time.
  */
 export function firstDrawn(rows: readonly ListRow[], drawn: Drawn | null): number {
   if (drawn === null) return 0;
   const at = rows.findIndex((row) => row.key === drawn.key);
   if (at >= 0) return at;
-  if (drawn.seq <= 0) return 0;
-  const next = rows.findIndex((row) => row.kind === 'line' && (row.message.seq ?? 0) >= drawn.seq);
-  return next >= 0 ? next : 0;
+  const next = drawn.seq > 0 ? rows.findIndex((row) => row.kind === 'line' && (row.message.seq ?? 0) >= drawn.seq) : -1;
+  return Math.max(0, next, rows.length - drawn.count);
 }
 
 export interface Measured {

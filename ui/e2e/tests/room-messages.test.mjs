@@ -395,6 +395,24 @@ describe('the room message list', () => {
           (end) => end.getBoundingClientRect().bottom <= end.closest('[data-testid="message-list"]').getBoundingClientRect().bottom + 1,
         ),
       );
+      // A burst that replaces every kept line at once still draws only the newest rows.
+      for (let i = 171; i <= 470; i++) server.room.publicText(server.room.users.get('ana'), `línea ${i}`);
+      await waitFor(async () => (await state()).last === 'ana> línea 470', { what: 'the burst drawn' });
+      assert.ok((await state()).drawn < 100, `${(await state()).drawn} lines drawn after the burst`);
+      // Scrolled up, a second burst moves nothing on screen.
+      const seen = await page.$eval(list, (l) => {
+        l.scrollTop -= 300;
+        const edge = l.getBoundingClientRect().top;
+        const top = [...l.querySelectorAll('[data-message-type]')].find((r) => r.getBoundingClientRect().bottom > edge + 1);
+        return { text: top.textContent, offset: Math.round(top.getBoundingClientRect().top - edge) };
+      });
+      await waitFor(async () => (await state()).following === 'false', { what: 'the list to stop following' });
+      for (let i = 471; i <= 770; i++) server.room.publicText(server.room.users.get('ana'), `línea ${i}`);
+      await page.waitForSelector('[data-testid="jump-to-newest"]');
+      await waitFor(async () => (await page.textContent('[data-testid="jump-to-newest"]')).includes('300 mensajes nuevos'), {
+        what: 'the second burst counted',
+      });
+      assert.deepEqual((await state()).top, seen);
       assert.deepEqual(page.problems, []);
     } finally {
       await page.close();
