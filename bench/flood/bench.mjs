@@ -20,11 +20,18 @@
 //                  handed to the host's store); off: "Guardar historial" switched off
 //                  before joining; on,off: both. Each case prints what the history
 //                  holds afterwards (history_status).
+//   MEMORY=on      on: the web process gives memory back as the program does by default
+//                  (VELMORA_WEB_MEMORY_LIMIT as set, else its default); off: the engine's
+//                  own policy (VELMORA_WEB_MEMORY_LIMIT=off); on,off: both. Each case
+//                  prints the web process's memory as the engine's check counts it and
+//                  how long it stayed above the level where caches are dropped.
 //   OUT=file.json  also write every sample (for the report's plots)
-import { writeFileSync } from 'node:fs';
+//   SMAPS_DIR=dir  also write the web process's /proc/PID/smaps before and after each
+//                  case, for comparing mapping by mapping
+import { readFileSync, writeFileSync } from 'node:fs';
 import { packet, startRoomServer } from '../../tools/room-server/index.mjs';
 import { Driver, invoke, waitFor } from '../../e2e/desktop/lib/harness.mjs';
-import { memoryByRole, quantile } from '../lib/measure.mjs';
+import { footprintKiB, memoryByRole, pidsByRole, quantile } from '../lib/measure.mjs';
 
 const FLOODS = (process.env.FLOODS ?? '20,60').split(',').map(Number).filter((n) => n > 0);
 const RATE = Number(process.env.RATE ?? 12_000);
@@ -32,6 +39,12 @@ const SETTLE = Number(process.env.SETTLE ?? 25);
 const VIEWS = (process.env.VIEW ?? 'shown').split(',').filter(Boolean);
 const HISTORIES = (process.env.HISTORY ?? 'on').split(',').filter(Boolean);
 for (const h of HISTORIES) if (h !== 'on' && h !== 'off') throw new Error(`HISTORY=${h}: on or off`);
+const MEMORIES = (process.env.MEMORY ?? 'on').split(',').filter(Boolean);
+for (const m of MEMORIES) if (m !== 'on' && m !== 'off') throw new Error(`MEMORY=${m}: on or off`);
+// Where the program starts dropping caches: 30 % of its limit (host/app/web_memory.cpp).
+const LIMIT_MIB = /^\d+$/.test(process.env.VELMORA_WEB_MEMORY_LIMIT ?? '') ? Number(process.env.VELMORA_WEB_MEMORY_LIMIT) : 200;
+const PURGE_LEVEL_MIB = 0.3 * LIMIT_MIB;
+const SMAPS_DIR = process.env.SMAPS_DIR;
 const OUT = process.env.OUT;
 const TICK_MS = 10;
 const SAMPLE_MS = 500;
@@ -39,10 +52,25 @@ const SAMPLE_MS = 500;
 const mib = (kib) => kib / 1024;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+/** The web processes' memory as the engine's memory-pressure check counts it, in KiB. */
+const webFootprint = (root) => pidsByRole(root).web.reduce((sum, pid) => sum + footprintKiB(pid), 0);
+
+function saveSmaps(root, name) {
+  if (!SMAPS_DIR) return;
+  for (const pid of pidsByRole(root).web) {
+    try {
+      writeFileSync(`${SMAPS_DIR}/${name}-${pid}.smaps`, readFileSync(`/proc/${pid}/smaps`, 'utf8'));
+    } catch {
+      // gone meanwhile
+    }
+  }
+}
+
 // A 40-character line, different every time, from one of 20 senders.
 const line = (i) => `línea ${String(i).padStart(9, '0')} de la inundación abc`.padEnd(40, '.').slice(0, 40);
 
-async function floodOnce(driver, seconds, VIEW, history) {
+async function floodOnce(driver, seconds, VIEW, history, memory) {
+  const name = `${seconds}s-${VIEW}-history-${history}-memory-${memory}`;
   const server = await startRoomServer({ name: 'Inundación', topic: 'carga', scripted: [] });
   const roomId = `127.0.0.1:${server.port}`;
   const page = await driver.session();
@@ -55,7 +83,7 @@ async function floodOnce(driver, seconds, VIEW, history) {
   const t0 = Date.now();
   const sampler = setInterval(() => {
     const m = memoryByRole(root);
-    samples.push({ t: (Date.now() - t0) / 1000, phase, ...m });
+    samples.push({ t: (Date.now() - t0) / 1000, phase, footprint: webFootprint(root), ...m });
   }, SAMPLE_MS);
   try {
     let nickname = null;
@@ -105,6 +133,8 @@ async function floodOnce(driver, seconds, VIEW, history) {
     }
     await sleep(5000);
     const before = memoryByRole(root);
+    const footprintBefore = webFootprint(root);
+    saveSmaps(root, `${name}-before`);
 
     // In the page: a bridge call answered and painted every 100 ms, and the
     // moment the flood's last line is in the store and on screen.
@@ -188,11 +218,22 @@ async function floodOnce(driver, seconds, VIEW, history) {
     const settleUntil = Math.max(floodEnd, caught) + SETTLE * 1000;
     await sleep(Math.max(0, settleUntil - Date.now()));
     const after = memoryByRole(root);
+    const footprintAfter = webFootprint(root);
+    saveSmaps(root, `${name}-after`);
     phase = 'done';
     const kept = await invoke(page, 'history_status', {});
     const peak = samples.filter((s) => s.phase !== 'before').reduce((p, s) => (s.total.pss > p.total.pss ? s : p), before);
+    const measured = samples.filter((s) => s.phase !== 'before');
+    const footprint = {
+      before: footprintBefore,
+      peak: Math.max(footprintBefore, ...measured.map((s) => s.footprint)),
+      after: footprintAfter,
+      // Seconds above the level where the program drops caches (one drop per 10-s check there).
+      secondsAbove: (measured.filter((s) => mib(s.footprint) >= PURGE_LEVEL_MIB).length * SAMPLE_MS) / 1000,
+      secondsMeasured: (measured.length * SAMPLE_MS) / 1000,
+    };
     return {
-      view: VIEW, history, historyStatus: kept.ok ? kept.value : { error: kept.error },
+      view: VIEW, history, memory, footprint, historyStatus: kept.ok ? kept.value : { error: kept.error },
       seconds, frames: total, floodMs: floodEnd - floodStart, before, peak, after,
       latency: probe.lat, catchUpMs: caught - floodEnd, storeCatchUpMs: probe.storeAt - floodEnd, jumpMs, samples,
     };
@@ -216,8 +257,11 @@ function historyLabel(r) {
 function printCase(r) {
   const lat = r.latency;
   // Each goal line names its case, so a report's table of goal lines reads alone.
-  const tag = `[${r.seconds} s, ${r.view}, history ${r.history}]`;
-  console.log(`flood ${r.seconds} s at ${RATE}/s (${r.frames} frames in ${(r.floodMs / 1000).toFixed(1)} s), view: ${r.view}, ${historyLabel(r)}`);
+  const tag = `[${r.seconds} s, ${r.view}, history ${r.history}, memory ${r.memory}]`;
+  console.log(
+    `flood ${r.seconds} s at ${RATE}/s (${r.frames} frames in ${(r.floodMs / 1000).toFixed(1)} s), view: ${r.view}, ${historyLabel(r)},` +
+      ` memory given back: ${r.memory === 'on' ? `from ${PURGE_LEVEL_MIB.toFixed(0)} MiB` : "the engine's own policy"}`,
+  );
   // PSS shares library pages with every other WebKit process on the
   // machine, so it moves with them; the private (unshared) memory beside
   // it moves only with the program itself.
@@ -231,6 +275,12 @@ function printCase(r) {
     );
   }
   const growPrivate = (r.after.total.private - r.before.total.private) / 1024;
+  const fp = r.footprint;
+  console.log(
+    `  web process as the engine counts it (private anonymous): before ${fmt(fp.before).trim()}, peak ${fmt(fp.peak).trim()},` +
+      ` after ${fmt(fp.after).trim()} MiB; at or above ${PURGE_LEVEL_MIB.toFixed(0)} MiB for ${fp.secondsAbove.toFixed(1)} s of ${fp.secondsMeasured.toFixed(0)} s` +
+      (r.memory === 'on' ? ` (caches dropped every 10 s while there: about ${Math.ceil(fp.secondsAbove / 10)} times)` : ''),
+  );
   console.log(
     `  ${tag} PSS after settling (${SETTLE} s after catching up) - before: ${pssGrowth(r).toFixed(0)} MiB (goal: <= 30);` +
       ` private memory: ${growPrivate.toFixed(0)} MiB`,
@@ -250,13 +300,13 @@ function printCase(r) {
 const results = [];
 for (const [n, seconds] of FLOODS.entries()) {
   // Every case of one flood length in turn, the order reversed from one length to the next.
-  const cases = VIEWS.flatMap((view) => HISTORIES.map((history) => ({ view, history })));
-  for (const { view, history } of n % 2 ? cases.reverse() : cases) {
+  const cases = VIEWS.flatMap((view) => HISTORIES.flatMap((history) => MEMORIES.map((memory) => ({ view, history, memory }))));
+  for (const { view, history, memory } of n % 2 ? cases.reverse() : cases) {
     // A driver of its own, so each program starts on a fresh profile (run.sh): no
     // rooms of the case before to join again, an empty history, the default switches.
-    const driver = await Driver.start();
+    const driver = await Driver.start({ env: memory === 'off' ? { VELMORA_WEB_MEMORY_LIMIT: 'off' } : {} });
     try {
-      const r = await floodOnce(driver, seconds, view, history);
+      const r = await floodOnce(driver, seconds, view, history, memory);
       results.push(r);
       printCase(r);
     } finally {
@@ -266,13 +316,16 @@ for (const [n, seconds] of FLOODS.entries()) {
 }
 if (results.length > 1) {
   // The cases side by side (goals: PSS change <= 30 MiB, p90 < 100 ms, newest line <= 1000 ms).
-  console.log('side by side: flood s | view     | history | PSS change MiB | answer p90 ms | newest line ms (scrolled: counted + jump)');
+  console.log(
+    'side by side: flood s | view     | history | memory | PSS change MiB | web footprint before/after MiB | answer p90 ms | newest line ms (scrolled: counted + jump)',
+  );
   for (const r of results) {
     const newest = r.view === 'scrolled' ? `${r.catchUpMs} + ${r.jumpMs}` : `${r.catchUpMs}`;
+    const fp = `${fmt(r.footprint.before).trim()} / ${fmt(r.footprint.after).trim()}`;
     console.log(
-      `  ${String(r.seconds).padStart(12)} | ${r.view.padEnd(8)} | ${r.history.padEnd(7)} | ${pssGrowth(r).toFixed(0).padStart(14)} |` +
-        ` ${quantile(r.latency, 0.9).toFixed(0).padStart(13)} | ${newest}`,
+      `  ${String(r.seconds).padStart(12)} | ${r.view.padEnd(8)} | ${r.history.padEnd(7)} | ${r.memory.padEnd(6)} | ${pssGrowth(r).toFixed(0).padStart(14)} |` +
+        ` ${fp.padStart(30)} | ${quantile(r.latency, 0.9).toFixed(0).padStart(13)} | ${newest}`,
     );
   }
 }
-if (OUT) writeFileSync(OUT, JSON.stringify({ rate: RATE, settle: SETTLE, views: VIEWS, histories: HISTORIES, results }, null, 1));
+if (OUT) writeFileSync(OUT, JSON.stringify({ rate: RATE, settle: SETTLE, views: VIEWS, histories: HISTORIES, memories: MEMORIES, results }, null, 1));

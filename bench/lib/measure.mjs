@@ -59,8 +59,8 @@ export function programRoot(binary) {
   return findRoot((p) => p.cmdline.startsWith(`${binary} `) || p.cmdline.trim() === binary);
 }
 
-/** Memory of a WebKit program's tree by role: ui, web, network and total. */
-export function memoryByRole(root) {
+/** The pids of a WebKit program's tree by role: ui, web and network. */
+export function pidsByRole(root) {
   const all = processes();
   const roles = { ui: [], web: [], network: [] };
   for (const pid of subtree(root, all)) {
@@ -69,6 +69,12 @@ export function memoryByRole(root) {
     else if (cmd.includes('WebKitNetworkProcess')) roles.network.push(pid);
     else roles.ui.push(pid);
   }
+  return roles;
+}
+
+/** Memory of a WebKit program's tree by role: ui, web, network and total. */
+export function memoryByRole(root) {
+  const roles = pidsByRole(root);
   const out = {};
   for (const [role, pids] of Object.entries(roles)) out[role] = memoryKiB(pids);
   out.total = memoryKiB([...roles.ui, ...roles.web, ...roles.network]);
@@ -83,3 +89,29 @@ export function quantile(values, q) {
 }
 
 export const median = (values) => quantile(values, 0.5);
+
+/**
+ * A process's memory as WebKit's memory-pressure check counts it, in KiB: the
+ * private dirty pages of its anonymous mappings, heap and stacks (zero once
+ * it has gone).
+ */
+export function footprintKiB(pid) {
+  let text;
+  try {
+    text = readFileSync(`/proc/${pid}/smaps`, 'utf8');
+  } catch {
+    return 0;
+  }
+  let total = 0;
+  let anonymous = false;
+  for (const line of text.split('\n')) {
+    const mapping = line.match(/^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+ *(.*)$/);
+    if (mapping) {
+      const name = mapping[1].trim();
+      anonymous = name === '' || name === '[heap]' || name.startsWith('[stack');
+    } else if (anonymous && line.startsWith('Private_Dirty:')) {
+      total += Number(line.split(/\s+/)[1]);
+    }
+  }
+  return total;
+}

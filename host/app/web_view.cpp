@@ -1,11 +1,13 @@
 #include "app/web_view.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/app_scheme.h"
 #include "app/content_policy.h"
 #include "app/spell_checking.h"
+#include "app/web_memory.h"
 #include "app/web_proxy.h"
 
 namespace velmora {
@@ -30,6 +32,17 @@ void disable_feature(WebKitSettings* settings, const char* identifier) {
         if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0)
             webkit_settings_set_feature_enabled(settings, feature, FALSE);
     }
+}
+
+// The web context, with the memory policy VELMORA_WEB_MEMORY_LIMIT asks for
+// (it can only be given when the context is made).
+GObjectPtr<WebKitWebContext> web_context_for(WebKitWebsiteDataManager* data_manager) {
+    const auto memory = web_memory_setting(g_getenv("VELMORA_WEB_MEMORY_LIMIT"));
+    if (!memory.problem.empty()) std::fprintf(stderr, "velmora: %s\n", memory.problem.c_str());
+    if (!memory.policy) return adopt(webkit_web_context_new_with_website_data_manager(data_manager));
+    auto pressure = memory_pressure_settings(*memory.policy);
+    return adopt(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager,
+                                                 "memory-pressure-settings", pressure.get(), nullptr)));
 }
 
 GObjectPtr<WebKitSettings> engine_settings() {
@@ -65,7 +78,7 @@ AppWebView::AppWebView(const AppContext& context, bool automation, WebKitUserCon
     // Nothing leaves before the page has applied its connection settings
     // ("Directa" unless it says otherwise).
     set_network_proxy(WebProxy{});
-    web_context_ = adopt(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
+    web_context_ = web_context_for(data_manager_.get());
     // The composer is checked in the system's language and Spanish (the page's
     // "Corrector ortográfico" switch turns it off per field).
     enable_spell_checking(web_context_.get());

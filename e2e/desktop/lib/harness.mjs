@@ -55,9 +55,10 @@ function driverEnvironment() {
 
 /** One WebKitWebDriver process for a test file. */
 export class Driver {
-  static async start() {
+  /** `env`: variables added to its programs' environment. */
+  static async start({ env: extra = {} } = {}) {
     const port = await freePort();
-    const env = driverEnvironment();
+    const env = { ...driverEnvironment(), ...extra };
     const child = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
       stdio: ['ignore', 'pipe', 'pipe'],
       env,
