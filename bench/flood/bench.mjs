@@ -31,7 +31,7 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { packet, startRoomServer } from '../../tools/room-server/index.mjs';
 import { Driver, invoke, waitFor } from '../../e2e/desktop/lib/harness.mjs';
-import { footprintKiB, memoryByRole, pidsByRole, quantile } from '../lib/measure.mjs';
+import { cpuBetween, footprintKiB, memoryByRole, pidsByRole, quantile, threadCpuByRole } from '../lib/measure.mjs';
 
 const FLOODS = (process.env.FLOODS ?? '20,60').split(',').map(Number).filter((n) => n > 0);
 const RATE = Number(process.env.RATE ?? 12_000);
@@ -179,6 +179,7 @@ async function floodOnce(driver, seconds, VIEW, history, memory) {
     );
 
     phase = 'flood';
+    const cpuBefore = threadCpuByRole(root);
     const perTick = RATE * (TICK_MS / 1000);
     const total = Math.round(RATE * seconds);
     let sent = 0;
@@ -203,6 +204,7 @@ async function floodOnce(driver, seconds, VIEW, history, memory) {
       { what: 'the newest line', timeout: 300_000, interval: 100 },
     );
     const probe = await page.executeScript('window.__probe.running = false; return { lat: window.__probe.lat, storeAt: window.__probe.storeAt };');
+    const cpu = cpuBetween(cpuBefore, threadCpuByRole(root));
     let jumpMs = null;
     if (VIEW === 'scrolled') {
       // The reader takes the button to the newest line.
@@ -235,7 +237,7 @@ async function floodOnce(driver, seconds, VIEW, history, memory) {
     return {
       view: VIEW, history, memory, footprint, historyStatus: kept.ok ? kept.value : { error: kept.error },
       seconds, frames: total, floodMs: floodEnd - floodStart, before, peak, after,
-      latency: probe.lat, catchUpMs: caught - floodEnd, storeCatchUpMs: probe.storeAt - floodEnd, jumpMs, samples,
+      latency: probe.lat, cpu, catchUpMs: caught - floodEnd, storeCatchUpMs: probe.storeAt - floodEnd, jumpMs, samples,
     };
   } finally {
     clearInterval(sampler);
@@ -289,6 +291,10 @@ function printCase(r) {
     `  ${tag} bridge answer+paint during the flood: median ${quantile(lat, 0.5).toFixed(0)} ms, p90 ${quantile(lat, 0.9).toFixed(0)} ms,` +
       ` max ${Math.max(...lat).toFixed(0)} ms over ${lat.length} calls (goal: p90 < 100, max <= 500)`,
   );
+  // Where the CPU went from the flood's start until the page caught up, per
+  // thread, and how long each waited for a core while it could have run.
+  const busiest = r.cpu.slice(0, 8).map((t) => `${t.thread} ${t.cpu.toFixed(1)} (${t.waited.toFixed(1)})`);
+  console.log(`  CPU s (waiting for a core) from the flood's start to catching up, busiest threads: ${busiest.join(', ')}`);
   if (r.view === 'scrolled') {
     console.log(`  ${tag} newest line in the store ${r.storeCatchUpMs} ms, counted on the button ${r.catchUpMs} ms after the flood's end (goal: <= 1000)`);
     console.log(`  ${tag} the button's jump: newest line on screen ${r.jumpMs} ms after the press (goal: <= 1000)`);

@@ -81,6 +81,49 @@ export function memoryByRole(root) {
   return out;
 }
 
+/**
+ * Seconds on a CPU and seconds waiting for one (runnable, but another thread
+ * had the core) so far, for every thread of a WebKit program's tree, keyed
+ * "<role>/<thread name>" ("main" for a process's first thread); threads of
+ * one name are summed. Two snapshots' difference says where a stretch's CPU
+ * went and which threads were kept waiting.
+ */
+export function threadCpuByRole(root) {
+  const out = {};
+  for (const [role, pids] of Object.entries(pidsByRole(root))) {
+    for (const pid of pids) {
+      let tids = [];
+      try {
+        tids = readdirSync(`/proc/${pid}/task`);
+      } catch {
+        continue;
+      }
+      for (const tid of tids) {
+        try {
+          const comm = readFileSync(`/proc/${pid}/task/${tid}/comm`, 'utf8').trim();
+          // "<ns on a CPU> <ns runnable, waiting for one> <time slices>"
+          const [ran, waited] = readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ').map(Number);
+          const key = `${role}/${Number(tid) === pid ? 'main' : comm}`;
+          const sum = (out[key] ??= { cpu: 0, waited: 0 });
+          sum.cpu += ran / 1e9;
+          sum.waited += waited / 1e9;
+        } catch {
+          // gone meanwhile
+        }
+      }
+    }
+  }
+  return out;
+}
+
+/** Threads that used CPU between two snapshots, busiest first: { thread, cpu, waited }[] (seconds). */
+export function cpuBetween(before, after) {
+  return Object.entries(after)
+    .map(([thread, s]) => ({ thread, cpu: s.cpu - (before[thread]?.cpu ?? 0), waited: s.waited - (before[thread]?.waited ?? 0) }))
+    .filter((t) => t.cpu > 0)
+    .sort((a, b) => b.cpu - a.cpu);
+}
+
 /** The q-quantile (0..1) by nearest rank; NaN for no values. */
 export function quantile(values, q) {
   if (values.length === 0) return NaN;
