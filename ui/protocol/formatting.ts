@@ -94,6 +94,7 @@ export function toAresColors(attribute: string, color?: string): string {
 
 // C0 controls, DEL and C1 controls: every formatting code lives in here.
 const CONTROL_CHARACTERS = /[\u0000-\u001F\u007F-\u009F]/g;
+const ANY_CONTROL_CHARACTER = /[\u0000-\u001F\u007F-\u009F]/;
 
 /** The text without any control character (colour digits stay: see stripFormatting). */
 function stripAresUnicodes(text: string): string {
@@ -126,6 +127,9 @@ export function pretextPrefix(pretext: PretextStyle): string {
  * characters alone.
  */
 export function stripFormatting(text: string): string {
+  // Most lines carry no code at all: they are their own plain text (the
+  // history takes the plain text of every line a busy room sends).
+  if (!ANY_CONTROL_CHARACTER.test(text)) return text;
   const characters = Array.from(text);
   let out = '';
   for (let i = 0; i < characters.length; i++) {

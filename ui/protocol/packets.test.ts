@@ -74,6 +74,8 @@ describe('the plain text of a formatted string (stripFormatting)', () => {
     ['\u0003\u{1F600}4x', 'x'],
     [`${B}${FG}04Room\u007F\u0085 ñame\u00A0😀`, 'Room ñame\u00A0😀'], // every other control character goes alone
     ['\u0000\u001F\u009F', ''],
+    ['Sala ñame\u00A0😀 04', 'Sala ñame\u00A0😀 04'], // no code at all: the text itself
+    ['', ''],
   ])('%j → %j', (text, plain) => {
     expect(stripFormatting(text)).toBe(plain);
   });
