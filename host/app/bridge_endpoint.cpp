@@ -144,10 +144,8 @@ gboolean BridgeEndpoint::script_message_cb(WebKitUserContentManager*, JSCValue* 
             webkit_script_message_reply_return_error_message(reply, refusal->message.c_str());
             return TRUE;
         }
-        auto& bridge_call = std::get<BridgeCall>(call);
         answer = reply_on_main_loop(reply, jsc_value_get_context(value));
-        if (!self->commands_.dispatch(bridge_call.command, bridge_call.args, answer))
-            answer(CommandReply::fail("command " + bridge_call.command + " not found"));
+        self->commands_.dispatch_call(std::move(std::get<std::string>(call)), answer);
     } catch (const std::exception& e) {
         // Nothing may unwind into WebKit, and every call is answered exactly once.
         named_logger("app_lib::bridge")->error("Llamada al puente fallida: {}", e.what());

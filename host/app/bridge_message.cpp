@@ -26,7 +26,7 @@ double length_of(JSCValue* value) {
 
 }  // namespace
 
-std::variant<BridgeCall, BridgeRefusal> read_bridge_message(JSCValue* value, std::string_view token) {
+std::variant<std::string, BridgeRefusal> read_bridge_message(JSCValue* value, std::string_view token) {
     if (!value || !jsc_value_is_string(value)) return BridgeRefusal{"Acceso denegado", true};
     if (!bridge_token_matches(prefix_of(value, token.size()), token)) return BridgeRefusal{"Acceso denegado", true};
     // A code unit takes at most three UTF-8 bytes; refuse before converting what could not pass.
@@ -36,7 +36,9 @@ std::variant<BridgeCall, BridgeRefusal> read_bridge_message(JSCValue* value, std
             fmt::format("bridge message too large ({} characters, limit {} bytes)", units, kMaxBridgeMessage)};
     GCharPtr text(jsc_value_to_string(value));
     if (!text) return BridgeRefusal{"bridge message is not text"};
-    return read_bridge_call(text.get(), token);
+    auto json = bridge_call_json(text.get(), token);
+    if (auto* refusal = std::get_if<BridgeRefusal>(&json)) return std::move(*refusal);
+    return std::string(std::get<std::string_view>(json));
 }
 
 }  // namespace velmora

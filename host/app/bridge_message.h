@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -13,6 +14,8 @@ namespace velmora {
 // messages can be megabytes long, so the token prefix is taken from the
 // script value itself (a slice, not a copy of the whole text) and checked
 // before the message is converted or parsed; the length is checked next.
-std::variant<BridgeCall, BridgeRefusal> read_bridge_message(JSCValue* value, std::string_view token);
+// Answers the call's JSON (what follows the token), still unread: the command
+// table reads it (see CommandTable::dispatch_call).
+std::variant<std::string, BridgeRefusal> read_bridge_message(JSCValue* value, std::string_view token);
 
 }  // namespace velmora

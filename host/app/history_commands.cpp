@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "bridge/bridge_envelope.h"
 #include "bridge/command_args.h"
 
 namespace velmora {
@@ -103,6 +104,23 @@ private:
     const json& args_;
 };
 
+// The lines of a history_append call's text; refused in the bridge's own words.
+history::Outcome<std::vector<history::NewLine>> read_append(std::string_view call) {
+    history::Outcome<std::vector<history::NewLine>> outcome;
+    auto read = parse_bridge_call(call);
+    if (const auto* refusal = std::get_if<BridgeRefusal>(&read)) {
+        outcome.error = refusal->message;
+        return outcome;
+    }
+    const auto& parsed = std::get<BridgeCall>(read);
+    try {
+        outcome.value = Args(parsed.command, parsed.args).lines();
+    } catch (const ArgumentError& e) {
+        outcome.error = e.message;
+    }
+    return outcome;
+}
+
 template <class T>
 std::function<void(history::Outcome<T>)> answer(const ReplyFn& reply, std::function<ordered_json(const T&)> write) {
     return [reply, write = std::move(write)](history::Outcome<T> outcome) {
@@ -197,8 +215,13 @@ void HistoryCommands::add_to(CommandTable& table) const {
     add("history_status", [service = service_](const Args&, const ReplyFn& reply) {
         service->status(answer<history::HistoryStatus>(reply, [](const auto& s) { return to_json(s); }));
     });
-    add("history_append", [service = service_](const Args& args, const ReplyFn& reply) {
-        service->append(args.lines(), answer<history::Nothing>(reply, [](const auto&) { return nullptr; }));
+    // A busy room's batches come every 250 ms and run to hundreds of
+    // kilobytes: they are read on the history's writer thread, not on the
+    // window's, which forwards the rooms' lines and answers every other call.
+    table.add_text("history_append", [service = service_](std::string call, const ReplyFn& reply) {
+        const auto bytes = call.size();
+        service->append_unread([call = std::move(call)] { return read_append(call); }, bytes,
+                               answer<history::Nothing>(reply, [](const auto&) { return nullptr; }));
     });
     add("history_read", [service = service_](const Args& args, const ReplyFn& reply) {
         auto room = args.text("room", kMaxLineName);

@@ -1,6 +1,7 @@
 #include "history/history_service.h"
 
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "bridge/logging.h"
 
@@ -79,6 +81,9 @@ std::filesystem::path with_suffix(std::filesystem::path path, const char* suffix
 // wait meanwhile are bounded (the page keeps at most 20,000 lines, and sends
 // the next batch only once the last one is written).
 constexpr int kWriterNice = 10;
+
+// Named, so a per-thread CPU profile (top -H, /proc/<pid>/task) tells them apart.
+void name_this_thread(const char* name) { ::pthread_setname_np(::pthread_self(), name); }
 
 void lower_this_thread_priority() {
     if (::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWriterNice) != 0)
@@ -155,6 +160,7 @@ public:
 
 private:
     void loop() {
+        name_this_thread("history-read");
         for (;;) {
             Job job;
             {
@@ -197,7 +203,10 @@ HistoryService::~HistoryService() {
 void HistoryService::post_write(WriterJob job) {
     {
         std::lock_guard lock(mutex_);
-        if (auto* append = std::get_if<AppendJob>(&job)) waiting_lines_ += append->lines.size();
+        if (auto* append = std::get_if<AppendJob>(&job)) {
+            waiting_lines_ += append->lines.size();
+            waiting_bytes_ += append->bytes;
+        }
         jobs_.push_back(std::move(job));
     }
     wake_.notify_all();
@@ -220,6 +229,7 @@ void HistoryService::post_read(Job job) {
 }
 
 void HistoryService::writer_loop() {
+    name_this_thread("history-write");
     lower_this_thread_priority();
     auto trim_at = std::chrono::steady_clock::time_point::max();
     for (;;) {
@@ -244,7 +254,7 @@ void HistoryService::writer_loop() {
         std::vector<AppendJob> appends;
         for (auto& job : jobs) {
             if (auto* append = std::get_if<AppendJob>(&job)) {
-                appends.push_back(std::move(*append));
+                if (read_lines(*append)) appends.push_back(std::move(*append));
                 continue;
             }
             write_appends(appends);
@@ -263,6 +273,22 @@ std::optional<std::string> HistoryService::refusal_for_append() const {
     if (state_ == HistoryState::Stopped) return "El historial está detenido: " + reason_text(stop_reason_);
     if (!enabled_ || !writer_store_) return "El historial está desactivado";
     return std::nullopt;
+}
+
+bool HistoryService::read_lines(AppendJob& job) {
+    if (!job.read) return true;
+    auto outcome = std::exchange(job.read, nullptr)();
+    {
+        std::lock_guard lock(mutex_);
+        waiting_bytes_ -= job.bytes;
+        if (!outcome.error) waiting_lines_ += outcome.value.size();
+    }
+    if (outcome.error) {
+        job.reply(failed<Nothing>(*outcome.error));
+        return false;
+    }
+    job.lines = std::move(outcome.value);
+    return true;
 }
 
 void HistoryService::write_appends(std::vector<AppendJob>& appends) {
@@ -404,7 +430,18 @@ void HistoryService::append(std::vector<NewLine> lines, Reply<Nothing> reply) {
             return;
         }
     }
-    post_write(AppendJob{std::move(lines), std::move(reply)});
+    post_write(AppendJob{std::move(lines), std::move(reply), nullptr, 0});
+}
+
+void HistoryService::append_unread(LineReader read, std::size_t bytes, Reply<Nothing> reply) {
+    {
+        std::lock_guard lock(mutex_);
+        if (waiting_lines_ >= limits_.max_waiting_lines || waiting_bytes_ + bytes > limits_.max_waiting_bytes) {
+            reply(failed<Nothing>("El historial va con retraso"));
+            return;
+        }
+    }
+    post_write(AppendJob{{}, std::move(reply), std::move(read), bytes});
 }
 
 void HistoryService::read_before(std::string room, std::string peer, std::optional<std::int64_t> before,

@@ -43,9 +43,10 @@ struct Nothing {};
 struct HistoryLimits {
     std::uint64_t cap_bytes = 2ull << 30;  // 2 GiB of lines, then the oldest go
     std::chrono::milliseconds prune_period{24 * 60 * 60 * 1000};
-    std::size_t max_waiting_lines = 200'000;  // handed in but not yet written
-    std::optional<std::int64_t> max_pages;    // stands for a full disk in tests
-    bool read_only = false;                   // stands for a read-only disk in tests
+    std::size_t max_waiting_lines = 200'000;    // handed in but not yet written
+    std::size_t max_waiting_bytes = 64u << 20;  // handed in still unread (append_unread)
+    std::optional<std::int64_t> max_pages;      // stands for a full disk in tests
+    bool read_only = false;                     // stands for a read-only disk in tests
 };
 
 // What the history is doing, as the settings card shows it.
@@ -76,6 +77,13 @@ public:
     // then runs again every prune period. Answers the status.
     void configure(bool enabled, int retention_days, Reply<HistoryStatus> reply);
     void append(std::vector<NewLine> lines, Reply<Nothing> reply);
+    // Lines still to be read (from a bridge call's text): `read` runs on the
+    // writer thread, just before they are written, so a large batch costs the
+    // caller's thread nothing. `bytes` (the text's size) bounds what may wait.
+    // A batch `read` refuses is answered with its error (before any refusal
+    // of the history's own); nothing of it is kept.
+    using LineReader = std::function<Outcome<std::vector<NewLine>>()>;
+    void append_unread(LineReader read, std::size_t bytes, Reply<Nothing> reply);
     void read_before(std::string room, std::string peer, std::optional<std::int64_t> before, std::size_t limit,
                      Reply<LinePage> reply);
     void read_after(std::string room, std::string peer, std::int64_t after, std::size_t limit, Reply<LinePage> reply);
@@ -94,6 +102,8 @@ private:
     struct AppendJob {
         std::vector<NewLine> lines;
         Reply<Nothing> reply;
+        LineReader read;  // set: the lines are still to be read
+        std::size_t bytes = 0;
     };
     using WriterJob = std::variant<AppendJob, Job>;
 
@@ -120,6 +130,8 @@ private:
     HistoryStore* reader_store();
     void writer_loop();
     void write_appends(std::vector<AppendJob>& appends);
+    // Reads an unread batch's lines (true), or answers why it cannot be kept (false).
+    bool read_lines(AppendJob& job);
     void open_writer();
     void prune_now();
     void stop(FailureKind kind, const std::string& detail);
@@ -145,6 +157,7 @@ private:
     std::condition_variable wake_;
     std::deque<WriterJob> jobs_;
     std::size_t waiting_lines_ = 0;
+    std::size_t waiting_bytes_ = 0;
     bool writing_ = false;  // the writer is working through taken jobs
     bool stopping_ = false;
     // What an append must be refused for, readable on any thread.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "bridge/bridge_envelope.h"
@@ -65,6 +66,25 @@ TEST(BridgeEnvelope, VeryLargeMessagesAreRefusedWithoutParsing) {
     auto stranger = read_bridge_call(std::string(10u << 20, '{'), kToken);
     ASSERT_TRUE(std::holds_alternative<BridgeRefusal>(stranger));
     EXPECT_TRUE(std::get<BridgeRefusal>(stranger).unauthorised);
+}
+
+TEST(BridgeEnvelope, TheCommandIsPeekedOnlyWhenItIsTheFirstKey) {
+    struct Case {
+        std::string json;
+        std::optional<std::string> command;
+    } cases[] = {
+        {R"({"command":"history_append","args":{"lines":[)", "history_append"},  // the rest is not read
+        {R"( { "command" : "año" , "args":{}})", "año"},
+        {R"({"args":{},"command":"history_append"})", std::nullopt},
+        {R"({"command":5})", std::nullopt},
+        {R"({"command":""})", std::nullopt},
+        {R"({"command":{"x":"y"}})", std::nullopt},
+        {R"(["command","x"])", std::nullopt},
+        {R"("command")", std::nullopt},
+        {"", std::nullopt},
+        {"{", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(peek_bridge_command(c.json), c.command) << c.json;
 }
 
 TEST(BridgeEnvelope, TokensAreLongRandomAndDifferEachTime) {

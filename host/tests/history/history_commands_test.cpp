@@ -81,6 +81,26 @@ TEST_F(HistoryCommandsTest, CallsTheHistoryCannotTakeAreRefusedWithTheReason) {
               0u);
 }
 
+TEST_F(HistoryCommandsTest, AppendsAreReadFromTheCallsTextAsThePageSendsIt) {
+    auto send = [&](std::string text) {
+        std::promise<CommandReply> answered;
+        commands_.dispatch_call(std::move(text), [&](CommandReply r) { answered.set_value(std::move(r)); });
+        auto future = answered.get_future();
+        if (future.wait_for(30s) != std::future_status::ready) throw std::runtime_error("no answer");
+        return future.get();
+    };
+    const json batch = {{"command", "history_append"}, {"args", {{"lines", json::array({line("uno"), line("dos")})}}}};
+    EXPECT_FALSE(send(batch.dump()).error);
+    // Broken or refused calls are answered in the bridge's own words, and keep nothing.
+    EXPECT_EQ(send(R"({"command":"history_append","args":{"lines":[)").error, "bridge message is not a JSON object");
+    auto bad = batch;
+    bad["args"]["lines"][1]["kind"] = "shout";
+    EXPECT_NE(send(bad.dump()).error->find("invalid args `kind` for command `history_append`"), std::string::npos);
+    const auto page = call("history_read", {{"room", "127.0.0.1:5000"}, {"peer", ""}, {"limit", 10}}).value;
+    ASSERT_EQ(page["lines"].size(), 2u);
+    EXPECT_EQ(page["lines"][1]["text"], "dos");
+}
+
 TEST_F(HistoryCommandsTest, LinesGoInAndComeBackAsJson) {
     ASSERT_FALSE(call("history_append", {{"lines", json::array({line("hola mundo"), line("adiós mundo")})}}).error);
     const auto page = call("history_read", {{"room", "127.0.0.1:5000"}, {"peer", ""}, {"limit", 1}}).value;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <mutex>
+#include <thread>
 
 #include "history/history_service.h"
 #include "history_fixtures.h"
@@ -104,6 +106,70 @@ TEST_F(HistoryServiceTest, AReadSeesEveryLineHandedInBeforeIt) {
     // Asked before the append is answered.
     EXPECT_EQ(newest("127.0.0.1:5000").lines.size(), 3u);
     EXPECT_FALSE(appended.get().error);
+}
+
+TEST_F(HistoryServiceTest, UnreadBatchesAreReadOnTheWriterThreadInTheirTurn) {
+    start();
+    configure();
+    const auto caller = std::this_thread::get_id();
+    std::vector<std::thread::id> read_on;
+    std::mutex read_on_mutex;
+    auto unread = [&](std::vector<NewLine> lines, std::optional<std::string> error = std::nullopt) {
+        return [&, lines = std::move(lines), error]() {
+            {
+                std::lock_guard lock(read_on_mutex);
+                read_on.push_back(std::this_thread::get_id());
+            }
+            Outcome<std::vector<NewLine>> outcome;
+            if (error)
+                outcome.error = error;
+            else
+                outcome.value = lines;
+            return outcome;
+        };
+    };
+    // Unread and read batches in a row, without waiting: kept in the order handed in;
+    // a batch its reader refuses is answered with the reason and keeps nothing.
+    Answer<Nothing> first, refused, second, third;
+    service_->append_unread(unread(numbered_lines("127.0.0.1:5000", 0, 3)), 100, first.reply());
+    service_->append_unread(unread({}, "invalid args `lines` for command `history_append`: no"), 100, refused.reply());
+    service_->append(numbered_lines("127.0.0.1:5000", 3, 2), second.reply());
+    service_->append_unread(unread(numbered_lines("127.0.0.1:5000", 5, 2)), 100, third.reply());
+    // A read asked before the answers sees every line handed in before it.
+    EXPECT_EQ(texts(newest("127.0.0.1:5000").lines), texts(numbered_lines("127.0.0.1:5000", 0, 7)));
+    EXPECT_FALSE(first.get().error);
+    EXPECT_EQ(refused.get().error, "invalid args `lines` for command `history_append`: no");
+    EXPECT_FALSE(second.get().error);
+    EXPECT_FALSE(third.get().error);
+    std::lock_guard lock(read_on_mutex);
+    ASSERT_EQ(read_on.size(), 3u);
+    for (const auto& id : read_on) EXPECT_NE(id, caller);
+}
+
+TEST_F(HistoryServiceTest, UnreadBatchesAreBoundedAndRefusedWhileSwitchedOff) {
+    HistoryLimits limits;
+    limits.max_waiting_bytes = 1000;
+    start(limits);
+    configure(false);
+    int reads = 0;
+    auto reader = [&] {
+        ++reads;
+        return Outcome<std::vector<NewLine>>{numbered_lines("127.0.0.1:5000", 0, 1), std::nullopt};
+    };
+    Answer<Nothing> off;
+    service_->append_unread(reader, 10, off.reply());
+    EXPECT_EQ(off.get().error, "El historial está desactivado");
+    // More text than may wait: refused at once, never read.
+    Answer<Nothing> too_much;
+    service_->append_unread(reader, 1001, too_much.reply());
+    EXPECT_EQ(too_much.get().error, "El historial va con retraso");
+    EXPECT_EQ(reads, 1);
+    configure(true);
+    Answer<Nothing> kept;
+    service_->append_unread(reader, 1000, kept.reply());
+    EXPECT_FALSE(kept.get().error);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(newest("127.0.0.1:5000").lines.size(), 1u);
 }
 
 TEST_F(HistoryServiceTest, SwitchedOffKeepsNothingAndMakesNoFile) {

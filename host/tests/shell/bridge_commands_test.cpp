@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <iterator>
 
 #include <glib.h>
@@ -88,8 +90,13 @@ TEST_F(BridgeCommandsTest, ReadsEachRequiredArgumentUnderItsListedName) {
             SCOPED_TRACE(name + " without " + missing);
             json args = all;
             args.erase(missing);
-            std::optional<CommandReply> answer;
-            ASSERT_TRUE(table.dispatch(name, args, [&](CommandReply reply) { answer = std::move(reply); }));
+            // Some commands read their arguments on a thread of their own: wait for the answer.
+            auto answered = std::make_shared<std::promise<CommandReply>>();
+            ASSERT_TRUE(
+                table.dispatch(name, args, [answered](CommandReply reply) { answered->set_value(std::move(reply)); }));
+            auto future = answered->get_future();
+            ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "no answer";
+            const std::optional<CommandReply> answer = future.get();
             ASSERT_TRUE(answer && answer->error) << "the command ran without its argument";
             EXPECT_NE(answer->error->find("`" + missing + "`"), std::string::npos)
                 << "refused for another argument than the listed one: " << *answer->error;

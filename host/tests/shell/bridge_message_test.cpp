@@ -25,31 +25,32 @@ protected:
 TEST_F(BridgeMessage, OnlyTextStartingWithTheTokenIsRead) {
     struct Case {
         const char* source;
-        bool accepted;
-        bool unauthorised;
+        const char* json;  // what follows the token, as UTF-8; null: refused as a stranger's
     } cases[] = {
-        {"TOKEN + JSON.stringify({command: 'ws_active_connections', args: {}})", true, false},
-        {"TOKEN + 'ñ✓ not json'", false, false},
-        {"'x' + TOKEN + JSON.stringify({command: 'ws_active_connections'})", false, true},
-        {"JSON.stringify({token: TOKEN, command: 'ws_active_connections'})", false, true},
-        {"({token: TOKEN, command: 'ws_active_connections'})", false, true},
-        {"new String(TOKEN + JSON.stringify({command: 'x'}))", false, true},
-        {"[TOKEN]", false, true},
-        {"42", false, true},
-        {"null", false, true},
-        {"TOKEN.slice(0, 63)", false, true},
-        {"''", false, true},
+        {"TOKEN + JSON.stringify({command: 'ws_active_connections', args: {}})",
+         R"({"command":"ws_active_connections","args":{}})"},
+        // Read by the command table, which refuses it.
+        {"TOKEN + 'ñ✓ not json'", "ñ✓ not json"},
+        {"'x' + TOKEN + JSON.stringify({command: 'ws_active_connections'})", nullptr},
+        {"JSON.stringify({token: TOKEN, command: 'ws_active_connections'})", nullptr},
+        {"({token: TOKEN, command: 'ws_active_connections'})", nullptr},
+        {"new String(TOKEN + JSON.stringify({command: 'x'}))", nullptr},
+        {"[TOKEN]", nullptr},
+        {"42", nullptr},
+        {"null", nullptr},
+        {"TOKEN.slice(0, 63)", nullptr},
+        {"''", nullptr},
     };
     jsc_context_set_value(js.get(), "TOKEN", string(kToken).get());
     for (const auto& c : cases) {
         auto value = evaluate(c.source);
         auto result = read_bridge_message(value.get(), kToken);
-        if (c.accepted) {
-            ASSERT_TRUE(std::holds_alternative<BridgeCall>(result)) << c.source;
-            EXPECT_EQ(std::get<BridgeCall>(result).command, "ws_active_connections");
+        if (c.json) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.source;
+            EXPECT_EQ(std::get<std::string>(result), c.json);
         } else {
             ASSERT_TRUE(std::holds_alternative<BridgeRefusal>(result)) << c.source;
-            EXPECT_EQ(std::get<BridgeRefusal>(result).unauthorised, c.unauthorised) << c.source;
+            EXPECT_TRUE(std::get<BridgeRefusal>(result).unauthorised) << c.source;
         }
     }
 }
