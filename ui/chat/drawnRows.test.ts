@@ -56,23 +56,24 @@ describe('the first drawn row', () => {
     const full = buildRows(lines(1, MESSAGE_LIMIT + 20), { unreadAfterSaid: null });
     expect(full).toHaveLength(MESSAGE_LIMIT);
     const start = firstDrawn(full, newest(full, firstEstimate(800)));
-    expect(full.length - start).toBe(50);
+    expect(full.length - start).toBe(42);
   });
 });
 
 describe('fitting what is drawn to the view', () => {
-  const view = 600; // margin 300
+  const view = 800; // margin 200; filled: 200 + 400 above the view
   const base: Measured = { start: 40, viewPx: view, scrollTop: 900, drawnPx: 2400, drawnRows: 100, following: true };
   it.each<{ name: string; m: Partial<Measured>; expected: ReturnType<typeof fit> }>([
     { name: 'enough above the view', m: {}, expected: { kind: 'keep' } },
-    // Short of the margin: rows (24 px each) up to two margins above the view.
+    // Short of the margin: rows (24 px each) up to a margin and half a view above the view.
     { name: 'following, too few drawn', m: { scrollTop: 120 }, expected: { kind: 'more', rows: 20 } },
     { name: 'scrolled up near the top', m: { scrollTop: 0, following: false }, expected: { kind: 'more', rows: 25 } },
+    { name: 'just past the margin', m: { scrollTop: 200, following: false }, expected: { kind: 'keep' } },
     { name: 'at the top with every row drawn', m: { start: 0, scrollTop: 0, following: false }, expected: { kind: 'keep' } },
-    // Following with far too much above: drop what lies above two margins.
-    { name: 'following, far too much above', m: { scrollTop: 1300 }, expected: { kind: 'fewer', abovePx: 700 } },
-    { name: 'held, far too much above: nothing moves', m: { scrollTop: 1300, following: false }, expected: { kind: 'keep' } },
-    { name: 'just under the dropping point', m: { scrollTop: 1200 }, expected: { kind: 'keep' } },
+    // Following with a view too much above: drop what lies above the filled height.
+    { name: 'following, far too much above', m: { scrollTop: 1500 }, expected: { kind: 'fewer', abovePx: 900 } },
+    { name: 'held, far too much above: nothing moves', m: { scrollTop: 1500, following: false }, expected: { kind: 'keep' } },
+    { name: 'just under the dropping point', m: { scrollTop: 1400 }, expected: { kind: 'keep' } },
     { name: 'not laid out (hidden, or no layout engine)', m: { viewPx: 0, scrollTop: 0 }, expected: { kind: 'all' } },
     { name: 'not laid out, every row drawn already', m: { viewPx: 0, start: 0 }, expected: { kind: 'keep' } },
     { name: 'nothing drawn to measure a row by', m: { scrollTop: 0, drawnPx: 0, drawnRows: 0 }, expected: { kind: 'more', rows: 25 } },
@@ -81,18 +82,18 @@ describe('fitting what is drawn to the view', () => {
   });
 
   it('adding rows and dropping them do not undo each other', () => {
-    // After adding, two margins lie above the view: neither change is due.
-    const margin = marginPx(view);
-    expect(fit({ ...base, scrollTop: 2 * margin })).toEqual({ kind: 'keep' });
-    // After dropping, two margins lie above the view as well.
-    const dropped = fit({ ...base, scrollTop: 4 * margin + 1 });
+    // After adding, a margin and half a view lie above the view: neither change is due.
+    const filled = marginPx(view) + view / 2;
+    expect(fit({ ...base, scrollTop: filled })).toEqual({ kind: 'keep' });
+    // After dropping, the same.
+    const dropped = fit({ ...base, scrollTop: filled + view + 1 });
     expect(dropped.kind).toBe('fewer');
-    if (dropped.kind === 'fewer') expect(fit({ ...base, scrollTop: 4 * margin + 1 - dropped.abovePx })).toEqual({ kind: 'keep' });
+    if (dropped.kind === 'fewer') expect(fit({ ...base, scrollTop: filled + view + 1 - dropped.abovePx })).toEqual({ kind: 'keep' });
   });
 
   it.each([
     { view: 100, margin: 160 },
-    { view: 600, margin: 300 },
+    { view: 800, margin: 200 },
   ])('a view of $view px keeps $margin px above it', ({ view: v, margin }) => {
     expect(marginPx(v)).toBe(margin);
   });

@@ -22,20 +22,20 @@ export interface Drawn {
 /** A one-line row with its gap, for estimates before anything is measured. */
 export const ROW_PX = 24;
 
-/** Drawn height kept above the view: half the view, at least this much. */
+/** Drawn height kept above the view: a quarter of the view, at least this much. */
 const MIN_MARGIN_PX = 160;
 
 export function marginPx(viewPx: number): number {
-  return Math.max(MIN_MARGIN_PX, Math.round(viewPx / 2));
+  return Math.max(MIN_MARGIN_PX, Math.round(viewPx / 4));
 }
 
 /**
  * Rows to draw before the list can be measured: a list is never taller than
- * the window, so one and a half windows of one-line rows fill it and its
+ * the window, so a window and a quarter of one-line rows fill it and its
  * margin (the first layout then adds more only where rows are short).
  */
 export function firstEstimate(windowPx: number): number {
-  return windowPx > 0 ? Math.ceil((windowPx * 1.5) / ROW_PX) : Infinity;
+  return windowPx > 0 ? Math.ceil((windowPx * 1.25) / ROW_PX) : Infinity;
 }
 
 function seqAtOrBelow(rows: readonly ListRow[], index: number): number {
@@ -97,18 +97,20 @@ export type Fit =
 
 /**
  * What to change after a redraw or a scroll. Within one margin of the top of
- * what is drawn, rows are added until two margins lie above the view, so a
- * reader scrolling up meets the next ones before reaching the top. Following
- * the newest with more than four margins above, the rows above two margins
- * are dropped (the gap between the two keeps one from undoing the other).
+ * what is drawn, rows are added until a margin and half a view lie above the
+ * view, so a reader scrolling up meets the next ones before reaching the top,
+ * half a view at a time. Following the newest with a whole view more than
+ * that above, the rows above it are dropped (the gap between the two keeps one
+ * from undoing the other).
  */
 export function fit(m: Measured): Fit {
   if (m.viewPx <= 0) return m.start > 0 ? { kind: 'all' } : { kind: 'keep' };
   const margin = marginPx(m.viewPx);
+  const filled = margin + Math.round(m.viewPx / 2);
   if (m.start > 0 && m.scrollTop < margin) {
     const rowPx = m.drawnRows > 0 && m.drawnPx > 0 ? Math.max(1, m.drawnPx / m.drawnRows) : ROW_PX;
-    return { kind: 'more', rows: Math.max(1, Math.ceil((2 * margin - m.scrollTop) / rowPx)) };
+    return { kind: 'more', rows: Math.max(1, Math.ceil((filled - m.scrollTop) / rowPx)) };
   }
-  if (m.following && m.scrollTop > 4 * margin) return { kind: 'fewer', abovePx: m.scrollTop - 2 * margin };
+  if (m.following && m.scrollTop > filled + m.viewPx) return { kind: 'fewer', abovePx: m.scrollTop - filled };
   return { kind: 'keep' };
 }

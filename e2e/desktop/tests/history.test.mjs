@@ -227,10 +227,18 @@ describe('chat history on disk', () => {
 
         // The reader scrolls up a step at a time; from the first step on, the room talks on.
         let oldestKept = null;
+        // The first row wholly in view (a row drawn above may show in the list's top padding).
         const topRow = `const list = ${list};
           const edge = list.getBoundingClientRect().top;
-          const row = [...list.firstElementChild.children].find((r) => r.getBoundingClientRect().bottom > edge + 1);
-          return row && { text: row.textContent, offset: Math.round(row.getBoundingClientRect().top - edge) };`;
+          const row = [...list.firstElementChild.children].find((r) => r.getBoundingClientRect().top >= edge - 1);
+          return { text: row.textContent, offset: Math.round(row.getBoundingClientRect().top - edge) };`;
+        const offsetOf = (text) =>
+          second.executeScript(
+            `const list = ${list};
+             const row = [...list.firstElementChild.children].find((r) => r.textContent === arguments[0]);
+             return row ? Math.round(row.getBoundingClientRect().top - list.getBoundingClientRect().top) : null;`,
+            text,
+          );
         let steps = 0;
         while (!(await second.executeScript(`return !!${list}.querySelector('[data-history-line]')`))) {
           assert.ok(steps++ < 40, 'the history reached within 40 steps up');
@@ -246,7 +254,7 @@ describe('chat history on disk', () => {
           }
           // Rows drawn above, lines arriving below: it stays put.
           await sleep(500);
-          assert.deepEqual(await second.executeScript(topRow), seen, `step ${steps}`);
+          assert.equal(await offsetOf(seen.text), seen.offset, `step ${steps}: ${seen.text}`);
           if (steps === 3) await writeFile(path.join(ARTIFACTS, 'history-long-room.png'), await screenshot(second), 'base64');
         }
         assert.equal(await second.executeScript(`return ${list}.dataset.following`), 'false');
