@@ -68,22 +68,24 @@ function plotFlood(file) {
   const data = JSON.parse(readFileSync(file, 'utf8'));
   const pngs = [];
   for (const r of data.results) {
-    const name = `flood-${r.seconds}s-${r.view}-history-${r.history}`;
+    const name = `flood-${r.seconds}s-${r.view}-history-${r.history}-memory-${r.memory}`;
     const dat = path.join(OUT, `${name}.dat`);
-    const rows = r.samples.map((s) => [s.t, s.ui.pss / 1024, s.web.pss / 1024, s.network.pss / 1024, s.total.pss / 1024].map((v) => v.toFixed(2)).join(' '));
-    writeFileSync(dat, `# t ui web network total (PSS MiB)\n${rows.join('\n')}\n`);
+    const rows = r.samples.map((s) =>
+      [s.t, s.ui.pss / 1024, s.web.pss / 1024, s.network.pss / 1024, s.total.pss / 1024, s.footprint / 1024].map((v) => v.toFixed(2)).join(' '),
+    );
+    writeFileSync(dat, `# t ui web network total (PSS MiB) web-footprint (private anonymous MiB, as the engine's memory check counts it)\n${rows.join('\n')}\n`);
     const start = r.samples.find((s) => s.phase === 'flood')?.t ?? 0;
     const end = r.samples.find((s) => s.phase === 'settle')?.t ?? 0;
     const png = `${name}.png`;
     gnuplot(`set terminal pngcairo size 900,420 font "Noto Sans,10"
 set output "${path.join(OUT, png)}"
-set title "PSS during a ${r.seconds} s flood at ${data.rate} frames/s (view: ${r.view}, history ${r.history}); shaded: the flood"
+set title "PSS during a ${r.seconds} s flood at ${data.rate} frames/s (view: ${r.view}, history ${r.history}, memory given back ${r.memory}); shaded: the flood"
 set xlabel "seconds"
 set ylabel "MiB"
 set key outside right
 set grid
 set object 1 rect from ${start},graph 0 to ${end},graph 1 fc rgb "#ffe8c0" fs solid 0.6 behind
-plot "${dat}" using 1:5 with lines lw 2 title "total", "" using 1:3 with lines title "web", "" using 1:2 with lines title "UI", "" using 1:4 with lines title "network"
+plot "${dat}" using 1:5 with lines lw 2 title "total", "" using 1:3 with lines title "web", "" using 1:2 with lines title "UI", "" using 1:4 with lines title "network", "" using 1:6 with lines dt 2 title "web (engine's count)"
 `);
     pngs.push(png);
   }

@@ -123,9 +123,21 @@ async function floodOnce(driver, seconds, VIEW, history, memory) {
     if (VIEW === 'scrolled') {
       // Enough lines to scroll, then the reader goes to the top of the list.
       for (let i = 0; i < 150; i++) server.room.sendRaw(nickname, packet('PUBLIC', 'usuario0', line(i)));
-      await waitFor(() => page.executeScript('return document.querySelectorAll(\'[data-testid="message-list"] [data-message-type="PUBLICMESSAGE"]\').length >= 150'), {
-        what: 'the lines before the flood',
-      });
+      // The list draws only its newest rows: the lines are all in the store, the
+      // last one is drawn, and the list is tall enough to scroll.
+      await waitFor(
+        () =>
+          page.executeScript(
+            `const [roomId, last] = arguments;
+             const kept = window.__velmoraAutomation.stores.publicChatStore.getState().messages[roomId] || [];
+             const list = document.querySelector('[data-testid="message-list"]');
+             const rows = list ? list.querySelectorAll('[data-message-type="PUBLICMESSAGE"]') : [];
+             return kept.length >= 150 && rows.length > 0 && rows[rows.length - 1].textContent.includes(last) && list.scrollHeight > list.clientHeight;`,
+            roomId,
+            line(149),
+          ),
+        { what: 'the lines before the flood' },
+      );
       await page.executeScript('document.querySelector(\'[data-testid="message-list"]\').scrollTop = 0');
       await waitFor(() => page.executeScript('return document.querySelector(\'[data-testid="message-list"]\').dataset.following === "false"'), {
         what: 'the list held',
