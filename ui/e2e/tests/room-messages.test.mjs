@@ -1,7 +1,8 @@
 // The room view's message list in Chromium: a room of the room server sends a
 // mix of every message kind; each is drawn by its item, in the light and the
 // dark scheme, and a picture opens the viewer. A long room draws only the rows
-// near the view; Page Up reads back through all of them, End returns.
+// near the view; Page Up reads back through all of them (and up to "Nuevos
+// mensajes" when it lies above them), End returns.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
@@ -413,6 +414,35 @@ describe('the room message list', () => {
         what: 'the second burst counted',
       });
       assert.deepEqual((await state()).top, seen);
+
+      // Back in the room after 120 lines came meanwhile: "Nuevos mensajes" lies above the drawn rows; Page Up reaches it.
+      await page.click('[data-testid="minimise-room"]');
+      await page.waitForSelector('[data-testid="chats-page"]');
+      for (let i = 1; i <= 120; i++) server.room.publicText(server.room.users.get('ana'), `nueva ${i}`);
+      await waitFor(
+        async () =>
+          (await page.evaluate((id) => window.__velmoraAutomation.stores.publicChatStore.getState().messages[id].at(-1).text, id)) === 'nueva 120',
+        {
+          what: 'the lines that came meanwhile',
+        },
+      );
+      await page.click(`[data-room-id="${id}"] [data-testid="room-card-body"]`);
+      await waitFor(async () => (await state()).last === 'ana> nueva 120', { what: 'the room with its newest line' });
+      assert.equal(await page.$('[data-testid="unread-divider"]'), null, 'the divider is not drawn yet');
+      await page.focus(list);
+      for (
+        let step = 0;
+        !(await page.$eval(list, (l) => {
+          const d = l.querySelector('[data-testid="unread-divider"]');
+          return !!d && d.getBoundingClientRect().top >= l.getBoundingClientRect().top;
+        }));
+        step++
+      ) {
+        assert.ok(step < 30, 'the divider reached within 30 presses of Page Up');
+        await page.keyboard.press('PageUp');
+        await page.waitForTimeout(150);
+      }
+      assert.equal(await page.$eval('[data-testid="unread-divider"]', (d) => d.nextElementSibling.textContent), 'ana> nueva 1');
       assert.deepEqual(page.problems, []);
     } finally {
       await page.close();
