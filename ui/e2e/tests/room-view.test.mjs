@@ -225,18 +225,28 @@ describe('joined rooms and the room view', () => {
         await page.waitForSelector('[data-testid="user-panel"]', { state: 'detached' });
         assert.equal(await page.evaluate(() => document.activeElement.dataset.testid), 'users-button');
         // Minimising keeps the room joined and goes back to the cards; entering
-        // again shows the same lines, scrolled to the newest.
+        // again shows the same lines (the room kept them all), scrolled to the newest.
         const lines = () => page.$$eval('[data-testid="message-list"] [data-message-type]', (rows) => rows.map((r) => r.textContent));
         for (let i = 1; i <= 40; i++) servers[0].room.publicText(servers[0].room.users.get('Tomás'), `línea ${i}`);
         await page.waitForSelector('text=línea 40');
         assert.ok(await page.$eval('[data-testid="message-list"]', (l) => l.scrollHeight > l.clientHeight), 'the list overflows');
+        const kept = () =>
+          page.evaluate(
+            (id) => window.__velmoraAutomation.stores.publicChatStore.getState().messages[id].map((m) => m.id),
+            `127.0.0.1:${servers[0].port}`,
+          );
         const before = await lines();
+        const keptBefore = await kept();
         await page.click('[data-testid="minimise-room"]');
         await page.waitForSelector('[data-testid="chats-page"]');
         assert.equal(await page.evaluate(() => window.__velmoraAutomation.stores.openChatroomsStore.getState().openChatrooms.length), 2);
         await page.click(`[data-room-id="127.0.0.1:${servers[0].port}"] [data-testid="room-card-body"]`);
         await page.waitForSelector('[data-testid="message-list"]');
-        assert.deepEqual(await lines(), before);
+        assert.deepEqual(await kept(), keptBefore);
+        // The list draws the rows near its view: the newest of the same lines, in the same order.
+        const after = await lines();
+        assert.ok(after.length > 0 && after.length <= before.length, `${after.length} rows drawn, ${before.length} before`);
+        assert.deepEqual(after, before.slice(before.length - after.length));
         const newestInView = await page.$eval(
           '[data-testid="message-list-end"]',
           (end) => end.getBoundingClientRect().bottom <= end.closest('[data-testid="message-list"]').getBoundingClientRect().bottom + 1,
