@@ -123,3 +123,17 @@ export function storedPreferences(fields = {}) {
     ...fields,
   };
 }
+
+/** Joins the test room `server` runs, under `name`, and puts it on screen (as choosing it in "Mis Salas" does). */
+export function joinAndShowRoom(page, server, name) {
+  return page.evaluate(
+    ({ id, port, name }) => {
+      const a = window.__velmoraAutomation;
+      a.joinChatroom({ id, name, ip: '127.0.0.1', port });
+      a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
+      history.pushState(null, '', '/chats/chatroom');
+      dispatchEvent(new PopStateEvent('popstate'));
+    },
+    { id: `127.0.0.1:${server.port}`, port: server.port, name },
+  );
+}

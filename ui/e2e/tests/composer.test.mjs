@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { gradientPng, parseFrame, startRoomServer } from '../../../tools/room-server/index.mjs';
 import { startFakeGifService } from '../lib/fake-gif-service.mjs';
-import { ARTIFACTS, interfaceOrigin, launch, newPage, settled, storedPreferences, waitFor } from '../lib/harness.mjs';
+import { ARTIFACTS, interfaceOrigin, launch, newPage, settled, storedPreferences, waitFor, joinAndShowRoom } from '../lib/harness.mjs';
 
 const FG = '\u0003';
 const BOLD = '\u0006';
@@ -18,16 +18,7 @@ async function enterRoom(page, origin, server, name) {
   await page.goto(origin);
   await settled(page);
   const id = `127.0.0.1:${server.port}`;
-  await page.evaluate(
-    ({ id, port }) => {
-      const a = window.__velmoraAutomation;
-      a.joinChatroom({ id, name: 'Sala Compositor', ip: '127.0.0.1', port });
-      a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
-      history.pushState(null, '', '/chats/chatroom');
-      dispatchEvent(new PopStateEvent('popstate'));
-    },
-    { id, port: server.port },
-  );
+  await joinAndShowRoom(page, server, 'Sala Compositor');
   await waitFor(() => [...server.room.sessions].some((s) => s.loggedIn && s.name === name), { what: `${name}'s login`, timeout: 20_000 });
   await waitFor(() => page.evaluate((id) => window.__velmoraAutomation.stores.roomStatusStore.getState().status[id] === 1, id), {
     what: `${name}'s room to be connected`,

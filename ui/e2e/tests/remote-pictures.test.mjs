@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import http from 'node:http';
 import { after, before, describe, test } from 'node:test';
 import { gradientPng, startRoomServer } from '../../../tools/room-server/index.mjs';
-import { interfaceOrigin, launch, newPage, settled, shot, storedPreferences, waitFor } from '../lib/harness.mjs';
+import { interfaceOrigin, launch, newPage, settled, shot, storedPreferences, waitFor, joinAndShowRoom } from '../lib/harness.mjs';
 
 const SITE = 'pics.example.org';
 
@@ -54,20 +54,10 @@ describe('pictures from addresses in the chat', () => {
       outside.push(url.href);
       return route.abort();
     });
-    const id = `127.0.0.1:${server.port}`;
     try {
       await page.goto(`${site.origin}/chats`);
       await settled(page);
-      await page.evaluate(
-        ({ id, port }) => {
-          const a = window.__velmoraAutomation;
-          a.joinChatroom({ id, name: 'Sala Fotos', ip: '127.0.0.1', port });
-          a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
-          history.pushState(null, '', '/chats/chatroom');
-          dispatchEvent(new PopStateEvent('popstate'));
-        },
-        { id, port: server.port },
-      );
+      await joinAndShowRoom(page, server, 'Sala Fotos');
       await page.waitForSelector('[data-testid="chatroom-page"]');
       await waitFor(() => [...server.room.sessions].some((s) => s.loggedIn && s.name === 'probador'), { what: 'our login' });
 

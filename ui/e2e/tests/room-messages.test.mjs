@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
 import { TestClient } from '../../../tools/room-server/test/client.mjs';
-import { interfaceOrigin, launch, NARROW, newPage, settled, shot, storedPreferences, waitFor } from '../lib/harness.mjs';
+import { interfaceOrigin, launch, NARROW, newPage, settled, shot, storedPreferences, waitFor, joinAndShowRoom } from '../lib/harness.mjs';
 
 const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
 const FG = '\u0003';
@@ -91,16 +91,7 @@ describe('the room message list', () => {
       await page.waitForSelector('[data-testid="chats-page"]');
       assert.equal(await page.evaluate(() => location.pathname), '/chats');
 
-      await page.evaluate(
-        ({ id, port }) => {
-          const a = window.__velmoraAutomation;
-          a.joinChatroom({ id, name: 'Sala Mixta', ip: '127.0.0.1', port });
-          a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
-          history.pushState(null, '', '/chats/chatroom');
-          dispatchEvent(new PopStateEvent('popstate'));
-        },
-        { id, port: server.port },
-      );
+      await joinAndShowRoom(page, server, 'Sala Mixta');
       await page.waitForSelector('[data-testid="chatroom-page"]');
       await waitFor(() => [...server.room.sessions].some((s) => s.loggedIn && s.name === 'probador'), { what: 'our login' });
       const types = () =>
@@ -341,16 +332,7 @@ describe('the room message list', () => {
     try {
       await page.goto(`${site.origin}/chats`);
       await settled(page);
-      await page.evaluate(
-        ({ id, port }) => {
-          const a = window.__velmoraAutomation;
-          a.joinChatroom({ id, name: 'Sala Larga', ip: '127.0.0.1', port });
-          a.stores.openChatroomsStore.getState().setCurrentChatroomId(id);
-          history.pushState(null, '', '/chats/chatroom');
-          dispatchEvent(new PopStateEvent('popstate'));
-        },
-        { id, port: server.port },
-      );
+      await joinAndShowRoom(page, server, 'Sala Larga');
       await waitFor(() => [...server.room.sessions].some((s) => s.loggedIn && s.name === 'probador'), { what: 'our login' });
       // More than the 150 lines a room keeps.
       for (let i = 1; i <= 170; i++) server.room.publicText(server.room.users.get('ana'), `línea ${i}`);
