@@ -1,4 +1,6 @@
+import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
+import { stripFormatting } from './formatting';
 import { mentionMatcher } from './mentions';
 
 describe('mentionMatcher', () => {
@@ -31,10 +33,57 @@ describe('mentionMatcher', () => {
     ['a\\d', 'a1', false],
     ['a\\d', 'a\\d hola', true],
     ['$^', 'x $^ y', true],
+    // nicknames people choose: hyphens, accents, signs, stars
+    ['el-gato', 'hola el-gato', true],
+    ['el-gato', 'hola EL-GATO!', true],
+    ['el-gato', 'hola el-gatos', false],
+    ['el-gato', 'hola el gato', false],
+    ['-', 'a - b', true],
+    ['ana.maría', 'ana.maría: hola', true],
+    ['[DJ]Lobo', 'gracias [dj]lobo', true],
+    ['niño_88', 'hola niño_88', true],
+    ['niño_88', 'hola niño_888', false],
+    ['café (bar)', 'en café (bar) hoy', true],
+    ['★Estrella★', 'hola ★estrella★', true],
+    ['x^2+y', 'x^2+y = 3', true],
+    ['ΟΔΥΣΣΕΥΣ', 'γεια οδυσσευς', true],
+    ['😀', 'hola 😀', true],
     // nothing to mention
     ['', 'hola', false],
     ['   ', '   ', false],
   ])('%j in %j → %s', (nickname, text, expected) => {
     expect(mentionMatcher(nickname)(text)).toBe(expected);
+  });
+});
+
+describe('mentionMatcher over arbitrary text', () => {
+  const anyText = fc.oneof(
+    fc.string({ unit: 'binary', maxLength: 80 }),
+    fc.string({ unit: 'grapheme', maxLength: 40 }),
+    fc.string({ unit: fc.constantFrom('-', '\u200d', '\u200f', '\u202e', '\u0003', '\u0002', '\ud800', '\udfff', 'a', ' ', '.', '[', '\\', '/'), maxLength: 40 }),
+  );
+
+  it('never throws, whatever the nickname and the line', () => {
+    fc.assert(
+      fc.property(anyText, anyText, (nickname, text) => {
+        expect(typeof mentionMatcher(nickname)(text)).toBe('boolean');
+      }),
+    );
+  });
+
+  it('finds a nickname that is not blank without its codes in "hola NAME"', () => {
+    fc.assert(
+      fc.property(anyText, (nickname) => {
+        fc.pre(stripFormatting(nickname).trim() !== '');
+        expect(mentionMatcher(nickname)(`hola ${nickname}`)).toBe(true);
+      }),
+    );
+  });
+
+  it('handles a 4,000-character word', () => {
+    const long = 'ñ'.repeat(4000);
+    expect(mentionMatcher(long)(`hola ${long}`)).toBe(true);
+    expect(mentionMatcher('ñ')(long)).toBe(false);
+    expect(mentionMatcher('a-b')('a-'.repeat(2000) + 'b')).toBe(true);
   });
 });
