@@ -1,5 +1,5 @@
 // The room view's header: the room's name and directory topic; the users
-// button (narrow windows) and the minimise button.
+// button (narrow windows), the room's menu and the minimise button.
 import { Minimize2, Users } from 'lucide-react';
 import { useLocation } from 'wouter';
 import { ROUTES } from '../shared/paths';
@@ -9,7 +9,7 @@ import { usersStore } from '../state/usersStore';
 import { useTheme } from '../theme/useTheme';
 import { HorizontalScroller } from '../shared/HorizontalScroller';
 import { IconButton } from '../shared/IconButton';
-import { RoomHistoryMenu } from './history/RoomHistoryMenu';
+import { RoomMenu } from './menus/RoomMenu';
 import { Topic } from '../shared/formatted/compactText';
 
 export interface RoomHeaderProps {
@@ -49,7 +49,7 @@ export function RoomHeader({ id, name, wide }: RoomHeaderProps) {
       {!wide && (
         <IconButton label="Usuarios" icon={Users} size={24} testId="users-button" onClick={() => setShowMobileUsers(true)} className={iconButton} />
       )}
-      <RoomHistoryMenu className={iconButton} />
+      <RoomMenu roomId={id} className={iconButton} />
       <IconButton label="Minimizar" icon={Minimize2} size={24} testId="minimise-room" onClick={minimise} className={iconButton} />
     </header>
   );

@@ -14,7 +14,7 @@ import type { Message } from '../state/types';
 import { useTheme } from '../theme/useTheme';
 import { Composer } from './composer/Composer';
 import { focusComposer } from './composer/focusComposer';
-import { useRoomSearchKey } from './history/RoomHistoryMenu';
+import { useRoomSearchKey } from './history/RoomHistoryEntries';
 import { useEarlierLines } from './history/useEarlierLines';
 import { dragCarriesFiles, takeDroppedPicture } from './composer/offeredPictures';
 import { MessageList } from './MessageList';

@@ -1,8 +1,9 @@
 // The current room's users: the "Conectados" sidebar of wide windows and the
 // "Usuarios Conectados" panel of narrow ones. Users stay in the order the
-// room announced them. Pressing a row opens the user card.
+// room announced them. Pressing a row opens the user card; a right press, or
+// the menu key (Shift+F10) on a row, opens its context menu.
 import { X } from 'lucide-react';
-import { memo, useRef, type CSSProperties } from 'react';
+import { memo, useRef, useState, type CSSProperties } from 'react';
 import { usersStore } from '../../state/usersStore';
 import type { UserRecord } from '../../state/types';
 import { useTheme } from '../../theme/useTheme';
@@ -12,6 +13,8 @@ import './userPanel.css';
 import { useDialogFocus } from '../../shared/useDialogFocus';
 import { levelColor, listPicture } from '../userLook';
 import { UserAvatar } from './UserAvatar';
+import { opensContextMenu } from '../../shared/menu/menuKeys';
+import { UserRowMenu } from '../menus/UserRowMenu';
 
 const EMPTY: readonly UserRecord[] = Object.freeze([]);
 
@@ -25,13 +28,32 @@ function openCard(roomId: string, user: UserRecord): void {
 const UserRow = memo(function UserRow({ roomId, user, large }: { roomId: string; user: UserRecord; large: boolean }) {
   const { theme } = useTheme();
   const color = levelColor(user.level);
+  const row = useRef<HTMLButtonElement>(null);
+  const [menuAt, setMenuAt] = useState<{ x: number; y: number } | null>(null);
+  const closeMenu = (restoreFocus: boolean) => {
+    setMenuAt(null);
+    if (restoreFocus) row.current?.focus();
+  };
   return (
     <li>
       <button
+        ref={row}
         type="button"
         data-testid="user-row"
         data-user-id={user.userId}
+        aria-haspopup="menu"
+        aria-expanded={menuAt !== null}
         onClick={() => openCard(roomId, user)}
+        onContextMenu={(e) => {
+          e.preventDefault();
+          setMenuAt({ x: e.clientX, y: e.clientY });
+        }}
+        onKeyDown={(e) => {
+          if (!opensContextMenu(e)) return;
+          e.preventDefault();
+          const rect = e.currentTarget.getBoundingClientRect();
+          setMenuAt({ x: rect.left + 16, y: rect.bottom });
+        }}
         className={`flex w-full cursor-pointer items-center gap-3 rounded-lg px-3 py-2 text-left transition-transform hover:scale-[1.02] ${theme.itemHover}`}
       >
         <UserAvatar
@@ -55,6 +77,7 @@ const UserRow = memo(function UserRow({ roomId, user, large }: { roomId: string;
           ) : null}
         </span>
       </button>
+      {menuAt ? <UserRowMenu roomId={roomId} user={user} at={menuAt} onClose={closeMenu} /> : null}
     </li>
   );
 });

@@ -2,7 +2,7 @@
 // items, Escape closes it and gives the focus back, Tab out of it closes it.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { RoomHistoryMenu } from './RoomHistoryMenu';
+import { RoomMenu } from './RoomMenu';
 
 vi.mock('../../host/historyApi', () => ({ historyAvailable: () => true, historyApi: {} }));
 
@@ -11,7 +11,7 @@ afterEach(() => cleanup());
 function openMenu() {
   render(
     <>
-      <RoomHistoryMenu className="" />
+      <RoomMenu roomId="r1" className="" />
       <button type="button">después</button>
     </>,
   );
