@@ -60,7 +60,10 @@ describe('mentionMatcher over arbitrary text', () => {
   const anyText = fc.oneof(
     fc.string({ unit: 'binary', maxLength: 80 }),
     fc.string({ unit: 'grapheme', maxLength: 40 }),
-    fc.string({ unit: fc.constantFrom('-', '\u200d', '\u200f', '\u202e', '\u0003', '\u0002', '\ud800', '\udfff', 'a', ' ', '.', '[', '\\', '/'), maxLength: 40 }),
+    fc.string({
+      unit: fc.constantFrom('-', '\u200d', '\u200f', '\u202e', '\u0003', '\u0002', '\ud800', '\udfff', 'a', ' ', '.', '[', '\\', '/'),
+      maxLength: 40,
+    }),
   );
 
   it('never throws, whatever the nickname and the line', () => {
