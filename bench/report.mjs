@@ -29,6 +29,8 @@ mkdirSync(OUT, { recursive: true });
 const BENCHMARKS = [
   // The flood with the reader at the newest line and scrolled up, side by side; history as the program keeps it by default (on).
   { name: 'flood', command: ['bench/flood/run.sh'], env: { FLOODS: '20,60', SETTLE: '25', VIEW: 'shown,scrolled' }, data: true },
+  // Quiet rooms beside HexChat: a minute silent and a minute at one line per room every 5 s.
+  { name: 'idle', command: ['bench/idle/run.sh'], env: { SILENT: '60', ACTIVE: '60', SETTLE: '15' }, data: true },
   { name: 'ws-throughput', command: ['bench/ws-throughput/run.sh'], env: { ROUNDS: '6' }, data: true },
   { name: 'startup-memory', command: ['bench/startup-memory/run.sh'], env: { ROUNDS: '3' } },
   { name: 'ui-dispatch', command: ['node', 'bench/ui-dispatch/run.mjs'], env: {} },

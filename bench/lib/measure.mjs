@@ -82,15 +82,16 @@ export function memoryByRole(root) {
 }
 
 /**
- * Seconds on a CPU and seconds waiting for one (runnable, but another thread
- * had the core) so far, for every thread of a WebKit program's tree, keyed
+ * Seconds on a CPU, seconds waiting for one (runnable, but another thread
+ * had the core) and the times it was put on a CPU (each wake-up counts one)
+ * so far, for every thread of the processes given by role, keyed
  * "<role>/<thread name>" ("main" for a process's first thread); threads of
  * one name are summed. Two snapshots' difference says where a stretch's CPU
- * went and which threads were kept waiting.
+ * went, which threads were kept waiting and how often each woke.
  */
-export function threadCpuByRole(root) {
+export function threadCpu(roles) {
   const out = {};
-  for (const [role, pids] of Object.entries(pidsByRole(root))) {
+  for (const [role, pids] of Object.entries(roles)) {
     for (const pid of pids) {
       let tids = [];
       try {
@@ -101,12 +102,13 @@ export function threadCpuByRole(root) {
       for (const tid of tids) {
         try {
           const comm = readFileSync(`/proc/${pid}/task/${tid}/comm`, 'utf8').trim();
-          // "<ns on a CPU> <ns runnable, waiting for one> <time slices>"
-          const [ran, waited] = readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ').map(Number);
+          // "<ns on a CPU> <ns runnable, waiting for one> <times put on a CPU>"
+          const [ran, waited, runs] = readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ').map(Number);
           const key = `${role}/${Number(tid) === pid ? 'main' : comm}`;
-          const sum = (out[key] ??= { cpu: 0, waited: 0 });
+          const sum = (out[key] ??= { cpu: 0, waited: 0, runs: 0 });
           sum.cpu += ran / 1e9;
           sum.waited += waited / 1e9;
+          sum.runs += runs;
         } catch {
           // gone meanwhile
         }
@@ -116,10 +118,18 @@ export function threadCpuByRole(root) {
   return out;
 }
 
-/** Threads that used CPU between two snapshots, busiest first: { thread, cpu, waited }[] (seconds). */
+/** threadCpu over a WebKit program's tree by role (ui, web, network). */
+export const threadCpuByRole = (root) => threadCpu(pidsByRole(root));
+
+/** Threads that used CPU between two snapshots, busiest first: { thread, cpu, waited, runs }[] (seconds, times on a CPU). */
 export function cpuBetween(before, after) {
   return Object.entries(after)
-    .map(([thread, s]) => ({ thread, cpu: s.cpu - (before[thread]?.cpu ?? 0), waited: s.waited - (before[thread]?.waited ?? 0) }))
+    .map(([thread, s]) => ({
+      thread,
+      cpu: s.cpu - (before[thread]?.cpu ?? 0),
+      waited: s.waited - (before[thread]?.waited ?? 0),
+      runs: s.runs - (before[thread]?.runs ?? 0),
+    }))
     .filter((t) => t.cpu > 0)
     .sort((a, b) => b.cpu - a.cpu);
 }
