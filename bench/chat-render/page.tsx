@@ -8,7 +8,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { MessageList, RoomMessage } from '../../ui/chat/MessageList';
 import { chatFontFamily } from '../../ui/shared/formatted/parseAresMessages';
 import { aresParserFor } from '../../ui/shared/formatted/useAresMessages';
-import { preferences } from '../../ui/state/preferences';
+import { preferences } from '../../ui/state/profile/preferences';
 import type { Message } from '../../ui/state/types';
 
 const C = (n: number) => `\u0003${String(n).padStart(2, '0')}`;

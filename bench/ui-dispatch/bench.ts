@@ -8,12 +8,12 @@
 import { lengthPrefixedPacket } from '../../ui/protocol/packets';
 import { parseAresPacket } from '../../ui/protocol/parser';
 import { RoomSession } from '../../ui/session/session';
-import { defaultPreferences, preferences } from '../../ui/state/preferences';
-import { privateChatStore } from '../../ui/state/privateChatStore';
-import { publicChatStore } from '../../ui/state/publicChatStore';
-import { joinChatroom, resetRoomStores } from '../../ui/state/rooms';
-import { usersStore } from '../../ui/state/usersStore';
-import { commitHeldWrites } from '../../ui/state/heldWrites';
+import { defaultPreferences, preferences } from '../../ui/state/profile/preferences';
+import { privateChatStore } from '../../ui/state/lines/privateChatStore';
+import { publicChatStore } from '../../ui/state/lines/publicChatStore';
+import { joinChatroom, resetRoomStores } from '../../ui/state/rooms/rooms';
+import { usersStore } from '../../ui/state/users/usersStore';
+import { commitHeldWrites } from '../../ui/state/lines/heldWrites';
 
 const ROOM = '127.0.0.1:5000';
 const FRAMES = Number(process.env.FRAMES ?? 300_000);

@@ -1,5 +1,5 @@
 import { useLocation } from 'wouter';
-import { FingerprintProvider } from '../state/FingerprintProvider';
+import { FingerprintProvider } from '../state/profile/FingerprintProvider';
 import { AppFrame } from './AppFrame';
 import { PAGE_COMPONENTS } from './pages';
 import { normalizePath, pageFor } from '../shared/paths';

@@ -1,8 +1,8 @@
 import { useEffect, type ReactNode } from 'react';
 import { startAlertWatchers } from '../notify/alerts';
 import { setupNotificationChannels } from '../notify/channels';
-import { startMentionTracker } from '../state/mentionTracker';
-import { preferences } from '../state/preferences';
+import { startMentionTracker } from '../state/lines/mentionTracker';
+import { preferences } from '../state/profile/preferences';
 import { appFontStack } from '../theme/fonts';
 import { useTheme } from '../theme/useTheme';
 import { BottomBar } from './nav/BottomBar';

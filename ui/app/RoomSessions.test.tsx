@@ -2,10 +2,10 @@ import { act, render, waitFor } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostBridge } from '../host/bridge';
-import { FingerprintStore } from '../state/fingerprint';
-import { FingerprintProvider } from '../state/FingerprintProvider';
-import { defaultPreferences, preferences } from '../state/preferences';
-import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms';
+import { FingerprintStore } from '../state/profile/fingerprint';
+import { FingerprintProvider } from '../state/profile/FingerprintProvider';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
+import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms/rooms';
 import { RoomSessions } from './RoomSessions';
 
 const ROOM = { id: '127.0.0.1:5000', name: 'Lobby', ip: '127.0.0.1', port: 5000 };

@@ -1,7 +1,7 @@
 import { useEffect } from 'react';
 import { RoomSessionManager } from '../session/sessionManager';
 import { proxyController, readProxyPreference } from '../settings/proxy';
-import { preferences } from '../state/preferences';
+import { preferences } from '../state/profile/preferences';
 
 /**
  * One room session per joined room, for the life of the window. Draws

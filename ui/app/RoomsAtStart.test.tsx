@@ -4,10 +4,10 @@ import { act, cleanup, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { Router } from 'wouter';
 import { memoryLocation } from 'wouter/memory-location';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { defaultPreferences, preferences } from '../state/preferences';
-import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms';
-import { readRememberedRooms, rememberRooms } from '../state/roomsAtStart';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
+import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms/rooms';
+import { readRememberedRooms, rememberRooms } from '../state/rooms/roomsAtStart';
 import { RoomsAtStart } from './RoomsAtStart';
 
 const a = { id: '127.0.0.1:5001', name: 'Sala A', ip: '127.0.0.1', port: 5001 };

@@ -6,10 +6,10 @@
 // usual back-off; each room connects on its own, so none holds up the others.
 import { useEffect } from 'react';
 import { useLocation } from 'wouter';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { preferences } from '../state/preferences';
-import { joinChatroom } from '../state/rooms';
-import { readRememberedRooms, rememberRooms, type RememberedRooms } from '../state/roomsAtStart';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { preferences } from '../state/profile/preferences';
+import { joinChatroom } from '../state/rooms/rooms';
+import { readRememberedRooms, rememberRooms, type RememberedRooms } from '../state/rooms/roomsAtStart';
 import { normalizePath, ROUTES } from '../shared/paths';
 
 /** Joins the remembered rooms in order; returns the one to show, or null. */

@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { notify } from '../notify/notify';
 import { INFO_DURATION_MS, toasts } from '../notify/toasts';
-import { defaultPreferences, preferences } from '../state/preferences';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
 import { ToastStack } from './ToastStack';
 
 beforeEach(() => {

@@ -1,10 +1,10 @@
 import { act, cleanup, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { encode } from '../state/identity';
-import { lastSaid } from '../state/lineCounts';
-import { privateChatStore } from '../state/privateChatStore';
-import { joinChatroom, resetRoomStores } from '../state/rooms';
-import { unreadStore } from '../state/unreadStore';
+import { encode } from '../state/profile/identity';
+import { lastSaid } from '../state/lines/lineCounts';
+import { privateChatStore } from '../state/lines/privateChatStore';
+import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
+import { unreadStore } from '../state/lines/unreadMarks';
 import { UnreadTitle, unreadTitle } from './UnreadTitle';
 
 const ROOM = '127.0.0.1:5000';

@@ -1,8 +1,8 @@
 // The window title carries the private lines and mentions not yet seen,
 // "(N) Velmora"; the host's window title follows the page's.
 import { useEffect } from 'react';
-import { privateChatStore } from '../state/privateChatStore';
-import { personalTotal, useUnread } from '../state/unreadStore';
+import { privateChatStore } from '../state/lines/privateChatStore';
+import { personalTotal, useUnread } from '../state/lines/unreadMarks';
 
 const COUNT_PREFIX = /^\(\d+\) /;
 

@@ -4,15 +4,15 @@
 // script of the page's own origin can already call these actions.
 import { gifServiceStore } from '../chat/composer/gif/gifService';
 import { setRoomListUrlOverride } from '../browser/discovery';
-import { chatroomsStore } from '../state/chatroomsStore';
+import { chatroomsStore } from '../state/rooms/roomDirectory';
 import { modalStore } from '../state/modalStore';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { preferences } from '../state/preferences';
-import { privateChatStore } from '../state/privateChatStore';
-import { publicChatStore } from '../state/publicChatStore';
-import { roomStatusStore } from '../state/roomStatusStore';
-import { joinChatroom, leaveChatroom } from '../state/rooms';
-import { usersStore } from '../state/usersStore';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { preferences } from '../state/profile/preferences';
+import { privateChatStore } from '../state/lines/privateChatStore';
+import { publicChatStore } from '../state/lines/publicChatStore';
+import { roomStatusStore } from '../state/rooms/connectionStatus';
+import { joinChatroom, leaveChatroom } from '../state/rooms/rooms';
+import { usersStore } from '../state/users/usersStore';
 
 export interface AutomationHooks {
   joinChatroom: typeof joinChatroom;

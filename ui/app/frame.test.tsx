@@ -5,10 +5,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Router } from 'wouter';
 import { memoryLocation } from 'wouter/memory-location';
 import { notFoundDocument, withSocialImage, withVersion } from '../vite.config';
-import { app_version_g } from '../state/identity';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { defaultPreferences, preferences } from '../state/preferences';
-import { joinChatroom, resetRoomStores } from '../state/rooms';
+import { app_version_g } from '../state/profile/identity';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
+import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
 import { AppFrame } from './AppFrame';
 import { normalizePath } from '../shared/paths';
 

@@ -4,12 +4,12 @@ import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { Router } from 'wouter';
 import { memoryLocation } from 'wouter/memory-location';
-import { currentActiveConversation } from '../state/activeConversation';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { defaultPreferences, preferences } from '../state/preferences';
-import { privateChatStore } from '../state/privateChatStore';
-import { joinChatroom, resetRoomStores } from '../state/rooms';
-import { usersStore } from '../state/usersStore';
+import { currentActiveConversation } from '../state/users/activeConversation';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
+import { privateChatStore } from '../state/lines/privateChatStore';
+import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
+import { usersStore } from '../state/users/usersStore';
 import { AppFrame } from './AppFrame';
 import { applyShortcut } from './useShortcuts';
 

@@ -4,10 +4,10 @@
 // conversations, in the order of their tabs.
 import { useEffect } from 'react';
 import { useLocation } from 'wouter';
-import { currentActiveConversation } from '../state/activeConversation';
-import { minimiseConversation, selectConversation } from '../state/conversations';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { privateChatStore } from '../state/privateChatStore';
+import { currentActiveConversation } from '../state/users/activeConversation';
+import { minimiseConversation, selectConversation } from '../state/users/conversations';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { privateChatStore } from '../state/lines/privateChatStore';
 import { isRoomPath, normalizePath, ROUTES } from '../shared/paths';
 import { shortcutFor, stepAround, type ShortcutAction } from './shortcuts';
 

@@ -1,10 +1,10 @@
 // "Eliminar todas las salas" asks first, naming how many rooms go; the discover button keeps the focus while busy.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { chatroomsStore } from '../state/chatroomsStore';
+import { chatroomsStore } from '../state/rooms/roomDirectory';
 import { directoryRecord as record } from '../tests/directoryRecord';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { joinChatroom, resetRoomStores } from '../state/rooms';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
 import { roomCountText } from './DeleteAllDialog';
 import { discovery } from './discovery';
 import { DiscoveryToolbar } from './DiscoveryToolbar';

@@ -3,7 +3,7 @@
 import { CirclePlus, RefreshCw, Trash2 } from 'lucide-react';
 import { useState } from 'react';
 import { IconButton } from '../shared/IconButton';
-import { chatroomsStore } from '../state/chatroomsStore';
+import { chatroomsStore } from '../state/rooms/roomDirectory';
 import { useTheme } from '../theme/useTheme';
 import { DeleteAllDialog } from './DeleteAllDialog';
 import { discovery, useDiscoveryBusy } from './discovery';

@@ -1,7 +1,7 @@
 // The dialog for adding a room by address.
 import { useEffect, useId, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { notify } from '../notify/notify';
-import { chatroomsStore } from '../state/chatroomsStore';
+import { chatroomsStore } from '../state/rooms/roomDirectory';
 import { useTheme } from '../theme/useTheme';
 import { manualRoomRecord, NAME_LIMIT, roomAddedText, TOPIC_LIMIT, type ManualRoomInput } from './manualRoom';
 import { useDialogFocus } from '../shared/useDialogFocus';

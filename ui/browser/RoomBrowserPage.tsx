@@ -3,7 +3,7 @@
 import { Search } from 'lucide-react';
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { useWide } from '../shared/useWide';
-import { chatroomsStore } from '../state/chatroomsStore';
+import { chatroomsStore } from '../state/rooms/roomDirectory';
 import { DarkModeToggle } from '../theme/DarkModeToggle';
 import { useTheme } from '../theme/useTheme';
 import { DiscoveryToolbar } from './DiscoveryToolbar';

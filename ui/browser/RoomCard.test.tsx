@@ -2,9 +2,9 @@
 // card's delete button (else the previous one's, else the search field) takes the focus.
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { chatroomsStore } from '../state/chatroomsStore';
+import { chatroomsStore } from '../state/rooms/roomDirectory';
 import { directoryRecord as record } from '../tests/directoryRecord';
-import { resetRoomStores } from '../state/rooms';
+import { resetRoomStores } from '../state/rooms/rooms';
 import { RoomCard } from './RoomCard';
 
 vi.mock('../notify/notify', () => ({ notify: vi.fn(async () => {}) }));

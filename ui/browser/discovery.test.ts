@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createChatroomsStore, type DirectoryRecord } from '../state/chatroomsStore';
+import { createChatroomsStore, type DirectoryRecord } from '../state/rooms/roomDirectory';
 import { createUdpConsent } from './udpConsent';
-import { STORAGE_KEYS } from '../state/storageKeys';
+import { STORAGE_KEYS } from '../state/storage/storageKeys';
 import type { DiscoveredRoomPayload } from '../host/bridge';
 import { createDiscovery, roomsFoundText, type DiscoveryDeps } from './discovery';
 import { MAX_CACHED_SERVERS } from './seeds';

@@ -15,12 +15,12 @@ import {
   type Unlisten,
 } from '../host/bridge';
 import { notify as appNotify, type NotifySettings } from '../notify/notify';
-import { chatroomsStore, type ChatroomsState, type DirectoryRecord } from '../state/chatroomsStore';
+import { chatroomsStore, type ChatroomsState, type DirectoryRecord } from '../state/rooms/roomDirectory';
 import { cutText } from '../protocol/cutText';
-import { defaultStorage } from '../state/persistStorage';
-import { roomIdOf } from '../state/roomIdentity';
-import { preferences } from '../state/preferences';
-import { proxyIsSet, readProxyPreference } from '../state/proxyPreference';
+import { defaultStorage } from '../state/storage/persistStorage';
+import { roomIdOf } from '../state/rooms/roomIdentity';
+import { preferences } from '../state/profile/preferences';
+import { proxyIsSet, readProxyPreference } from '../state/profile/proxyPreference';
 import { udpConsent } from './udpConsent';
 import { fetchRemoteSeeds } from './remoteSeeds';
 import { buildSeeds, readServerCache, uniqueInOrder, writeServerCache } from './seeds';

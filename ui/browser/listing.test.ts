@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { DirectoryRecord } from '../state/chatroomsStore';
+import type { DirectoryRecord } from '../state/rooms/roomDirectory';
 import { isJoinablePort, isVelmoraServer, serverBadge, visibleChatrooms } from './listing';
 
 const room = (id: string, name: string): DirectoryRecord => ({ id, name, ip: '1.1.1.1', port: 1, users: 0, lastUpdate: '', server: '' });

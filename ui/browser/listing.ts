@@ -1,7 +1,7 @@
 // What the room browser lists and how a card names its server.
 import { stripFormatting } from '../protocol/formatting';
-import type { DirectoryRecord } from '../state/chatroomsStore';
-import { latestVelmoraServersVersions } from '../state/identity';
+import type { DirectoryRecord } from '../state/rooms/roomDirectory';
+import { latestVelmoraServersVersions } from '../state/profile/identity';
 
 /**
  * Pinned rooms first, each group in directory order; then only names that

@@ -2,8 +2,8 @@
 // ":" + port, so it must be an address and nothing that could change what is
 // contacted ("/", "?", "#", "@" and the like are refused).
 import { endsInNumber, isDottedIPv4, parsePort } from '../config/seedForm.mjs';
-import type { DirectoryRecord } from '../state/chatroomsStore';
-import { roomIdOf } from '../state/roomIdentity';
+import type { DirectoryRecord } from '../state/rooms/roomDirectory';
+import { roomIdOf } from '../state/rooms/roomIdentity';
 
 export interface ManualRoomInput {
   ip: string;

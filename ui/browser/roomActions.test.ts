@@ -1,8 +1,8 @@
 // Deleting a room from the directory and taking it back with "Deshacer".
 import { beforeEach, describe, expect, it } from 'vitest';
-import { chatroomsStore, type DirectoryRecord } from '../state/chatroomsStore';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { joinChatroom, resetRoomStores } from '../state/rooms';
+import { chatroomsStore, type DirectoryRecord } from '../state/rooms/roomDirectory';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
 import { deleteFromDirectory, undoDelete } from './roomActions';
 
 const record = (port: number, extra: Partial<DirectoryRecord> = {}): DirectoryRecord => ({

@@ -1,9 +1,9 @@
 // Joining and deleting rooms from the directory, in the order the stores
 // expect.
-import { chatroomsStore } from '../state/chatroomsStore';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import type { DirectoryRecord } from '../state/chatroomsStore';
-import { joinChatroom, leaveChatroom, type JoinRecord } from '../state/rooms';
+import { chatroomsStore } from '../state/rooms/roomDirectory';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import type { DirectoryRecord } from '../state/rooms/roomDirectory';
+import { joinChatroom, leaveChatroom, type JoinRecord } from '../state/rooms/rooms';
 import { isJoinablePort } from './listing';
 
 /** Joins a directory room; its room session starts from the joined list. A port no socket can reach is never joined. */

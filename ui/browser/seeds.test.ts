@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { STORAGE_KEYS } from '../state/storageKeys';
+import { STORAGE_KEYS } from '../state/storage/storageKeys';
 import { failingStorage } from '../tests/failingStorage';
-import { onStorageWriteFailure, resetStorageFailures } from '../state/persistStorage';
+import { onStorageWriteFailure, resetStorageFailures } from '../state/storage/persistStorage';
 import { buildSeeds, MAX_CACHED_SERVERS, nextServerCache, readServerCache, writeServerCache } from './seeds';
 
 const KEY = STORAGE_KEYS.cachedServers;

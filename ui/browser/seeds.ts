@@ -2,8 +2,8 @@
 // earlier runs (local storage "ares:cached_servers": a JSON list of
 // "a.b.c.d:port" texts, oldest first, each once, at most 300).
 import { isSeed } from '../config/seedForm.mjs';
-import { defaultStorage, reportWriteFailure } from '../state/persistStorage';
-import { STORAGE_KEYS } from '../state/storageKeys';
+import { defaultStorage, reportWriteFailure } from '../state/storage/persistStorage';
+import { STORAGE_KEYS } from '../state/storage/storageKeys';
 
 export const MAX_CACHED_SERVERS = 300;
 

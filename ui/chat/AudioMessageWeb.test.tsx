@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { defaultPreferences, preferences } from '../state/preferences';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
 import { AudioMessageWeb } from './AudioMessageWeb';
 
 // A tiny WAV header is enough: the player only needs an object URL.

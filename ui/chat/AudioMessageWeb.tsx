@@ -3,7 +3,7 @@
 import { Pause, Play } from 'lucide-react';
 import { memo, useEffect, useRef, useState } from 'react';
 import { base64ToBlob } from '../protocol/media';
-import { preferences } from '../state/preferences';
+import { preferences } from '../state/profile/preferences';
 import { useTheme } from '../theme/useTheme';
 
 export interface AudioMessageWebProps {

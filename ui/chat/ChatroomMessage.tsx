@@ -2,8 +2,8 @@
 // to the rooms directory. Saving neither joins the room nor says anything.
 import { Save } from 'lucide-react';
 import { memo } from 'react';
-import { chatroomsStore } from '../state/chatroomsStore';
-import { preferences } from '../state/preferences';
+import { chatroomsStore } from '../state/rooms/roomDirectory';
+import { preferences } from '../state/profile/preferences';
 import { stripFormatting } from '../protocol/formatting';
 import { useTheme } from '../theme/useTheme';
 import { savedRoomRecord } from './roomLink';

@@ -3,14 +3,14 @@
 // acting alone and keeping the keyboard's place.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { chatroomsStore } from '../state/chatroomsStore';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { defaultPreferences, preferences } from '../state/preferences';
-import { privateChatStore } from '../state/privateChatStore';
-import { publicChatStore } from '../state/publicChatStore';
-import { joinChatroom, resetRoomStores } from '../state/rooms';
+import { chatroomsStore } from '../state/rooms/roomDirectory';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
+import { privateChatStore } from '../state/lines/privateChatStore';
+import { publicChatStore } from '../state/lines/publicChatStore';
+import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
 import type { MessageType } from '../state/types';
-import { usersStore } from '../state/usersStore';
+import { usersStore } from '../state/users/usersStore';
 import { ChatsPage } from './ChatsPage';
 
 const ROOM = '127.0.0.1:5000';

@@ -5,10 +5,10 @@ import { memo, useEffect, useRef, type KeyboardEvent, type MouseEvent } from 're
 import { useLocation } from 'wouter';
 import { ROUTES } from '../shared/paths';
 import { useWide } from '../shared/useWide';
-import { chatroomsStore } from '../state/chatroomsStore';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { publicChatStore } from '../state/publicChatStore';
-import { leaveChatroom } from '../state/rooms';
+import { chatroomsStore } from '../state/rooms/roomDirectory';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { publicChatStore } from '../state/lines/publicChatStore';
+import { leaveChatroom } from '../state/rooms/rooms';
 import type { RoomRecord } from '../state/types';
 import { DarkModeToggle } from '../theme/DarkModeToggle';
 import { useTheme } from '../theme/useTheme';

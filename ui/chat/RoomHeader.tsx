@@ -3,9 +3,9 @@
 import { Minimize2, Users } from 'lucide-react';
 import { useLocation } from 'wouter';
 import { ROUTES } from '../shared/paths';
-import { chatroomsStore } from '../state/chatroomsStore';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { usersStore } from '../state/usersStore';
+import { chatroomsStore } from '../state/rooms/roomDirectory';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { usersStore } from '../state/users/usersStore';
 import { useTheme } from '../theme/useTheme';
 import { HorizontalScroller } from '../shared/HorizontalScroller';
 import { IconButton } from '../shared/IconButton';

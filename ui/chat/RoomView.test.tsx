@@ -2,14 +2,14 @@
 // shows, and that every change of the list brings the newest line into view.
 import { act, cleanup, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { chatroomsStore } from '../state/chatroomsStore';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { defaultPreferences, preferences } from '../state/preferences';
-import { publicChatStore } from '../state/publicChatStore';
-import { recordRoomMedia } from '../state/mediaBudget';
-import { leaveChatroom, resetRoomStores } from '../state/rooms';
+import { chatroomsStore } from '../state/rooms/roomDirectory';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
+import { publicChatStore } from '../state/lines/publicChatStore';
+import { recordRoomMedia } from '../state/media/mediaBudget';
+import { leaveChatroom, resetRoomStores } from '../state/rooms/rooms';
 import type { MessageType } from '../state/types';
-import { usersStore } from '../state/usersStore';
+import { usersStore } from '../state/users/usersStore';
 import { RoomView } from './RoomView';
 
 const ROOM = '127.0.0.1:5000';

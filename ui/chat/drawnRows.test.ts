@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { appendCapped } from '../state/assembly';
+import { appendCapped } from '../state/media/blockAssembly';
 import type { Message } from '../state/types';
 import { MESSAGE_LIMIT } from '../state/types';
 import { drawnFrom, firstDrawn, firstEstimate, fit, marginPx, newest, type Measured } from './drawnRows';

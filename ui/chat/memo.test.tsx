@@ -2,9 +2,9 @@
 // wrap the real parser and the real text renderer to count their calls.
 import { act, cleanup, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { defaultPreferences, preferences } from '../state/preferences';
-import { publicChatStore } from '../state/publicChatStore';
-import { resetRoomStores } from '../state/rooms';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
+import { publicChatStore } from '../state/lines/publicChatStore';
+import { resetRoomStores } from '../state/rooms/rooms';
 import { MESSAGE_LIMIT } from '../state/types';
 
 const probe = vi.hoisted(() => ({ parses: 0, textRenders: 0 }));

@@ -1,12 +1,12 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { chatroomsStore } from '../state/chatroomsStore';
+import { chatroomsStore } from '../state/rooms/roomDirectory';
 import { modalStore } from '../state/modalStore';
-import { pictureConsentStore } from '../state/pictureConsent';
-import { defaultPreferences, preferences } from '../state/preferences';
-import { privateChatStore } from '../state/privateChatStore';
-import { publicChatStore } from '../state/publicChatStore';
-import { resetRoomStores } from '../state/rooms';
+import { pictureConsentStore } from '../state/media/pictureConsent';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
+import { privateChatStore } from '../state/lines/privateChatStore';
+import { publicChatStore } from '../state/lines/publicChatStore';
+import { resetRoomStores } from '../state/rooms/rooms';
 import { ChatroomMessage } from './ChatroomMessage';
 import {
   AnnounceMessage,

@@ -3,14 +3,14 @@
 // that were on the list then plus what arrives meanwhile, so nothing on
 // screen moves when the store drops its oldest lines.
 //
-// Lines carry running counts (state/lineCounts.ts): `seq` for every line,
+// Lines carry running counts (state/lines/lineCounts.ts): `seq` for every line,
 // `said` for the lines people wrote. A held list keeps its lines contiguous
 // in `seq`: the lines shown when the reader left the bottom, then arrivals
 // while they come one after another, up to ARRIVALS_KEPT. Past that (or
 // when a burst skipped lines before the list could keep them) it stops
 // growing; the store's newest lines then follow below a row that says how
 // many were left out between.
-import { lastSaid, lastSeq } from '../state/lineCounts';
+import { lastSaid, lastSeq } from '../state/lines/lineCounts';
 import type { Message } from '../state/types';
 
 /** Lines that may arrive while the reader is scrolled up and still be kept on the list. */

@@ -4,8 +4,8 @@
 // the opening many times (and emotes, which are server texts, come from other
 // users), so the form is read by hand in one pass.
 import { isDottedIPv4 } from '../config/seedForm.mjs';
-import { roomIdOf } from '../state/roomIdentity';
-import type { DirectoryRecord } from '../state/chatroomsStore';
+import { roomIdOf } from '../state/rooms/roomIdentity';
+import type { DirectoryRecord } from '../state/rooms/roomDirectory';
 
 export interface RoomLink {
   name: string;

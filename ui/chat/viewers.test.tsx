@@ -1,10 +1,10 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { modalStore } from '../state/modalStore';
-import { defaultPreferences, preferences } from '../state/preferences';
-import { privateChatStore } from '../state/privateChatStore';
-import { publicChatStore } from '../state/publicChatStore';
-import { resetRoomStores } from '../state/rooms';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
+import { privateChatStore } from '../state/lines/privateChatStore';
+import { publicChatStore } from '../state/lines/publicChatStore';
+import { resetRoomStores } from '../state/rooms/rooms';
 import { HorizontalScroller } from '../shared/HorizontalScroller';
 import { PublicMessage } from './messageItems';
 import { EmbedViewer, FRAME_PERMISSIONS, ImageViewer, PrivateYoutubePlayer, PublicYoutubePlayer } from './viewers';

@@ -4,8 +4,8 @@
 import { LoaderCircle, X } from 'lucide-react';
 import { useRef, useState, type ReactNode } from 'react';
 import { modalStore } from '../state/modalStore';
-import { privateChatStore } from '../state/privateChatStore';
-import { publicChatStore } from '../state/publicChatStore';
+import { privateChatStore } from '../state/lines/privateChatStore';
+import { publicChatStore } from '../state/lines/publicChatStore';
 import { planEmbed } from '../shared/formatted/embed';
 import { safeImageSrc, youtubeEmbedUrl } from '../shared/formatted/links';
 import { useDialogFocus } from '../shared/useDialogFocus';

@@ -4,10 +4,10 @@
 // and hand the notice itself to `notify`. A mention takes the private-message
 // path: its channel, its sound and its switch.
 import { modalStore as defaultModalStore, type ModalState } from '../state/modalStore';
-import { openChatroomsStore as defaultRoomsStore, type OpenChatroomsState } from '../state/openChatroomsStore';
-import { preferences as defaultPreferences, type PreferencesState } from '../state/preferences';
-import { conversationKey, privateChatStore as defaultPrivateStore, type PrivateChatState } from '../state/privateChatStore';
-import { unreadStore as defaultUnreadStore, type UnreadState } from '../state/unreadStore';
+import { openChatroomsStore as defaultRoomsStore, type OpenChatroomsState } from '../state/rooms/openChatroomsStore';
+import { preferences as defaultPreferences, type PreferencesState } from '../state/profile/preferences';
+import { conversationKey, privateChatStore as defaultPrivateStore, type PrivateChatState } from '../state/lines/privateChatStore';
+import { unreadStore as defaultUnreadStore, type UnreadState } from '../state/lines/unreadMarks';
 import { CHANNEL_BUZZES, CHANNEL_PRIVATE_MESSAGES } from './channels';
 import { notify as defaultNotify, type NotifySettings } from './notify';
 

@@ -5,7 +5,7 @@
 import { cutText } from '../protocol/cutText';
 import { invoke as hostInvoke, isHost as hostPresent, type Invoke } from '../host/bridge';
 import { windowHasFocus } from '../host/windowFocus';
-import { preferences } from '../state/preferences';
+import { preferences } from '../state/profile/preferences';
 import { createAlertBudget, type AlertBudget } from './alertBudget';
 import { CHANNEL_GENERAL, CHANNEL_SOUNDS, type ChannelId } from './channels';
 import { sounds as defaultSounds, type SoundBank } from './sounds';

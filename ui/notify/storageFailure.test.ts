@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createChatroomsStore } from '../state/chatroomsStore';
-import { resetStorageFailures } from '../state/persistStorage';
-import { createPreferencesStore } from '../state/preferences';
+import { createChatroomsStore } from '../state/rooms/roomDirectory';
+import { resetStorageFailures } from '../state/storage/persistStorage';
+import { createPreferencesStore } from '../state/profile/preferences';
 import { runStartup } from '../state/startup';
 import { failingStorage } from '../tests/failingStorage';
 import { installStorageFailureNotice, STORAGE_FAILURE_TEXT } from './storageFailure';

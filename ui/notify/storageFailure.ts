@@ -1,7 +1,7 @@
 // Telling the user, once per run, that their changes cannot be saved (local
 // storage full or refused). The stores only log; this turns the first failure
 // into one desktop notification.
-import { onStorageWriteFailure } from '../state/persistStorage';
+import { onStorageWriteFailure } from '../state/storage/persistStorage';
 import { notify as defaultNotify, type NotifySettings } from './notify';
 
 export const STORAGE_FAILURE_TEXT =

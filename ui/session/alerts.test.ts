@@ -1,14 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 import { lengthPrefixedPacket } from '../protocol/packets';
 import { dispatchPacket } from './sessionDispatch';
-import { encode } from '../state/identity';
-import { defaultPreferences, preferences } from '../state/preferences';
-import { conversationKey, privateChatStore } from '../state/privateChatStore';
-import { joinChatroom, resetRoomStores } from '../state/rooms';
+import { encode } from '../state/profile/identity';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
+import { conversationKey, privateChatStore } from '../state/lines/privateChatStore';
+import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
 import type { NotifySettings } from '../notify/notify';
 import { BUZZ_VIBRATION, PRIVATE_MESSAGE_VIBRATION, startAlertWatchers, SUPPRESSION_MS, type AlertWatchers } from '../notify/alerts';
-import { startMentionTracker } from '../state/mentionTracker';
-import { unreadStore } from '../state/unreadStore';
+import { startMentionTracker } from '../state/lines/mentionTracker';
+import { unreadStore } from '../state/lines/unreadMarks';
 
 // The watchers are fed through the real packet dispatch, as the room sessions
 // feed them, so the order of store changes is the real one.

@@ -1,7 +1,7 @@
 // What the history keeps of a line a list took in, and how a kept line is
 // drawn again: pure rules, no stores.
 import { stripFormatting } from '../protocol/formatting';
-import { roomIdOf } from '../state/roomIdentity';
+import { roomIdOf } from '../state/rooms/roomIdentity';
 import type { Message } from '../state/types';
 import type { HistoryLine, NewHistoryLine } from '../host/historyApi';
 

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { TappedLine } from '../state/lineTap';
+import type { TappedLine } from '../state/lines/lineTap';
 import type { NewHistoryLine } from '../host/historyApi';
 import { createRecorder, FLUSH_MS, MAX_WAITING, noticeText } from './historyRecorder';
 

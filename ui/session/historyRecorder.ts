@@ -4,12 +4,12 @@
 // room was joined (earlier lines are those from before it), and turns the
 // host's history notices into notices in the window.
 import { notify } from '../notify/notify';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { preferences } from '../state/preferences';
-import { privateChatStore } from '../state/privateChatStore';
-import { setLineTap, type TappedLine } from '../state/lineTap';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { preferences } from '../state/profile/preferences';
+import { privateChatStore } from '../state/lines/privateChatStore';
+import { setLineTap, type TappedLine } from '../state/lines/lineTap';
 import { historyApi, historyAvailable, type HistoryNotice, type NewHistoryLine } from '../host/historyApi';
-import { earlierLinesStore } from '../state/earlierLines';
+import { earlierLinesStore } from '../state/history/earlierLines';
 import { roomKey, toHistoryLine } from './historyLine';
 
 export const FLUSH_MS = 250;

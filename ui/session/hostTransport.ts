@@ -2,7 +2,7 @@
 // socket alive and reconnects it, and reports through "ws-status" and
 // "ws-message" events; the session's status just follows those reports.
 import type { EventPayload, Unlisten, WsMessagePayload, WsStatusPayload } from '../host/bridge';
-import type { ConnectionStatus } from '../state/roomStatusStore';
+import type { ConnectionStatus } from '../state/rooms/connectionStatus';
 import { NOTICES, type RoomTransport, type SessionLink } from './transport';
 
 export type HostEvent = 'ws-status' | 'ws-message';

@@ -2,9 +2,9 @@
 // of the page's own, and this transport watches it, pings the room while
 // logged in and reconnects after a loss (when the page is visible again, if
 // it was hidden).
-import { connectionPoolStore } from '../state/connectionPoolStore';
-import { PacketBuilder } from '../state/packetBuilder';
-import type { ConnectionStatus } from '../state/roomStatusStore';
+import { connectionPoolStore } from '../state/rooms/connectionPoolStore';
+import { PacketBuilder } from '../state/profile/packetBuilder';
+import type { ConnectionStatus } from '../state/rooms/connectionStatus';
 import { NOTICES, type RoomTransport, type SessionLink } from './transport';
 
 const RECONNECT_DELAY_MS = 2000;

@@ -2,13 +2,13 @@
 // fails, and the stores keep their shape and bounds whatever arrives.
 import fc from 'fast-check';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { defaultPreferences, preferences } from '../state/preferences';
-import { privateChatStore } from '../state/privateChatStore';
-import { publicChatStore } from '../state/publicChatStore';
-import { joinChatroom, resetRoomStores } from '../state/rooms';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
+import { privateChatStore } from '../state/lines/privateChatStore';
+import { publicChatStore } from '../state/lines/publicChatStore';
+import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
 import { MESSAGE_LIMIT } from '../state/types';
-import { usersStore } from '../state/usersStore';
+import { usersStore } from '../state/users/usersStore';
 import { lengthPrefixedPacket } from '../protocol/packets';
 import { dispatchPacket, HANDLED_KEYWORDS } from './sessionDispatch';
 

@@ -2,15 +2,15 @@
 // host bridge) and without it (a stand-in browser socket), with fake timers.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostBridge } from '../host/bridge';
-import { connectionPoolStore } from '../state/connectionPoolStore';
-import { encode } from '../state/identity';
-import { loginNamesStore, ownNameIn } from '../state/loginNames';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { defaultPreferences, preferences } from '../state/preferences';
-import { publicChatStore } from '../state/publicChatStore';
-import { roomStatusStore } from '../state/roomStatusStore';
-import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms';
-import { usersStore } from '../state/usersStore';
+import { connectionPoolStore } from '../state/rooms/connectionPoolStore';
+import { encode } from '../state/profile/identity';
+import { loginNamesStore, ownNameIn } from '../state/rooms/loginNames';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
+import { publicChatStore } from '../state/lines/publicChatStore';
+import { roomStatusStore } from '../state/rooms/connectionStatus';
+import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms/rooms';
+import { usersStore } from '../state/users/usersStore';
 import { browserEnvironment, RoomSession, type SessionEnvironment } from './session';
 import { RoomSessionManager } from './sessionManager';
 

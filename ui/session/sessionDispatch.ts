@@ -1,19 +1,19 @@
 // What each received packet does to the stores. `dispatchPacket` parses one
 // frame and runs the handler for its keyword; unknown keywords, frames that
 // are not packets and packets missing a required field change nothing.
-import { encode } from '../state/identity';
+import { encode } from '../state/profile/identity';
 import { modalStore } from '../state/modalStore';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { preferences } from '../state/preferences';
-import { hasConversation, privateChatActions, privateChatStore } from '../state/privateChatStore';
-import { addNotice, publicChatActions, publicChatStore } from '../state/publicChatStore';
-import { replaceChatroom } from '../state/rooms';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { preferences } from '../state/profile/preferences';
+import { hasConversation, privateChatActions, privateChatStore } from '../state/lines/privateChatStore';
+import { addNotice, publicChatActions, publicChatStore } from '../state/lines/publicChatStore';
+import { replaceChatroom } from '../state/rooms/rooms';
 import { DEFAULT_AVATAR, type MessageType } from '../state/types';
-import { usersActions, usersStore } from '../state/usersStore';
+import { usersActions, usersStore } from '../state/users/usersStore';
 import { endsInNumber, isDottedIPv4 } from '../config/seedForm.mjs';
 import { parseAresPacket, readFlag, readLeadingInteger, readPort } from '../protocol/parser';
 import { isLocalHost } from '../protocol/localAddress';
-import { roomIdOf } from '../state/roomIdentity';
+import { roomIdOf } from '../state/rooms/roomIdentity';
 import { boundFields, boundUserPicture } from './fieldBounds';
 import { judgeRedirect, LOCAL_REDIRECT_REFUSED, recordRedirect, refuseLocalRedirect, TOO_MANY_REDIRECTS } from './redirectLimit';
 

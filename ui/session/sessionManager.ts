@@ -1,9 +1,9 @@
 // Keeps exactly one room session per entry of openChatrooms: a room that
 // joins gets a session, a room that leaves has its session ended.
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { preferences } from '../state/preferences';
-import { privateChatStore } from '../state/privateChatStore';
-import { publicChatStore } from '../state/publicChatStore';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { preferences } from '../state/profile/preferences';
+import { privateChatStore } from '../state/lines/privateChatStore';
+import { publicChatStore } from '../state/lines/publicChatStore';
 import { browserEnvironment, RoomSession, type SessionEnvironment } from './session';
 
 /** The running managers (the window's one), for actions on every joined room. */

@@ -1,7 +1,7 @@
 // How a room session reaches its room: through the desktop host (the host
 // owns the socket and reports on it) or through a WebSocket of the page's own.
 // Either way the session sees the same few calls.
-import type { ConnectionStatus } from '../state/roomStatusStore';
+import type { ConnectionStatus } from '../state/rooms/connectionStatus';
 
 /** The session as a transport drives it. */
 export interface SessionLink {

@@ -2,8 +2,8 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import type { HostBridge } from '../host/bridge';
 import { RoomSessionManager } from '../session/sessionManager';
-import { defaultPreferences, preferences } from '../state/preferences';
-import { joinChatroom, resetRoomStores } from '../state/rooms';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
+import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
 import { ConnectionCard } from './ConnectionCard';
 
 let calls: { command: string; args: Record<string, unknown> }[];

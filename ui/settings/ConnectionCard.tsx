@@ -4,9 +4,9 @@
 import { useId, useState, type FormEvent, type ReactNode } from 'react';
 import { useStore } from 'zustand';
 import { reconnectJoinedRooms } from '../session/sessionManager';
-import { chatroomsStore } from '../state/chatroomsStore';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { preferences, type ProxyMode } from '../state/preferences';
+import { chatroomsStore } from '../state/rooms/roomDirectory';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { preferences, type ProxyMode } from '../state/profile/preferences';
 import { useTheme } from '../theme/useTheme';
 import { Card } from './Card';
 import { checkProxyForm, PROXY_MODES, proxyController, readProxyPreference, roomTestUrl, usesServer, type ProxyForm } from './proxy';

@@ -1,6 +1,6 @@
-import { availableFonts } from '../state/identity';
+import { availableFonts } from '../state/profile/identity';
 import { appFontStack } from '../theme/fonts';
-import { preferences } from '../state/preferences';
+import { preferences } from '../state/profile/preferences';
 import { useTheme } from '../theme/useTheme';
 import { Card } from './Card';
 

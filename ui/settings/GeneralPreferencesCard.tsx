@@ -1,6 +1,6 @@
 import { Bell, History, Image, LogIn, MessageCircle, SpellCheck, Type, Volume2, Zap, type LucideIcon } from 'lucide-react';
 import { useId } from 'react';
-import { preferences, type PreferenceKey } from '../state/preferences';
+import { preferences, type PreferenceKey } from '../state/profile/preferences';
 import { useTheme } from '../theme/useTheme';
 import { Card } from './Card';
 

@@ -2,8 +2,8 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import type { HostBridge } from '../host/bridge';
-import { earlierLinesStore } from '../state/earlierLines';
-import { defaultPreferences, preferences } from '../state/preferences';
+import { earlierLinesStore } from '../state/history/earlierLines';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
 import { HistoryCard, sizeText } from './HistoryCard';
 
 let calls: Array<[string, Record<string, unknown> | undefined]> = [];

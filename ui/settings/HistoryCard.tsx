@@ -8,8 +8,8 @@ import { notify } from '../notify/notify';
 import { ModalOverlay } from '../shared/ModalOverlay';
 import { DialogHeader } from '../shared/DialogHeader';
 import { useDialogFocus } from '../shared/useDialogFocus';
-import { earlierLinesStore } from '../state/earlierLines';
-import { preferences } from '../state/preferences';
+import { earlierLinesStore } from '../state/history/earlierLines';
+import { preferences } from '../state/profile/preferences';
 import { useTheme } from '../theme/useTheme';
 import { Card } from './Card';
 

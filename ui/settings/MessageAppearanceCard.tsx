@@ -1,7 +1,7 @@
 import { PaintBucket, Palette, Type } from 'lucide-react';
 import { useId, type ReactNode } from 'react';
 import { aresColors } from '../protocol/formatting';
-import { preferences, type Pretext } from '../state/preferences';
+import { preferences, type Pretext } from '../state/profile/preferences';
 import { useTheme } from '../theme/useTheme';
 import { Card } from './Card';
 import { previewSender } from './profile';

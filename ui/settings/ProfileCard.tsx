@@ -2,7 +2,7 @@ import { ImageIcon, MessageCircle, X } from 'lucide-react';
 import { useEffect, useId, useReducer, useRef, useState, type ChangeEvent } from 'react';
 import { useImagePicker } from '../shared/useImagePicker';
 import { notify } from '../notify/notify';
-import { preferences } from '../state/preferences';
+import { preferences } from '../state/profile/preferences';
 import { useTheme } from '../theme/useTheme';
 import { Card } from './Card';
 import { makeMagicAvatar } from './magicAvatar';

@@ -1,6 +1,6 @@
 // "Imágenes de Internet": whether pictures named by an address in the chat
 // load by themselves, and the sites chosen with "Siempre desde este sitio".
-import { preferences } from '../state/preferences';
+import { preferences } from '../state/profile/preferences';
 import { REMOTE_PICTURE_MODES, remotePictureMode } from '../shared/formatted/remotePictures';
 import { useTheme } from '../theme/useTheme';
 import { Card } from './Card';

@@ -1,4 +1,4 @@
-import { preferences } from '../state/preferences';
+import { preferences } from '../state/profile/preferences';
 import { getPrimaryTheme, PRIMARY_THEME_NAMES, type PrimaryThemeName } from '../theme/palettes';
 import { useTheme } from '../theme/useTheme';
 import { Card } from './Card';

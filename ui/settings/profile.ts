@@ -1,12 +1,12 @@
 // What the profile card shows and tells the rooms, as plain functions and
 // store actions (no React), so the rules are tested on their own.
 import { dataUrlPayload } from '../protocol/media';
-import { connectionPoolStore } from '../state/connectionPoolStore';
-import { encode } from '../state/identity';
-import { openChatroomsStore } from '../state/openChatroomsStore';
+import { connectionPoolStore } from '../state/rooms/connectionPoolStore';
+import { encode } from '../state/profile/identity';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
 import { userInitials } from '../shared/initials';
-import { PacketBuilder } from '../state/packetBuilder';
-import { preferences } from '../state/preferences';
+import { PacketBuilder } from '../state/profile/packetBuilder';
+import { preferences } from '../state/profile/preferences';
 import { PRODUCT_NAME } from '../notify/notify';
 
 /** The AVATAR payload that tells a room we have no picture (the built-in one). */

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Invoke } from '../host/bridge';
-import { defaultProxy } from '../state/preferences';
+import { defaultProxy } from '../state/profile/preferences';
 import { checkProxyForm, createProxyController, readProxyPreference, roomTestUrl } from './proxy';
 
 const form = (host: string, port: string, username = '', password = '') => ({ host, port, username, password });

@@ -5,10 +5,10 @@
 // applies in an ordinary browser, where the browser's own settings rule.
 import { createStore } from 'zustand/vanilla';
 import { invoke as hostInvoke, isHost as hostPresent, type Invoke } from '../host/bridge';
-import { defaultProxy, type ProxyMode, type ProxyPreference } from '../state/preferences';
-import { usesServer } from '../state/proxyPreference';
+import { defaultProxy, type ProxyMode, type ProxyPreference } from '../state/profile/preferences';
+import { usesServer } from '../state/profile/proxyPreference';
 
-export { PROXY_MODES, proxyIsSet, readProxyPreference, usesServer } from '../state/proxyPreference';
+export { PROXY_MODES, proxyIsSet, readProxyPreference, usesServer } from '../state/profile/proxyPreference';
 
 export interface ProxyForm {
   host: string;

@@ -3,9 +3,9 @@ import { createHash } from 'node:crypto';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostBridge } from '../host/bridge';
 import { Packets } from '../protocol/packets';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { defaultPreferences, preferences } from '../state/preferences';
-import { joinChatroom, resetRoomStores } from '../state/rooms';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { defaultPreferences, preferences } from '../state/profile/preferences';
+import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
 import { SettingsPage } from './SettingsPage';
 
 // Packets leave through the real connection pool into a recording host bridge.

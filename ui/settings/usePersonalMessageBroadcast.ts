@@ -2,8 +2,8 @@
 // 3 s after the page opens and after every change of the message or of the
 // joined rooms, a newer change restarting the wait.
 import { useEffect, useRef } from 'react';
-import { openChatroomsStore } from '../state/openChatroomsStore';
-import { preferences } from '../state/preferences';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { preferences } from '../state/profile/preferences';
 import { useLatest } from '../shared/useLatest';
 import { sendPersonalMessage } from './profile';
 

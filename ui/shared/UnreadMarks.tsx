@@ -2,10 +2,10 @@
 // public lines that came while it was not on screen, and apart from them, in
 // red, its unread private lines and mentions. Counts past 99 read "99+".
 import { useSyncExternalStore } from 'react';
-import { pacedSubscription } from '../state/framePacing';
-import { privateChatStore } from '../state/privateChatStore';
-import { publicChatStore } from '../state/publicChatStore';
-import { badgeCount, roomMarks, unreadStore, type RoomMarks } from '../state/unreadStore';
+import { pacedSubscription } from '../state/lines/framePacing';
+import { privateChatStore } from '../state/lines/privateChatStore';
+import { publicChatStore } from '../state/lines/publicChatStore';
+import { badgeCount, roomMarks, unreadStore, type RoomMarks } from '../state/lines/unreadMarks';
 
 // A busy room changes the lists many times per frame: marks redraw once per frame at most.
 function subscribe(notify: () => void): () => void {

@@ -1,9 +1,9 @@
 // What runs once when the interface starts, before any room is joined: clear
 // what earlier releases left in local storage, give a first run its identity,
 // and keep the page's dark/light mark in step with the preference.
-import { CLIENT_NAME, encode, randomGUID } from './identity';
-import { preferences as defaultStore, type PreferencesState, type PreferencesStore } from './preferences';
-import { LEGACY_STORAGE_KEYS } from './storageKeys';
+import { CLIENT_NAME, encode, randomGUID } from './profile/identity';
+import { preferences as defaultStore, type PreferencesState, type PreferencesStore } from './profile/preferences';
+import { LEGACY_STORAGE_KEYS } from './storage/storageKeys';
 
 export function removeLegacyKeys(storage: Storage | undefined = safeLocalStorage()): void {
   for (const key of LEGACY_STORAGE_KEYS) {

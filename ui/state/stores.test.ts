@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { encode } from './identity';
+import { encode } from './profile/identity';
 import { modalStore } from './modalStore';
-import { openChatroomsStore } from './openChatroomsStore';
-import { MAX_HELD_ASSEMBLY_CHARS } from './assemblyBudget';
-import { conversationKey, MAX_CONVERSATIONS_PER_ROOM, privateChatStore } from './privateChatStore';
-import { publicChatStore } from './publicChatStore';
-import { joinChatroom, leaveChatroom, replaceChatroom, resetRoomStores } from './rooms';
+import { openChatroomsStore } from './rooms/openChatroomsStore';
+import { MAX_HELD_ASSEMBLY_CHARS } from './media/assemblyBudget';
+import { conversationKey, MAX_CONVERSATIONS_PER_ROOM, privateChatStore } from './lines/privateChatStore';
+import { publicChatStore } from './lines/publicChatStore';
+import { joinChatroom, leaveChatroom, replaceChatroom, resetRoomStores } from './rooms/rooms';
 import { MAX_ASSEMBLY_CHARS, MESSAGE_LIMIT, STALE_ASSEMBLY_MS } from './types';
-import { MAX_USERS_PER_ROOM, usersStore } from './usersStore';
+import { MAX_USERS_PER_ROOM, usersStore } from './users/usersStore';
 import { userRecord } from '../tests/userRecord';
 
 const ROOM = '127.0.0.1:5000';

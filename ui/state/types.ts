@@ -23,9 +23,9 @@ export interface Message {
    * it is never read as the server advertising a room.
    */
   emote?: true;
-  /** A picture or clip whose data the room's media budget dropped (state/mediaBudget.ts): drawn as a placeholder. */
+  /** A picture or clip whose data the room's media budget dropped (state/media/mediaBudget.ts): drawn as a placeholder. */
   mediaDropped?: true;
-  /** Running count of the lines added to its list, this one included (state/lineCounts.ts). */
+  /** Running count of the lines added to its list, this one included (state/lines/lineCounts.ts). */
   seq?: number;
   /** Running count of the lines a person wrote in its list, this one included. */
   said?: number;

@@ -1,5 +1,5 @@
 // A room of the directory on loopback, for tests that fill the room browser.
-import type { DirectoryRecord } from '../state/chatroomsStore';
+import type { DirectoryRecord } from '../state/rooms/roomDirectory';
 
 /** "Sala <port>" at 127.0.0.1:<port>, no topic, no users; `extra` changes any field. */
 export function directoryRecord(port: number, extra: Partial<DirectoryRecord> = {}): DirectoryRecord {

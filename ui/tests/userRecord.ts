@@ -1,5 +1,5 @@
 // A room user as the user list keeps it, for tests that fill a room's list.
-import { encode } from '../state/identity';
+import { encode } from '../state/profile/identity';
 import type { UserRecord } from '../state/types';
 
 /** `name` at level 0 with the default picture and no personal message; `extra` changes any field. */

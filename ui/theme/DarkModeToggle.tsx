@@ -1,5 +1,5 @@
 import { Moon, Sun } from 'lucide-react';
-import { preferences } from '../state/preferences';
+import { preferences } from '../state/profile/preferences';
 import { useTheme } from './useTheme';
 
 /** Round button that flips the light/dark scheme. `className` adds placement. */

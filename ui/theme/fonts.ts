@@ -1,7 +1,7 @@
 // Font stacks built on the shipped families (theme/fonts.css). Every family
 // has a "<Family> Fallback" face: a local font scaled to the web font's
 // metrics, shown until the web font has loaded so nothing jumps on the swap.
-import { availableFonts } from '../state/identity';
+import { availableFonts } from '../state/profile/identity';
 
 /** The families shipped besides the twenty interface fonts, for text from the network. */
 export const NOTO_FAMILIES = ['Noto Sans', 'Noto Sans JP', 'Noto Sans Symbols 2', 'Noto Color Emoji'] as const;

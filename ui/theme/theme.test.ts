@@ -1,7 +1,7 @@
 import { readFileSync, existsSync } from 'node:fs';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { availableFonts } from '../state/identity';
+import { availableFonts } from '../state/profile/identity';
 import { buildAppTheme } from './appTheme';
 import { colors } from './colors';
 import { appFontStack, networkTextFontStack, NOTO_FAMILIES } from './fonts';

@@ -1,4 +1,4 @@
-import { preferences } from '../state/preferences';
+import { preferences } from '../state/profile/preferences';
 import { buildAppTheme, type AppTheme } from './appTheme';
 
 /**

@@ -1,6 +1,6 @@
 import { ChevronLeft } from 'lucide-react';
 import { useLocation } from 'wouter';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
 import { useTheme } from '../../theme/useTheme';
 import { roomInitials } from '../../shared/initials';
 import { ROUTES } from '../../shared/paths';

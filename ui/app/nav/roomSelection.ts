@@ -1,4 +1,4 @@
-import { openChatroomsStore } from '../../state/openChatroomsStore';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
 
 /**
  * Puts a room on screen at low priority: the store changes after the press

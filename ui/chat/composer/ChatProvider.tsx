@@ -16,9 +16,9 @@ import {
 } from 'react';
 import { notify } from '../../notify/notify';
 import { useLatest } from '../../shared/useLatest';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
-import { preferences } from '../../state/preferences';
-import { composerDrafts } from '../../state/composerDrafts';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
+import { preferences } from '../../state/profile/preferences';
+import { composerDrafts } from '../../state/lines/composerDrafts';
 import { stepHistory, type HistoryStep } from './history';
 import { inputHistoryStore } from './historyStore';
 import { sendMedia } from './mediaSend';

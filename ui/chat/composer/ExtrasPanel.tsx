@@ -1,7 +1,7 @@
 // The fold-out panel: recorder, swatches and the formatting toolbar.
 import { Image as ImageIcon, Mic, PaintBucket, Palette } from 'lucide-react';
 import { lazy, Suspense, useState, type ReactNode } from 'react';
-import { preferences } from '../../state/preferences';
+import { preferences } from '../../state/profile/preferences';
 import { useTheme } from '../../theme/useTheme';
 import { useChat } from './ChatProvider';
 import { STYLE_CODES, type StyleLetter } from './codes';

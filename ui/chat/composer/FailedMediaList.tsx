@@ -4,9 +4,9 @@ import { Image as ImageIcon, Mic, RotateCw, X } from 'lucide-react';
 import { useShallow } from 'zustand/react/shallow';
 import { IconButton } from '../../shared/IconButton';
 import { useTheme } from '../../theme/useTheme';
-import { useActiveConversation } from '../../state/activeConversation';
-import { failedMediaOf, failedMediaStore, type FailedMedia } from '../../state/failedMediaStore';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
+import { useActiveConversation } from '../../state/users/activeConversation';
+import { failedMediaOf, failedMediaStore, type FailedMedia } from '../../state/media/unsentMedia';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
 import { retryFailedMedia } from './mediaSend';
 
 const LABEL: Record<FailedMedia['kind'], string> = {

@@ -1,7 +1,7 @@
 // The one-line input: the only part of the composer that a keystroke redraws.
 import { ArrowDown, ArrowUp } from 'lucide-react';
 import type { KeyboardEvent } from 'react';
-import { preferences } from '../../state/preferences';
+import { preferences } from '../../state/profile/preferences';
 import { useTheme } from '../../theme/useTheme';
 import { useChat, useChatText, useHistoryEnabled } from './ChatProvider';
 import { takePastedPicture } from './offeredPictures';

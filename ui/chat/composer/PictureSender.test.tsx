@@ -2,7 +2,7 @@
 // when the button is pressed again while the first is being prepared.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { roomStatusStore } from '../../state/roomStatusStore';
+import { roomStatusStore } from '../../state/rooms/connectionStatus';
 import { PictureDialog } from './PictureSender';
 import { openTestRoom, TEST_ROOM } from './testRoom';
 

@@ -1,7 +1,7 @@
 // The picture button's hidden file chooser and the "Enviar Imagen" dialog.
 import { Image as ImageIcon, Loader2, Send } from 'lucide-react';
 import { useCallback, useEffect, useId, useRef, useState, type FormEvent, type ReactNode } from 'react';
-import { preferences } from '../../state/preferences';
+import { preferences } from '../../state/profile/preferences';
 import { useTheme } from '../../theme/useTheme';
 import { useImagePicker } from '../../shared/useImagePicker';
 import { useDialogFocus } from '../../shared/useDialogFocus';

@@ -2,12 +2,12 @@
 // room's server allows, local copies in private, and what is said when a
 // transfer cannot go.
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
-import { privateChatStore } from '../../state/privateChatStore';
-import { publicChatStore } from '../../state/publicChatStore';
-import { roomStatusStore } from '../../state/roomStatusStore';
-import { usersStore } from '../../state/usersStore';
-import { FAILED_MEDIA_LIMIT, failedMediaStore } from '../../state/failedMediaStore';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
+import { privateChatStore } from '../../state/lines/privateChatStore';
+import { publicChatStore } from '../../state/lines/publicChatStore';
+import { roomStatusStore } from '../../state/rooms/connectionStatus';
+import { usersStore } from '../../state/users/usersStore';
+import { FAILED_MEDIA_LIMIT, failedMediaStore } from '../../state/media/unsentMedia';
 import { MEDIA_NOT_DELIVERABLE, mediaNotConnectedNotice, retryFailedMedia, sendMedia } from './mediaSend';
 import { sendPicture } from './pictureSend';
 import { openTestRoom, TEST_ROOM } from './testRoom';

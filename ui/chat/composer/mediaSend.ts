@@ -4,12 +4,12 @@
 // could not leave is kept for another try (failedMedia.ts).
 import { mediaPayload, planMediaTransfer, type MediaKind } from '../../protocol/media';
 import { notify } from '../../notify/notify';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
-import { privateChatStore } from '../../state/privateChatStore';
-import { isRoomConnected } from '../../state/roomStatusStore';
-import { failedMediaStore } from '../../state/failedMediaStore';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
+import { privateChatStore } from '../../state/lines/privateChatStore';
+import { isRoomConnected } from '../../state/rooms/connectionStatus';
+import { failedMediaStore } from '../../state/media/unsentMedia';
 import { noticeIn, sendPackets } from './outgoing';
-import { ownNameIn } from '../../state/loginNames';
+import { ownNameIn } from '../../state/rooms/loginNames';
 import type { ComposerTarget } from './target';
 
 export const MEDIA_NOT_DELIVERABLE: Readonly<Record<MediaKind, string>> = Object.freeze({

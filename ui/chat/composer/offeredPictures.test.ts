@@ -1,8 +1,8 @@
 // Pictures pasted or dropped: what is taken, what is asked of the host, and
 // what is refused before any dialog opens.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
-import { preferences } from '../../state/preferences';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
+import { preferences } from '../../state/profile/preferences';
 import {
   fileFromHostPicture,
   firstFileAddress,

@@ -9,8 +9,8 @@ import { invoke, isHost } from '../../host/bridge';
 import type { PictureData } from '../../host/bridgeContract';
 import { notify } from '../../notify/notify';
 import { decodeDataUrl, isProductAware } from '../../protocol/media';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
-import { preferences } from '../../state/preferences';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
+import { preferences } from '../../state/profile/preferences';
 
 type Listener = (file: File) => void;
 const listeners = new Set<Listener>();

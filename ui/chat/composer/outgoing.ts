@@ -1,9 +1,9 @@
 // Handing packets to the room's connection so that nothing vanishes in
 // silence: a packet the connection refuses becomes a notice where the person
 // wrote it (the room's list, or the private conversation on screen).
-import { addNotice } from '../../state/publicChatStore';
-import { connectionPoolStore } from '../../state/connectionPoolStore';
-import { privateChatStore } from '../../state/privateChatStore';
+import { addNotice } from '../../state/lines/publicChatStore';
+import { connectionPoolStore } from '../../state/rooms/connectionPoolStore';
+import { privateChatStore } from '../../state/lines/privateChatStore';
 import type { ComposerTarget } from './target';
 
 export const NOT_CONNECTED_NOTICE = 'Not connected: your message was not sent';

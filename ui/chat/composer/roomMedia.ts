@@ -1,6 +1,6 @@
 // Whether the room on screen takes the product's media (voice clips, pictures).
 import { isProductAware } from '../../protocol/media';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
 
 export function useRoomSupportsMedia(): boolean {
   return openChatroomsStore((s) => {

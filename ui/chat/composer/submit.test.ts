@@ -2,13 +2,13 @@
 // out on the real stores.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createPacketBuilder } from '../../protocol/packetBuilder';
-import { connectionPoolStore } from '../../state/connectionPoolStore';
-import { defaultPreferences } from '../../state/preferences';
-import { privateChatStore } from '../../state/privateChatStore';
-import { publicChatStore } from '../../state/publicChatStore';
-import { joinChatroom } from '../../state/rooms';
-import { roomStatusStore } from '../../state/roomStatusStore';
-import { usersStore } from '../../state/usersStore';
+import { connectionPoolStore } from '../../state/rooms/connectionPoolStore';
+import { defaultPreferences } from '../../state/profile/preferences';
+import { privateChatStore } from '../../state/lines/privateChatStore';
+import { publicChatStore } from '../../state/lines/publicChatStore';
+import { joinChatroom } from '../../state/rooms/rooms';
+import { roomStatusStore } from '../../state/rooms/connectionStatus';
+import { usersStore } from '../../state/users/usersStore';
 import { inputHistoryStore } from './historyStore';
 import { NOT_CONNECTED_NOTICE } from './outgoing';
 import { planSubmit, submitText, type SubmitInput } from './submit';

@@ -2,11 +2,11 @@
 // decision is a plain function of its inputs; `submitText` applies it to the
 // live stores.
 import type { PacketBuilderApi } from '../../protocol/packetBuilder';
-import { PacketBuilder } from '../../state/packetBuilder';
-import { ownNameIn } from '../../state/loginNames';
-import { preferences } from '../../state/preferences';
-import { privateChatStore } from '../../state/privateChatStore';
-import { isRoomConnected } from '../../state/roomStatusStore';
+import { PacketBuilder } from '../../state/profile/packetBuilder';
+import { ownNameIn } from '../../state/rooms/loginNames';
+import { preferences } from '../../state/profile/preferences';
+import { privateChatStore } from '../../state/lines/privateChatStore';
+import { isRoomConnected } from '../../state/rooms/connectionStatus';
 import { inputHistoryStore } from './historyStore';
 import { NOT_CONNECTED_NOTICE, noticeIn, sendPackets } from './outgoing';
 import { conversationKey, currentTarget, type ComposerTarget } from './target';

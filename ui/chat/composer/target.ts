@@ -1,7 +1,7 @@
 // Where the composer writes: the room on screen and, while one of its private
 // conversations is open, that conversation's partner.
-import { currentActiveConversation, useActiveConversation } from '../../state/activeConversation';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
+import { currentActiveConversation, useActiveConversation } from '../../state/users/activeConversation';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
 
 export interface PrivatePeer {
   userId: string;

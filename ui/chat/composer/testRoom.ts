@@ -1,10 +1,10 @@
 // A joined, connected room on screen whose connection records what is sent:
 // the fixture of the composer's tests.
-import { connectionPoolStore } from '../../state/connectionPoolStore';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
-import { defaultPreferences, preferences, type PreferencesData } from '../../state/preferences';
-import { joinChatroom, resetRoomStores } from '../../state/rooms';
-import { roomStatusStore } from '../../state/roomStatusStore';
+import { connectionPoolStore } from '../../state/rooms/connectionPoolStore';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
+import { defaultPreferences, preferences, type PreferencesData } from '../../state/profile/preferences';
+import { joinChatroom, resetRoomStores } from '../../state/rooms/rooms';
+import { roomStatusStore } from '../../state/rooms/connectionStatus';
 import { inputHistoryStore } from './historyStore';
 
 export const TEST_ROOM = '127.0.0.1:5000';

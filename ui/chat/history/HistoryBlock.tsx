@@ -4,7 +4,7 @@ import { memo, useEffect } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import { PrivateRoomMessage, RoomMessage } from '../MessageList';
 import { useTheme } from '../../theme/useTheme';
-import { earlierLinesStore, listKey } from '../../state/earlierLines';
+import { earlierLinesStore, listKey } from '../../state/history/earlierLines';
 import { historyDate, toMessage } from '../../session/historyLine';
 
 export interface HistoryBlockProps {

@@ -3,7 +3,7 @@
 import { cleanup, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { HistoryLine } from '../../host/bridgeContract';
-import { historySearchStore } from '../../state/historySearch';
+import { historySearchStore } from '../../state/history/historySearch';
 import { HistoryViewPage } from './HistoryViewPage';
 
 const line = (id: number, text: string): HistoryLine => ({

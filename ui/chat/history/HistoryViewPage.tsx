@@ -10,7 +10,7 @@ import { ROUTES } from '../../shared/paths';
 import { useTheme } from '../../theme/useTheme';
 import { historyApi, type HistoryLine } from '../../host/historyApi';
 import { historyTime, toMessage } from '../../session/historyLine';
-import { historySearchStore } from '../../state/historySearch';
+import { historySearchStore } from '../../state/history/historySearch';
 
 const AROUND = 25;
 

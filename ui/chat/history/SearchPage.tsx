@@ -10,7 +10,7 @@ import { useWide } from '../../shared/useWide';
 import { useTheme } from '../../theme/useTheme';
 import { historyApi, historyAvailable, type HistoryHit } from '../../host/historyApi';
 import { highlightPieces, historyTime } from '../../session/historyLine';
-import { historySearchStore } from '../../state/historySearch';
+import { historySearchStore } from '../../state/history/historySearch';
 
 const PAGE = 50;
 const NO_RESULTS: Results = { hits: [], more: false, error: null, searched: '' };

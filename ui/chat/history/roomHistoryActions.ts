@@ -1,11 +1,11 @@
 // What the room view's menu and Ctrl+F do with the history of the room on
 // screen (or of its active conversation).
 import { notify } from '../../notify/notify';
-import { currentActiveConversation } from '../../state/activeConversation';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
+import { currentActiveConversation } from '../../state/users/activeConversation';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
 import { historyApi } from '../../host/historyApi';
 import { roomKey } from '../../session/historyLine';
-import { historySearchStore } from '../../state/historySearch';
+import { historySearchStore } from '../../state/history/historySearch';
 
 function currentRoom() {
   const s = openChatroomsStore.getState();

@@ -2,8 +2,8 @@
 // above its live ones: the rows, and the call that loads the page before
 // when the reader reaches the top.
 import { useCallback } from 'react';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
-import { earlierLinesStore } from '../../state/earlierLines';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
+import { earlierLinesStore } from '../../state/history/earlierLines';
 import { historyAvailable } from '../../host/historyApi';
 import { HistoryBlock } from './HistoryBlock';
 import { roomKey } from '../../session/historyLine';

@@ -3,11 +3,11 @@
 // back on the row, and its entries act on the row's user.
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { encode } from '../../state/identity';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
-import { defaultPreferences, preferences } from '../../state/preferences';
-import { joinChatroom, resetRoomStores } from '../../state/rooms';
-import { usersStore } from '../../state/usersStore';
+import { encode } from '../../state/profile/identity';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
+import { defaultPreferences, preferences } from '../../state/profile/preferences';
+import { joinChatroom, resetRoomStores } from '../../state/rooms/rooms';
+import { usersStore } from '../../state/users/usersStore';
 import { userRecord } from '../../tests/userRecord';
 import { RoomView } from '../RoomView';
 

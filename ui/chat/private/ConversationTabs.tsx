@@ -4,9 +4,9 @@
 // while the conversation has unread messages.
 import { MessageCircle, X } from 'lucide-react';
 import { memo } from 'react';
-import { closeConversation, selectConversation } from '../../state/conversations';
-import { conversationKey, privateChatStore, type Conversation } from '../../state/privateChatStore';
-import { usersStore } from '../../state/usersStore';
+import { closeConversation, selectConversation } from '../../state/users/conversations';
+import { conversationKey, privateChatStore, type Conversation } from '../../state/lines/privateChatStore';
+import { usersStore } from '../../state/users/usersStore';
 import { useTheme } from '../../theme/useTheme';
 import { HorizontalScroller } from '../../shared/HorizontalScroller';
 import { IconButton } from '../../shared/IconButton';

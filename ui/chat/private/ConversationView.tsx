@@ -2,10 +2,10 @@
 // with the partner's picture, presence dot and nickname, and the
 // conversation's messages, always scrolled to the newest.
 import { Minimize2, User } from 'lucide-react';
-import { minimiseConversation } from '../../state/conversations';
-import { privateChatStore } from '../../state/privateChatStore';
+import { minimiseConversation } from '../../state/users/conversations';
+import { privateChatStore } from '../../state/lines/privateChatStore';
 import type { Message } from '../../state/types';
-import { usersStore } from '../../state/usersStore';
+import { usersStore } from '../../state/users/usersStore';
 import { useTheme } from '../../theme/useTheme';
 import { IconButton } from '../../shared/IconButton';
 import { useEarlierLines } from '../history/useEarlierLines';

@@ -6,12 +6,12 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { lengthPrefixedPacket } from '../../protocol/packets';
 import { dispatchPacket } from '../../session/sessionDispatch';
-import { encode } from '../../state/identity';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
-import { defaultPreferences, preferences } from '../../state/preferences';
-import { conversationKey, privateChatStore } from '../../state/privateChatStore';
-import { joinChatroom, resetRoomStores } from '../../state/rooms';
-import { usersStore } from '../../state/usersStore';
+import { encode } from '../../state/profile/identity';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
+import { defaultPreferences, preferences } from '../../state/profile/preferences';
+import { conversationKey, privateChatStore } from '../../state/lines/privateChatStore';
+import { joinChatroom, resetRoomStores } from '../../state/rooms/rooms';
+import { usersStore } from '../../state/users/usersStore';
 import { RoomView } from '../RoomView';
 
 const ROOM = '127.0.0.1:5000';

@@ -1,8 +1,8 @@
 // A user row's first menu entries: the user's card and a private conversation.
 import { IdCard, MessageCircle } from 'lucide-react';
 import { MenuGroup, MenuItem } from '../../shared/menu/Menu';
-import { openConversation } from '../../state/conversations';
-import { usersStore } from '../../state/usersStore';
+import { openConversation } from '../../state/users/conversations';
+import { usersStore } from '../../state/users/usersStore';
 import type { UserMenuSectionProps } from '../menus/sectionTypes';
 
 export function UserBasicEntries({ roomId, user }: UserMenuSectionProps) {

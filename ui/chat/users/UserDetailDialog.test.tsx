@@ -3,14 +3,14 @@
 // Kick and Ban by the own level, and focus while the card is open.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { connectionPoolStore } from '../../state/connectionPoolStore';
-import { encode } from '../../state/identity';
-import { loginNamesStore } from '../../state/loginNames';
-import { openChatroomsStore } from '../../state/openChatroomsStore';
-import { defaultPreferences, preferences } from '../../state/preferences';
-import { joinChatroom, resetRoomStores } from '../../state/rooms';
+import { connectionPoolStore } from '../../state/rooms/connectionPoolStore';
+import { encode } from '../../state/profile/identity';
+import { loginNamesStore } from '../../state/rooms/loginNames';
+import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
+import { defaultPreferences, preferences } from '../../state/profile/preferences';
+import { joinChatroom, resetRoomStores } from '../../state/rooms/rooms';
 import type { UserRecord } from '../../state/types';
-import { usersStore } from '../../state/usersStore';
+import { usersStore } from '../../state/users/usersStore';
 import { RoomView } from '../RoomView';
 import { BUZZES_OFF_REASON } from './UserDetailDialog';
 import { userRecord } from '../../tests/userRecord';

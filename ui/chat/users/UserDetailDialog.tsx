@@ -3,11 +3,11 @@
 // for users whose own level in the room is not 0, kick and ban.
 import { Ban, Check, Gavel, MessageCircle, UserMinus, X, Zap, type LucideIcon } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { openConversation } from '../../state/conversations';
-import { useOwnUserIdIn } from '../../state/loginNames';
-import { preferences } from '../../state/preferences';
+import { openConversation } from '../../state/users/conversations';
+import { useOwnUserIdIn } from '../../state/rooms/loginNames';
+import { preferences } from '../../state/profile/preferences';
 import type { UserRecord } from '../../state/types';
-import { usersStore } from '../../state/usersStore';
+import { usersStore } from '../../state/users/usersStore';
 import { useTheme } from '../../theme/useTheme';
 import { IconButton } from '../../shared/IconButton';
 import { stripFormatting } from '../../protocol/formatting';

@@ -4,7 +4,7 @@
 // the menu key (Shift+F10) on a row, opens its context menu.
 import { X } from 'lucide-react';
 import { memo, useRef, useState, type CSSProperties } from 'react';
-import { usersStore } from '../../state/usersStore';
+import { usersStore } from '../../state/users/usersStore';
 import type { UserRecord } from '../../state/types';
 import { useTheme } from '../../theme/useTheme';
 import { IconButton } from '../../shared/IconButton';

@@ -3,8 +3,8 @@
 // shown even when the room's connection is down: the pool drops the packet
 // silently and the card cannot know.
 import { notify } from '../../notify/notify';
-import { connectionPoolStore } from '../../state/connectionPoolStore';
-import { PacketBuilder } from '../../state/packetBuilder';
+import { connectionPoolStore } from '../../state/rooms/connectionPoolStore';
+import { PacketBuilder } from '../../state/profile/packetBuilder';
 
 export type CardCommand = 'buzz' | 'ignore' | 'unignore' | 'kick' | 'ban';
 

@@ -3,8 +3,8 @@
 // "Cargar imagen" and "Siempre desde este sitio" where loading is possible.
 import { ImageOff } from 'lucide-react';
 import type { ReactNode } from 'react';
-import { pictureConsentStore } from '../../state/pictureConsent';
-import { preferences } from '../../state/preferences';
+import { pictureConsentStore } from '../../state/media/pictureConsent';
+import { preferences } from '../../state/profile/preferences';
 import { pictureSource, pictureVerdict, remotePictureMode, withTrustedHost, type PictureSource } from './remotePictures';
 
 export interface RemotePictureProps {

@@ -4,8 +4,8 @@
 import { ImagePlay } from 'lucide-react';
 import type { CSSProperties, Key, ReactNode } from 'react';
 import { modalStore } from '../../state/modalStore';
-import { privateChatStore } from '../../state/privateChatStore';
-import { publicChatStore } from '../../state/publicChatStore';
+import { privateChatStore } from '../../state/lines/privateChatStore';
+import { publicChatStore } from '../../state/lines/publicChatStore';
 import { emoticonPicture } from './emoticons';
 import { emoticonClassName, installEmoticonStyles } from './emoticonStyles';
 import { textStretches } from './lineRuns';

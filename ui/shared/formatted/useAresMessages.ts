@@ -2,7 +2,7 @@
 // item shares one parser per combination, so the parser's identity changes
 // exactly when one of the three does, and memoised items re-parse then only.
 import { useMemo } from 'react';
-import { preferences } from '../../state/preferences';
+import { preferences } from '../../state/profile/preferences';
 import { createAresParser, type AresParser, type ParserSettings } from './parseAresMessages';
 
 const parsers = new Map<string, AresParser>();

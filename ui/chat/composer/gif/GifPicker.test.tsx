@@ -2,7 +2,7 @@
 // did not leave.
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { roomStatusStore } from '../../../state/roomStatusStore';
+import { roomStatusStore } from '../../../state/rooms/connectionStatus';
 import { openTestRoom, TEST_ROOM } from '../testRoom';
 import GifPicker, { GIF_REFUSALS, sendGif } from './GifPicker';
 

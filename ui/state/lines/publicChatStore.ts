@@ -1,0 +1,186 @@
+// Each joined room's public messages, the clip and picture being assembled
+// per room, and the public video viewer. While a room session handles a burst
+// of frames, added lines are held and committed together (heldWrites.ts).
+import { createStore } from 'zustand/vanilla';
+import {
+  appendBlock,
+  appendCapped,
+  headTakesSlot,
+  isReceiving,
+  makeMessage,
+  newAssembly,
+  pushHeld,
+  trimToLimit,
+  withEntry,
+} from '../media/blockAssembly';
+import { assemblyBudgetAdmits, isExpired, registerAssemblyMaps, sweepStaleAssemblies } from '../media/assemblyBudget';
+import { tapLine } from './lineTap';
+import { recordRoomMedia, registerMediaLists, withMediaDropped } from '../media/mediaBudget';
+import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
+import type { Assembly, Message, MessageType, YoutubeVideo } from '../types';
+
+export interface PublicChatState {
+  messages: Record<string, Message[]>;
+  audios: Record<string, Assembly>;
+  scribbles: Record<string, Assembly>;
+  youtubeVideo: YoutubeVideo;
+  createChatSpace(args: { id: string }): void;
+  deleteChatSpace(args: { id: string }): void;
+  /** `emote` marks a notice that carries a user's emote. */
+  addMessage(args: { id: string; type: MessageType; user: string; text: string; emote?: boolean }): void;
+  setAudioHead(args: { id: string; sender: string; total: number | null }): void;
+  setAudioBlock(args: { id: string; data: string }): void;
+  setScribbleHead(args: { id: string; sender: string; total: number | null }): void;
+  setScribbleBlock(args: { id: string; data: string }): void;
+  /** Drops the room's clip and picture assemblies (used when the room is left). */
+  discardAssemblies(args: { id: string }): void;
+  toggleYoutubeVideo(args: { isOpen: boolean; videoId: string }): void;
+}
+
+type Slot = 'audios' | 'scribbles';
+
+function without<T>(map: Record<string, T>, key: string): Record<string, T> {
+  const next = { ...map };
+  delete next[key];
+  return next;
+}
+
+export const initialPublicChatState = () => ({
+  messages: {} as Record<string, Message[]>,
+  audios: {} as Record<string, Assembly>,
+  scribbles: {} as Record<string, Assembly>,
+  youtubeVideo: { isOpen: false, videoId: '' } as YoutubeVideo,
+});
+
+let lines: HeldLists<Message>;
+let actions: PublicChatState;
+
+const api = createStore<PublicChatState>()((rawSet, rawGet) => {
+  lines = new HeldLists<Message>(
+    (id) => rawGet().messages[id],
+    (drafts) => {
+      const messages = { ...rawGet().messages };
+      for (const { where: id, list } of drafts) messages[id] = list;
+      rawSet({ messages });
+    },
+    trimToLimit,
+  );
+  const { get, set } = committingAccess(rawGet, rawSet, lines.commit);
+
+  const head = (slot: Slot, id: string, sender: string, total: number | null) => {
+    const now = Date.now();
+    sweepStaleAssemblies(now);
+    const state = get();
+    if (!state.messages[id]) return;
+    if (!headTakesSlot(state[slot][id], 'keepLive', now)) return;
+    set({ [slot]: { ...state[slot], [id]: newAssembly(sender, total, now) } } as Partial<PublicChatState>);
+  };
+
+  const block = (slot: Slot, id: string, data: string) => {
+    const now = Date.now();
+    const pending = get()[slot][id];
+    if (!isReceiving(pending)) return;
+    // A transfer quiet for a minute has expired (the sweep below drops it):
+    // a late block must not revive it. Neither may a block that would take
+    // all pending transfers past their shared budget: that transfer is dropped.
+    const fits = !isExpired(pending, now) && assemblyBudgetAdmits(data.length, now);
+    const state = get();
+    if (!fits) {
+      if (state[slot][id]) set({ [slot]: without(state[slot], id) } as Partial<PublicChatState>);
+      return;
+    }
+    const outcome = appendBlock(pending, data, slot === 'scribbles', now);
+    switch (outcome.kind) {
+      case 'dropped':
+        return;
+      case 'overflow':
+        set({ [slot]: without(state[slot], id) } as Partial<PublicChatState>);
+        return;
+      case 'pending':
+        set({ [slot]: { ...state[slot], [id]: outcome.assembly } } as Partial<PublicChatState>);
+        return;
+      case 'complete': {
+        const list = state.messages[id];
+        if (!list) {
+          const done: Assembly = { ...pending, count: pending.count + 1, data: outcome.text, lastActivity: now };
+          set({ [slot]: { ...state[slot], [id]: done } } as Partial<PublicChatState>);
+          return;
+        }
+        const message = makeMessage({
+          type: slot === 'audios' ? 'AUDIOMESSAGE' : 'SCRIBBLEMESSAGE',
+          user: outcome.sender,
+          text: outcome.text,
+        });
+        set({
+          messages: { ...state.messages, [id]: appendCapped(list, message) },
+          [slot]: without(state[slot], id),
+        } as Partial<PublicChatState>);
+        tapLine(id, message);
+        recordRoomMedia(id, { where: '', id: message.id, chars: message.text.length });
+      }
+    }
+  };
+
+  registerAssemblyMaps(rawGet, set);
+  registerMediaLists({
+    list: (room, where) => (where === '' ? get().messages[room] : undefined),
+    dropData: (room, _where, ids) => {
+      const list = get().messages[room];
+      if (list) set({ messages: withEntry(get().messages, room, withMediaDropped(list, ids)) });
+    },
+  });
+
+  actions = {
+    ...initialPublicChatState(),
+    createChatSpace: ({ id }) => {
+      if (get().messages[id]) return;
+      set((s) => ({ messages: { ...s.messages, [id]: [] } }));
+    },
+    deleteChatSpace: ({ id }) => {
+      if (!get().messages[id]) return;
+      set((s) => ({ messages: without(s.messages, id) }));
+    },
+    addMessage: ({ id, type, user, text, emote }) => {
+      if (writesAreHeld()) {
+        const draft = lines.draft(id, id);
+        if (!draft) return;
+        const held = makeMessage({ type, user, text, emote });
+        pushHeld(draft, held);
+        tapLine(id, held);
+        return;
+      }
+      const list = get().messages[id];
+      if (!list) return;
+      const message = makeMessage({ type, user, text, emote });
+      set({ messages: withEntry(get().messages, id, appendCapped(list, message)) });
+      tapLine(id, message);
+    },
+    setAudioHead: ({ id, sender, total }) => head('audios', id, sender, total),
+    setAudioBlock: ({ id, data }) => block('audios', id, data),
+    setScribbleHead: ({ id, sender, total }) => head('scribbles', id, sender, total),
+    setScribbleBlock: ({ id, data }) => block('scribbles', id, data),
+    discardAssemblies: ({ id }) => {
+      const s = get();
+      if (!(id in s.audios) && !(id in s.scribbles)) return;
+      set({ audios: without(s.audios, id), scribbles: without(s.scribbles, id) });
+    },
+    toggleYoutubeVideo: ({ isOpen, videoId }) => {
+      set({ youtubeVideo: { isOpen, videoId } });
+    },
+  };
+  return actions;
+});
+
+export const publicChatStore = bindHoldingStore(api, () => lines.commit());
+
+/**
+ * The store's actions without the commit that getState does first: what a
+ * room session calls while it holds writes, so added lines stay held.
+ */
+export const publicChatActions: Pick<PublicChatState, 'addMessage'> = { addMessage: (args) => actions.addMessage(args) };
+
+/** A notice from the interface or the server, shown in the room without a sender. */
+export function addNotice(id: string, text: string): void {
+  // Not through getState, which would commit the lines held for this burst.
+  publicChatActions.addMessage({ id, type: 'SERVERMESSAGE', user: '', text });
+}
