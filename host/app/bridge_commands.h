@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/history_commands.h"
 #include "app/link_opener.h"
 #include "app/notification_service.h"
 #include "app/picture_commands.h"
 #include "app/proxy_service.h"
-#include "app/room_commands.h"
 #include "bridge/command_table.h"
+#include "commands/history_commands.h"
+#include "commands/room_commands.h"
 
 namespace velmora {
 

@@ -9,16 +9,16 @@
 #include "app/app_context.h"
 #include "app/bridge_endpoint.h"
 #include "app/event_queue.h"
-#include "app/history_commands.h"
 #include "app/link_opener.h"
 #include "app/notification_service.h"
 #include "app/picture_commands.h"
 #include "app/proxy_service.h"
-#include "app/room_commands.h"
 #include "app/web_view.h"
 #include "app/web_view_policy.h"
 #include "app/window_attention.h"
 #include "app/window_geometry.h"
+#include "commands/history_commands.h"
+#include "commands/room_commands.h"
 
 namespace velmora {
 

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app_state.h"
 #include "app/proxy_secrets.h"
 #include "bridge/command_table.h"
+#include "commands/ws_manager_state.h"
 #include "websocket/proxy_route.h"
 
 namespace velmora {

@@ -12,15 +12,15 @@
 #include <gtk/gtk.h>
 
 #include "app/app_context.h"
-#include "app/app_state.h"
 #include "app/event_queue.h"
 #include "app/gobject_ptr.h"
 #include "app/main_window.h"
 #include "app/notification_service.h"
 #include "app/proxy_service.h"
-#include "app/room_commands.h"
 #include "app/system_proxy.h"
 #include "bridge/bridge_envelope.h"
+#include "commands/room_commands.h"
+#include "commands/ws_manager_state.h"
 #include "websocket/io_runtime.h"
 #include "websocket/ws_manager.h"
 

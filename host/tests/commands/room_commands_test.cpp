@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
-#include "app/room_commands.h"
+#include "commands/room_commands.h"
+#include "commands/ws_manager_state.h"
 #include "recording_sink.h"
 #include "test_ws_server.h"
 #include "websocket/io_runtime.h"

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/app_state.h"
 #include "bridge/command_table.h"
 #include "bridge/event_sink.h"
 #include "bridge/timings.h"
+#include "commands/ws_manager_state.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "app/room_commands.h"
+#include "commands/room_commands.h"
 
 #include <boost/asio/post.hpp>
 

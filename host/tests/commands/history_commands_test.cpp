@@ -4,7 +4,7 @@
 
 #include <future>
 
-#include "app/history_commands.h"
+#include "commands/history_commands.h"
 #include "history_fixtures.h"
 
 namespace velmora {

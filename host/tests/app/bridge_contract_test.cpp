@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "app/history_commands.h"
 #include "app/picture_commands.h"
 #include "bridge/contract_file.h"
 #include "bridge/payloads.h"
+#include "commands/history_commands.h"
 #include "history/history_service.h"
 
 namespace velmora::test {
