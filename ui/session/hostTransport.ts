@@ -2,7 +2,7 @@
 // socket alive and reconnects it, and reports through "ws-status" and
 // "ws-message" events; the session's status just follows those reports.
 import type { EventPayload, Unlisten, WsMessagePayload, WsStatusPayload } from '../host/bridge';
-import type { ConnectionStatus } from '../state/rooms/connectionStatus';
+import { CONNECTED, CONNECTING, DISCONNECTED, FAILED, RECONNECTING, type ConnectionStatus } from '../state/rooms/connectionStatus';
 import { NOTICES, type RoomTransport, type SessionLink } from './transport';
 
 export type HostEvent = 'ws-status' | 'ws-message';
@@ -65,16 +65,16 @@ export class HostTransport implements RoomTransport {
     if (!payload || payload.connection_id !== this.link.id) return;
     switch (payload.status) {
       case 'connecting':
-        this.link.record(-1);
+        this.link.record(CONNECTING);
         break;
       case 'connected':
         this.link.login();
-        this.link.record(1);
+        this.link.record(CONNECTED);
         break;
       case 'reconnecting': {
         const message = typeof payload.message === 'string' && payload.message !== '' ? payload.message : NOTICES.reconnecting;
         this.link.notice(message);
-        this.link.record(4);
+        this.link.record(RECONNECTING);
         break;
       }
       case 'disconnected':
@@ -83,12 +83,12 @@ export class HostTransport implements RoomTransport {
           this.replacedSockets -= 1;
           break;
         }
-        this.link.record(3);
+        this.link.record(DISCONNECTED);
         break;
       case 'error':
         // A proxy's failure says which ("Proxy: conexión rechazada"); others stay generic.
         this.link.notice(proxyFailure(payload.message) ?? NOTICES.unableToConnect);
-        this.link.record(2);
+        this.link.record(FAILED);
         break;
     }
   }

@@ -4,7 +4,7 @@
 // it was hidden).
 import { connectionPoolStore } from '../state/rooms/connectionPoolStore';
 import { PacketBuilder } from '../state/profile/packetBuilder';
-import type { ConnectionStatus } from '../state/rooms/connectionStatus';
+import { CONNECTED, DISCONNECTED, FAILED, RECONNECTING, type ConnectionStatus } from '../state/rooms/connectionStatus';
 import { NOTICES, type RoomTransport, type SessionLink } from './transport';
 
 const RECONNECT_DELAY_MS = 2000;
@@ -42,8 +42,8 @@ export class PageTransport implements RoomTransport {
     if (!connectionPoolStore.getState().pool[this.link.id]) {
       // The socket could not even be created (a malformed address): treat it
       // as a failed attempt so the retry rules apply.
-      this.setStatus(2);
-      this.setStatus(3);
+      this.setStatus(FAILED);
+      this.setStatus(DISCONNECTED);
     }
   }
 
@@ -89,7 +89,7 @@ export class PageTransport implements RoomTransport {
           this.link.notice(NOTICES.connectionLost);
           this.reconnectTimer = setTimeout(() => {
             this.reconnectTimer = undefined;
-            this.link.reconnect(4);
+            this.link.reconnect(RECONNECTING);
           }, RECONNECT_DELAY_MS);
         }
         break;
@@ -97,26 +97,26 @@ export class PageTransport implements RoomTransport {
   }
 
   private onPageVisible(): void {
-    if (this.link.stopped || this.link.status === 1 || this.latched()) return;
-    this.link.reconnect(4);
+    if (this.link.stopped || this.link.status === CONNECTED || this.latched()) return;
+    this.link.reconnect(RECONNECTING);
   }
 
   private readonly onSocketOpen = (event: Event) => {
     if (event.target !== this.socket) return;
     this.guard(() => {
       this.link.login();
-      this.setStatus(1);
+      this.setStatus(CONNECTED);
     });
   };
 
   private readonly onSocketError = (event: Event) => {
     if (event.target !== this.socket) return;
-    this.guard(() => this.setStatus(2));
+    this.guard(() => this.setStatus(FAILED));
   };
 
   private readonly onSocketClose = (event: Event) => {
     if (event.target !== this.socket) return;
-    this.guard(() => this.setStatus(3));
+    this.guard(() => this.setStatus(DISCONNECTED));
   };
 
   private readonly onSocketMessage = (event: MessageEvent) => {
@@ -124,7 +124,7 @@ export class PageTransport implements RoomTransport {
     const frame = event.data;
     this.guard(() => {
       this.link.receive(frame);
-      if (this.link.status !== 1) this.setStatus(1);
+      if (this.link.status !== CONNECTED) this.setStatus(CONNECTED);
     });
   };
 

@@ -14,7 +14,7 @@ import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
 import { addNotice } from '../state/lines/publicChatStore';
 import { PacketBuilder } from '../state/profile/packetBuilder';
 import { preferences } from '../state/profile/preferences';
-import { roomStatusStore, type ConnectionStatus } from '../state/rooms/connectionStatus';
+import { CONNECTING, RECONNECTING, roomStatusStore, type ConnectionStatus } from '../state/rooms/connectionStatus';
 import type { RoomRecord } from '../state/types';
 import { HostTransport, type ListenToHost } from './hostTransport';
 import { PageTransport, type PageVisibility } from './pageTransport';
@@ -50,7 +50,7 @@ export class RoomSession implements SessionLink {
   readonly id: string;
   readonly ip: string;
   readonly port: number;
-  private statusValue: ConnectionStatus = -1;
+  private statusValue: ConnectionStatus = CONNECTING;
   private started = false;
   private stoppedValue = false;
   private latched = false;
@@ -87,7 +87,7 @@ export class RoomSession implements SessionLink {
     this.started = true;
     this.transport = this.env.isHost() ? new HostTransport(this, this.env.listen) : new PageTransport(this, this.env, () => this.latched);
     this.transport.start();
-    this.connect(-1);
+    this.connect(CONNECTING);
   }
 
   stop(): void {
@@ -106,7 +106,7 @@ export class RoomSession implements SessionLink {
     clearTimeout(this.latchTimer);
     this.latched = false;
     if (this.env.pageVisible()) addNotice(this.id, NOTICES.connecting);
-    this.connect(-1);
+    this.connect(CONNECTING);
   }
 
   /**
@@ -123,7 +123,7 @@ export class RoomSession implements SessionLink {
     // Not held back by the latch: this is one deliberate reconnect, not a retry.
     clearTimeout(this.latchTimer);
     this.latched = false;
-    this.connect(4);
+    this.connect(RECONNECTING);
   }
 
   /** Opens (or reopens) the room's connection, at most once per latch period. */

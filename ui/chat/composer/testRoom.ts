@@ -4,7 +4,7 @@ import { connectionPoolStore } from '../../state/rooms/connectionPoolStore';
 import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
 import { defaultPreferences, preferences, type PreferencesData } from '../../state/profile/preferences';
 import { joinChatroom, resetRoomStores } from '../../state/rooms/rooms';
-import { roomStatusStore } from '../../state/rooms/connectionStatus';
+import { CONNECTED, roomStatusStore } from '../../state/rooms/connectionStatus';
 import { inputHistoryStore } from './historyStore';
 
 export const TEST_ROOM = '127.0.0.1:5000';
@@ -21,6 +21,6 @@ export function openTestRoom(prefs: Partial<PreferencesData> = {}, version: stri
   const sent: string[] = [];
   const socket = { readyState: 1, send: (p: string) => sent.push(p), close() {} } as unknown as WebSocket;
   connectionPoolStore.setState({ pool: { [TEST_ROOM]: socket } });
-  roomStatusStore.getState().setRoomStatus({ id: TEST_ROOM, status: 1 });
+  roomStatusStore.getState().setRoomStatus({ id: TEST_ROOM, status: CONNECTED });
   return sent;
 }

@@ -3,11 +3,19 @@
 // only by the room sessions; a room without an entry has no session yet.
 import { create } from 'zustand';
 
-/** -1 connecting, 1 logged in, 2 failed, 3 disconnected, 4 reconnecting. */
-export type ConnectionStatus = -1 | 1 | 2 | 3 | 4;
+/** Opening the connection (or waiting for the first answer). */
+export const CONNECTING = -1;
+/** Connected and logged in: the one state that lets packets through. */
+export const CONNECTED = 1;
+/** The attempt failed; the session says so in the room. */
+export const FAILED = 2;
+/** The connection closed. */
+export const DISCONNECTED = 3;
+/** Waiting for the next attempt after a lost connection. */
+export const RECONNECTING = 4;
 
-/** The room session's state that lets packets through: connected and logged in. */
-export const CONNECTED: ConnectionStatus = 1;
+/** A room's connection state; the numbers are what every reader compares against. */
+export type ConnectionStatus = typeof CONNECTING | typeof CONNECTED | typeof FAILED | typeof DISCONNECTED | typeof RECONNECTING;
 
 export interface RoomStatusState {
   status: Record<string, ConnectionStatus>;
