@@ -1,4 +1,4 @@
-import { act, render, waitFor } from '@testing-library/react';
+import { act, cleanup, render, waitFor } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostBridge } from '../host/bridge';
@@ -6,6 +6,7 @@ import { FingerprintStore } from '../state/profile/fingerprint';
 import { FingerprintProvider } from '../state/profile/FingerprintProvider';
 import { defaultPreferences, preferences } from '../state/profile/preferences';
 import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms/rooms';
+import { createStartGate, START_CONDITIONS } from '../session/startGate';
 import { RoomSessions } from './RoomSessions';
 
 const ROOM = { id: '127.0.0.1:5000', name: 'Lobby', ip: '127.0.0.1', port: 5000 };
@@ -27,6 +28,7 @@ describe('RoomSessions', () => {
   });
 
   afterEach(() => {
+    cleanup();
     delete window.velmora;
   });
 
@@ -63,6 +65,18 @@ describe('RoomSessions', () => {
     await act(async () => answer({ passwordKnown: false }));
     await waitFor(() => expect(calls).toContain('ws_connect 127.0.0.1:5000'));
     preferences.setState({ proxy: defaultPreferences().proxy });
+  });
+
+  it('connects no room while any condition of the start gate holds, and every joined room once it opens', async () => {
+    const gate = createStartGate();
+    const release = gate.hold(START_CONDITIONS.lastStartFailed, 'the last start failed');
+    render(<RoomSessions gate={gate} />);
+    await act(async () => joinChatroom(ROOM));
+    await act(async () => {});
+    expect(gate.waitingFor().map((h) => h.condition)).toEqual([START_CONDITIONS.lastStartFailed]);
+    expect(calls.filter((c) => c.startsWith('ws_connect'))).toEqual([]);
+    await act(async () => release());
+    expect(calls.filter((c) => c.startsWith('ws_connect'))).toEqual([`ws_connect ${ROOM.id}`]);
   });
 });
 

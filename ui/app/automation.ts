@@ -5,6 +5,7 @@
 import { gifServiceStore } from '../chat/composer/gif/gifService';
 import { setRoomListUrlOverride } from '../browser/discovery';
 import { chatroomsStore } from '../state/rooms/roomDirectory';
+import { startGate } from '../session/startGate';
 import { modalStore } from '../state/modalStore';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
 import { preferences } from '../state/profile/preferences';
@@ -19,6 +20,8 @@ export interface AutomationHooks {
   leaveChatroom: typeof leaveChatroom;
   /** Points discovery at a room-list service of the test's own (null: the built-in address). */
   setRoomListUrl: typeof setRoomListUrlOverride;
+  /** Why room sessions wait, if they do (the start gate's holds). */
+  startGateWaitingFor: typeof startGate.waitingFor;
   stores: {
     preferences: typeof preferences;
     openChatroomsStore: typeof openChatroomsStore;
@@ -45,6 +48,7 @@ export function installAutomationHooks(): void {
     joinChatroom,
     leaveChatroom,
     setRoomListUrl: setRoomListUrlOverride,
+    startGateWaitingFor: () => startGate.waitingFor(),
     stores: Object.freeze({
       preferences,
       openChatroomsStore,
