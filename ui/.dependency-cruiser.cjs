@@ -4,7 +4,17 @@
 // drives several layers lives in the highest of them); every file may use the
 // test helpers in tests/. Type-only imports count: they close cycles too.
 //   npx depcruise --config .dependency-cruiser.cjs .
-const LAYERS = [['host', 'config'], ['protocol'], ['state'], ['theme', 'notify'], ['session'], ['shared'], ['chat', 'browser', 'settings'], ['app']];
+const LAYERS = [
+  ['i18n'],
+  ['host', 'config'],
+  ['protocol'],
+  ['state'],
+  ['theme', 'notify'],
+  ['session'],
+  ['shared'],
+  ['chat', 'browser', 'settings'],
+  ['app'],
+];
 
 const folder = (names) => `^(${names.join('|')})/`;
 
@@ -20,7 +30,7 @@ const directionRules = LAYERS.flatMap((layer, rank) =>
         comment:
           `${name}/ imports only from ${below.length ? below.join(', ') : 'no other folder'}` +
           (siblings.length ? ` (not from ${siblings.join(', ')}, its own layer)` : '') +
-          ': the direction is host, config < protocol < state < theme, notify < session < shared < chat, browser, settings < app.',
+          ': the direction is i18n < host, config < protocol < state < theme, notify < session < shared < chat, browser, settings < app.',
         severity: 'error',
         from: { path: folder([name]) },
         to: { path: folder(forbidden) },

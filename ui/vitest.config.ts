@@ -6,6 +6,8 @@ export default defineConfig({
   define: { __VELMORA_BUILD_SETTINGS__: JSON.stringify(buildSettings()) },
   test: {
     environment: 'jsdom',
+    // Every suite starts in Spanish, whatever language jsdom's navigator reports.
+    setupFiles: ['./tests/setup.ts'],
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**', 'e2e/**'],
   },

@@ -1,3 +1,5 @@
+// The texts first: the catalogues are set up before anything draws.
+import '../i18n';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { installSoundUnlock } from '../notify/sounds';

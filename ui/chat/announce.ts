@@ -1,16 +1,17 @@
 // What a screen reader hears when lines arrive in the list on screen: one
 // polite summary at most every 2 s ("3 mensajes nuevos de ana, luis"), never
 // one announcement per line.
+import { t } from '../i18n';
 
 export const ANNOUNCE_INTERVAL_MS = 2_000;
 /** Names spelt out in a summary; further senders are "y otros". */
 export const NAMES_SPOKEN = 3;
 
 export function announcementText(count: number, names: readonly string[]): string {
-  const head = count === 1 ? '1 mensaje nuevo' : `${count} mensajes nuevos`;
+  const head = t('room.newMessages', { count });
   if (names.length === 0) return head;
   const spoken = names.slice(0, NAMES_SPOKEN).join(', ');
-  return `${head} de ${spoken}${names.length > NAMES_SPOKEN ? ' y otros' : ''}`;
+  return t(names.length > NAMES_SPOKEN ? 'room.arrivals.fromMany' : 'room.arrivals.from', { head, names: spoken });
 }
 
 export interface AnnounceClock {

@@ -10,6 +10,7 @@
 // when a burst skipped lines before the list could keep them) it stops
 // growing; the store's newest lines then follow below a row that says how
 // many were left out between.
+import { t } from '../i18n';
 import { lastSaid, lastSeq } from '../state/lines/lineCounts';
 import type { Message } from '../state/types';
 
@@ -89,11 +90,11 @@ export function newSinceHold(hold: Hold, live: readonly Message[]): number {
 }
 
 export function newMessagesLabel(count: number): string {
-  return count === 1 ? '1 mensaje nuevo' : `${count} mensajes nuevos`;
+  return t('room.newMessages', { count });
 }
 
 export function omittedLabel(count: number): string {
-  return count === 1 ? '1 mensaje omitido' : `${count} mensajes omitidos`;
+  return t('room.omittedMessages', { count });
 }
 
 export type ListRow =
