@@ -3,6 +3,7 @@
 import { useEffect } from 'react';
 import { privateChatStore } from '../state/lines/privateChatStore';
 import { personalTotal, useUnread } from '../state/lines/unreadMarks';
+import { roomMayCall, useAttention } from '../state/attention/attentionStore';
 
 const COUNT_PREFIX = /^\(\d+\) /;
 
@@ -17,7 +18,9 @@ export function UnreadTitle(): null {
   const messages = privateChatStore((s) => s.messages);
   const seenPrivate = useUnread((s) => s.seenPrivate);
   const mentions = useUnread((s) => s.mentions);
-  const count = personalTotal({ seenPrivate, mentions }, { messages });
+  const roomLevels = useAttention((s) => s.roomLevels);
+  // Rooms whose private lines and mentions may not ask for the window's attention stay out of the count.
+  const count = personalTotal({ seenPrivate, mentions }, { messages }, (id) => !roomMayCall({ roomLevels }, id));
   useEffect(() => {
     document.title = unreadTitle(document.title, count);
   }, [count]);

@@ -16,6 +16,7 @@ import { isMention } from '../state/lines/mentionTracker';
 import { preferences } from '../state/profile/preferences';
 import { conversationKey } from '../state/lines/privateChatStore';
 import { unreadStore, type Viewing } from '../state/lines/unreadMarks';
+import { useAttention } from '../state/attention/attentionStore';
 import type { Message, MessageType } from '../state/types';
 import { useTheme } from '../theme/useTheme';
 import { ArrivalAnnouncer } from './announce';
@@ -145,13 +146,13 @@ function markSeen(viewing: NonNullable<Viewing>, said: number): void {
 
 const sameViewing = (a: Viewing, b: Viewing) => JSON.stringify(a) === JSON.stringify(b);
 
-/** Whether a line mentions the own nickname, remembered per line object (a list redraws often). */
-const mentionCache = new WeakMap<Message, { nickname: string; value: boolean }>();
+/** Whether a line mentions the own nickname or a highlight word, remembered per line object (a list redraws often). */
+const mentionCache = new WeakMap<Message, { test: MentionTest; value: boolean }>();
 function mentions(message: Message, nickname: string, test: MentionTest): boolean {
   const cached = mentionCache.get(message);
-  if (cached && cached.nickname === nickname) return cached.value;
+  if (cached && cached.test === test) return cached.value;
   const value = isMention(message, nickname, test);
-  mentionCache.set(message, { nickname, value });
+  mentionCache.set(message, { test, value });
   return value;
 }
 
@@ -212,7 +213,8 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
   const anchor = useRef<{ row: HTMLElement; offset: number } | null>(null);
   const focused = useWindowFocus();
   const nickname = preferences((s) => s.username);
-  const test = useMemo(() => mentionMatcher(nickname), [nickname]);
+  const highlightWords = useAttention((s) => s.highlightWords);
+  const test = useMemo(() => mentionMatcher(nickname, highlightWords), [nickname, highlightWords]);
   const viewing = viewingOf(kind, place);
   // The divider marks where the unread lines began when the list was entered.
   const [unreadAfter] = useState(() => {

@@ -1,14 +1,19 @@
-// The buzz alert, the private-message alert and the mention alert. They
-// watch stores that the room sessions change, hold back repeats for 30 s
-// (per sender, per conversation, per room), vibrate where the web view can,
-// and hand the notice itself to `notify`. A mention takes the private-message
-// path: its channel, its sound and its switch.
+// The buzz alert, the private-message alert, the mention alert and the
+// friend-joined notice. They watch stores that the room sessions change, hold
+// back repeats for 30 s (per sender, per conversation, per room), vibrate
+// where the web view can, and hand the notice itself to `notify`. A mention
+// takes the private-message path: its channel, its sound and its switch. What
+// each may do in its room (its alert level, do not disturb) is decided by
+// `alertDecision`.
+import { alertDecision, type AlertDecision, type Arrival } from '../state/attention/alertLevels';
+import { attentionStore as defaultAttentionStore, doNotDisturbOn, roomLevelOf, type AttentionState } from '../state/attention/attentionStore';
+import { friendJoinStore as defaultFriendJoinStore, type FriendJoinState } from '../state/attention/friendArrivals';
 import { modalStore as defaultModalStore, type ModalState } from '../state/modalStore';
 import { openChatroomsStore as defaultRoomsStore, type OpenChatroomsState } from '../state/rooms/openChatroomsStore';
 import { preferences as defaultPreferences, type PreferencesState } from '../state/profile/preferences';
 import { conversationKey, privateChatStore as defaultPrivateStore, type PrivateChatState } from '../state/lines/privateChatStore';
 import { unreadStore as defaultUnreadStore, type UnreadState } from '../state/lines/unreadMarks';
-import { CHANNEL_BUZZES, CHANNEL_PRIVATE_MESSAGES } from './channels';
+import { CHANNEL_BUZZES, CHANNEL_GENERAL, CHANNEL_PRIVATE_MESSAGES } from './channels';
 import { notify as defaultNotify, type NotifySettings } from './notify';
 
 export const SUPPRESSION_MS = 30_000;
@@ -26,6 +31,8 @@ export interface AlertDeps {
   openChatroomsStore: Store<OpenChatroomsState>;
   preferences: Store<PreferencesState>;
   unreadStore: Store<UnreadState>;
+  attentionStore: Pick<Store<AttentionState>, 'getState'>;
+  friendJoinStore: Store<FriendJoinState>;
   notify(text: string, settings: NotifySettings): Promise<void>;
   vibrate(pattern: readonly number[]): void;
 }
@@ -45,6 +52,8 @@ const defaultDeps: AlertDeps = {
   openChatroomsStore: defaultRoomsStore,
   preferences: defaultPreferences,
   unreadStore: defaultUnreadStore,
+  attentionStore: defaultAttentionStore,
+  friendJoinStore: defaultFriendJoinStore,
   notify: defaultNotify,
   vibrate,
 };
@@ -86,19 +95,35 @@ export function startAlertWatchers(overrides: Partial<AlertDeps> = {}): AlertWat
   const mentionMemory = new SuppressionMemory();
   const quietly = (promise: Promise<void>) => promise.catch(() => {});
 
-  const onBuzz = (counter: number, username: string) => {
+  /** What an arrival in room `id` may do now. */
+  const decide = (id: string, arrival: Arrival): AlertDecision => {
+    const attention = deps.attentionStore.getState();
+    return alertDecision(roomLevelOf(attention, id), arrival, doNotDisturbOn(attention));
+  };
+  /** The notice, under the decision: nothing without its toast, the toast alone under do not disturb. */
+  const announce = (decision: AlertDecision, text: string, settings: NotifySettings) => {
+    if (!decision.toast) return;
+    quietly(deps.notify(text, decision.sound || decision.desktop ? settings : { ...settings, quiet: true }));
+  };
+  /** Vibration is a call from outside the page, as a sound is. */
+  const shake = (decision: AlertDecision, pattern: readonly number[]) => {
+    if (decision.sound || decision.desktop) deps.vibrate(pattern);
+  };
+
+  const onBuzz = (counter: number, username: string, id: string) => {
     if (counter === 0 || !username) return;
     if (buzzMemory.has(username)) return;
-    deps.vibrate(BUZZ_VIBRATION);
+    const decision = decide(id, 'buzz');
+    shake(decision, BUZZ_VIBRATION);
     if (deps.preferences.getState().showNotifications) {
-      quietly(deps.notify(`Zumbido de ${username}`, { title: 'Buzz', channelId: CHANNEL_BUZZES }));
+      announce(decision, `Zumbido de ${username}`, { title: 'Buzz', channelId: CHANNEL_BUZZES });
     }
     buzzMemory.add(username);
   };
 
   const stopBuzzes = deps.modalStore.subscribe((state, previous) => {
     if (state.buzzes.counter === previous.buzzes.counter) return;
-    onBuzz(state.buzzes.counter, state.buzzes.username);
+    onBuzz(state.buzzes.counter, state.buzzes.username, state.buzzes.id ?? '');
   });
 
   // The private-message alert reacts when the announced conversation changes
@@ -120,16 +145,15 @@ export function startAlertWatchers(overrides: Partial<AlertDeps> = {}): AlertWat
 
     if (!flag || flags.wasNotified[key] || !info.id || !info.userId) return;
     if (privateMemory.has(key)) return;
+    const decision = decide(info.id, 'private');
     const room = deps.openChatroomsStore.getState().openChatrooms.find((r) => r.id === info.id);
     if (room && deps.preferences.getState().showNotifications) {
-      quietly(
-        deps.notify(`Nuevo mensaje privado de ${info.username} en ${room.name}`, {
-          title: 'Mensaje privado',
-          channelId: CHANNEL_PRIVATE_MESSAGES,
-        }),
-      );
+      announce(decision, `Nuevo mensaje privado de ${info.username} en ${room.name}`, {
+        title: 'Mensaje privado',
+        channelId: CHANNEL_PRIVATE_MESSAGES,
+      });
     }
-    deps.vibrate(PRIVATE_MESSAGE_VIBRATION);
+    shake(decision, PRIVATE_MESSAGE_VIBRATION);
     privateMemory.add(key);
     deps.privateChatStore.getState().setHasNotified({ id: info.id, userId: info.userId, value: true });
   };
@@ -147,12 +171,22 @@ export function startAlertWatchers(overrides: Partial<AlertDeps> = {}): AlertWat
     const mention = state.lastMention;
     if (!mention || mention.serial === previous.lastMention?.serial) return;
     if (mentionMemory.has(mention.id)) return;
+    const decision = decide(mention.id, 'mention');
     const room = deps.openChatroomsStore.getState().openChatrooms.find((r) => r.id === mention.id);
     if (room && deps.preferences.getState().showNotifications) {
-      quietly(deps.notify(`${mention.user} te ha mencionado en ${room.name}`, { title: 'Mención', channelId: CHANNEL_PRIVATE_MESSAGES }));
+      announce(decision, `${mention.user} te ha mencionado en ${room.name}`, { title: 'Mención', channelId: CHANNEL_PRIVATE_MESSAGES });
     }
-    deps.vibrate(PRIVATE_MESSAGE_VIBRATION);
+    shake(decision, PRIVATE_MESSAGE_VIBRATION);
     mentionMemory.add(mention.id);
+  });
+
+  // The friend-joined notice; its repeats are held back where joins are counted (friendArrivals.ts).
+  const stopFriends = deps.friendJoinStore.subscribe((state, previous) => {
+    const join = state.lastJoin;
+    if (!join || join.serial === previous.lastJoin?.serial) return;
+    const room = deps.openChatroomsStore.getState().openChatrooms.find((r) => r.id === join.id);
+    if (!room || !deps.preferences.getState().showNotifications) return;
+    announce(decide(join.id, 'friend'), `${join.name} ha entrado en ${room.name}`, { title: 'Amigos', channelId: CHANNEL_GENERAL });
   });
 
   return {
@@ -161,6 +195,7 @@ export function startAlertWatchers(overrides: Partial<AlertDeps> = {}): AlertWat
       stopModal();
       stopPrivate();
       stopMentions();
+      stopFriends();
       buzzMemory.clear();
       privateMemory.clear();
       mentionMemory.clear();

@@ -109,6 +109,18 @@ describe('notify', () => {
     expect(toasts).toHaveLength(1);
   });
 
+  it('quiet (do not disturb): the notice only, focused or not, and nothing spent from the budget', async () => {
+    const calls = fakeHost();
+    for (const focus of [false, true]) {
+      focused = focus;
+      await notifyWith('Nuevo mensaje privado de ana en Lobby', { title: 'Mensaje privado', channelId: CHANNEL_PRIVATE_MESSAGES, quiet: true });
+    }
+    expect(toasts.map((t) => t.text)).toEqual(['Nuevo mensaje privado de ana en Lobby', 'Nuevo mensaje privado de ana en Lobby']);
+    expect(calls).toEqual([]);
+    expect(played).toEqual([]);
+    for (let i = 0; i < ALERT_LIMIT; i++) expect(budget.take()).toBe(true);
+  });
+
   it('asks for permission on every call; refused, the notice and the sound remain', async () => {
     const calls = fakeHost({ granted: false, request: 'denied' });
     await notifyWith('uno', { channelId: CHANNEL_BUZZES });

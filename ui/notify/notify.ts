@@ -19,6 +19,8 @@ export interface NotifySettings {
   title?: string;
   /** A button on the notice inside the window (for example "Deshacer"). */
   action?: ToastAction;
+  /** The notice inside the window only: no sound, no desktop notification (do not disturb). */
+  quiet?: boolean;
 }
 
 export const PRODUCT_NAME = 'Velmora';
@@ -67,6 +69,7 @@ export function createNotifier(deps: NotifierDeps) {
     } catch (error) {
       console.error('[notify] notice not shown', error);
     }
+    if (settings.quiet === true) return;
     const sound = CHANNEL_SOUNDS[channelId];
     const playSound = sound !== undefined && deps.soundEnabled();
     const desktop = !deps.windowFocused();

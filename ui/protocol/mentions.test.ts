@@ -90,3 +90,37 @@ describe('mentionMatcher over arbitrary text', () => {
     expect(mentionMatcher('a-b')('a-'.repeat(2000) + 'b')).toBe(true);
   });
 });
+
+describe('mentionMatcher with highlight words', () => {
+  it.each([
+    // a word counts like the nickname: whole word, any case, codes removed
+    ['ana', ['fútbol'], 'mañana hay FÚTBOL', true],
+    ['ana', ['fútbol'], 'futbolín', false],
+    ['ana', ['fútbol'], 'el \u000304fút\u0006bol\u0006 de hoy', true],
+    ['ana', ['el-gato', 'c++'], 'hablo de c++', true],
+    ['ana', ['el-gato', 'c++'], 'hola el-gatos', false],
+    ['ana', ['(x)|y'], 'y', false],
+    ['ana', ['(x)|y'], 'ver (x)|y ya', true],
+    // the nickname is still looked for beside the words
+    ['ana', ['fútbol'], 'hola ana', true],
+    // a blank nickname with words still finds the words
+    ['', ['  concierto  '], 'el concierto', true],
+    ['', ['   ', '\u0006'], 'nada', false],
+    ['', [], 'nada', false],
+  ])('%j with %j in %j → %s', (nickname, words, text, expected) => {
+    expect(mentionMatcher(nickname, words)(text)).toBe(expected);
+  });
+
+  it('finds any word of a list of arbitrary words, and never throws', () => {
+    const word = fc.string({ unit: 'grapheme', maxLength: 20 });
+    fc.assert(
+      fc.property(fc.array(word, { maxLength: 8 }), fc.nat(), fc.string({ maxLength: 40 }), (words, pick, text) => {
+        const test = mentionMatcher('', words);
+        expect(typeof test(text)).toBe('boolean');
+        const shown = words.filter((w) => stripFormatting(w).trim() !== '');
+        fc.pre(shown.length > 0);
+        expect(test(`hola ${shown[pick % shown.length]}`)).toBe(true);
+      }),
+    );
+  });
+});

@@ -1,6 +1,6 @@
-// Whether a line names the own nickname: as a whole word, ignoring case,
-// with the formatting codes removed (a colour code inside the name still
-// names it).
+// Whether a line names the own nickname, or one of the person's highlight
+// words: as a whole word, ignoring case, with the formatting codes removed (a
+// colour code inside the name still names it).
 //
 // No pattern is built from the nickname: a nickname may hold any sign the
 // settings accept (a hyphen, brackets, a star), and a pattern made from it
@@ -56,9 +56,20 @@ function containsWord(text: string, name: string): boolean {
   return false;
 }
 
-/** A test for texts that mention `nickname`; a blank nickname is never mentioned. */
-export function mentionMatcher(nickname: string): MentionTest {
-  const name = fold(stripFormatting(nickname).trim());
-  if (name === '') return never;
-  return (text) => containsWord(fold(stripFormatting(text)), name);
+/** A name or word as it is looked for: codes removed, trimmed, case folded ('' when blank). */
+function searchForm(word: string): string {
+  return fold(stripFormatting(word).trim());
+}
+
+/**
+ * A test for texts that mention `nickname` or any of `words` (the highlight
+ * words); blank ones are never mentioned.
+ */
+export function mentionMatcher(nickname: string, words: readonly string[] = []): MentionTest {
+  const names = [...new Set([nickname, ...words].map(searchForm))].filter((name) => name !== '');
+  if (names.length === 0) return never;
+  return (text) => {
+    const folded = fold(stripFormatting(text));
+    return names.some((name) => containsWord(folded, name));
+  };
 }

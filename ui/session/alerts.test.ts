@@ -4,7 +4,9 @@ import { dispatchPacket } from './sessionDispatch';
 import { encode } from '../state/profile/identity';
 import { defaultPreferences, preferences } from '../state/profile/preferences';
 import { conversationKey, privateChatStore } from '../state/lines/privateChatStore';
-import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
+import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms/rooms';
+import type { AlertLevel } from '../state/attention/alertLevels';
+import { attentionStore, initialAttentionData } from '../state/attention/attentionStore';
 import type { NotifySettings } from '../notify/notify';
 import { BUZZ_VIBRATION, PRIVATE_MESSAGE_VIBRATION, startAlertWatchers, SUPPRESSION_MS, type AlertWatchers } from '../notify/alerts';
 import { startMentionTracker } from '../state/lines/mentionTracker';
@@ -168,5 +170,89 @@ describe('mention alert', () => {
     say('ana', 'hola bea');
     expect(notify).not.toHaveBeenCalled();
     expect(vibrate).toHaveBeenCalledWith(PRIVATE_MESSAGE_VIBRATION);
+  });
+});
+
+describe('alert levels and do not disturb', () => {
+  let stopTracker: () => void;
+  const arrivals: Record<string, () => void> = {
+    line: () => dispatchPacket(ROOM, pkt('PUBLIC', 'ana', 'hola a todos')),
+    mention: () => dispatchPacket(ROOM, pkt('PUBLIC', 'ana', 'hola bea')),
+    highlight: () => dispatchPacket(ROOM, pkt('PUBLIC', 'ana', 'hoy hay concierto')),
+    private: () => pm('ana'),
+    buzz: () => buzz('ana'),
+    friend: () => {
+      dispatchPacket(ROOM, 'ACK:');
+      dispatchPacket(ROOM, 'USERLIST_END:');
+      dispatchPacket(ROOM, pkt('JOIN', 'eva', '0'));
+    },
+  };
+
+  beforeEach(() => {
+    preferences.setState({ username: 'bea' });
+    attentionStore.setState({ ...initialAttentionData(), desktopDoNotDisturb: false });
+    attentionStore.getState().addHighlightWord('concierto');
+    attentionStore.getState().addFriend('eva');
+    stopTracker = startMentionTracker({ windowFocused: () => false });
+  });
+  afterEach(() => {
+    stopTracker();
+    leaveChatroom(ROOM); // forgets the room's logins for the next case
+    attentionStore.setState({ ...initialAttentionData(), desktopDoNotDisturb: false });
+  });
+
+  // level, arrival → the notice it gives ('' for none), do-not-disturb off
+  const TABLE: [AlertLevel, string, string][] = [
+    ['all', 'line', ''],
+    ['all', 'mention', 'ana te ha mencionado en Lobby'],
+    ['all', 'highlight', 'ana te ha mencionado en Lobby'],
+    ['all', 'private', 'Nuevo mensaje privado de ana en Lobby'],
+    ['all', 'buzz', 'Zumbido de ana'],
+    ['all', 'friend', 'eva ha entrado en Lobby'],
+    ['mentions', 'line', ''],
+    ['mentions', 'mention', 'ana te ha mencionado en Lobby'],
+    ['mentions', 'highlight', 'ana te ha mencionado en Lobby'],
+    ['mentions', 'private', 'Nuevo mensaje privado de ana en Lobby'],
+    ['mentions', 'buzz', ''],
+    ['mentions', 'friend', ''],
+    ['none', 'line', ''],
+    ['none', 'mention', ''],
+    ['none', 'highlight', ''],
+    ['none', 'private', ''],
+    ['none', 'buzz', ''],
+    ['none', 'friend', ''],
+  ];
+  const cases = TABLE.flatMap(([level, arrival, text]) => [[level, arrival, false, text] as const, [level, arrival, true, text] as const]);
+
+  it.each(cases)('%s × %s, do not disturb %s → %j', (level, arrival, dnd, text) => {
+    attentionStore.getState().setRoomLevel({ id: ROOM, level });
+    attentionStore.getState().setDoNotDisturb(dnd);
+    arrivals[arrival]();
+    expect(notifications().map((n) => n.text)).toEqual(text ? [text] : []);
+    // Under do not disturb the notice stays inside the window and nothing shakes.
+    expect(notifications().map((n) => n.quiet === true)).toEqual(text ? [dnd] : []);
+    expect(vibrate).toHaveBeenCalledTimes(text && !dnd && arrival !== 'friend' ? 1 : 0);
+  });
+
+  it("the desktop's own do not disturb counts as the switch", () => {
+    attentionStore.getState().setDesktopDoNotDisturb(true);
+    pm('ana');
+    expect(notifications()).toEqual([
+      { text: 'Nuevo mensaje privado de ana en Lobby', title: 'Mensaje privado', channelId: 'private_messages', quiet: true },
+    ]);
+  });
+
+  it('a room at "Sin avisos" still marks its conversations announced, and its red counts stay', () => {
+    attentionStore.getState().setRoomLevel({ id: ROOM, level: 'none' });
+    pm('ana');
+    expect(privateChatStore.getState().wasNotified[conversationKey(ROOM, encode('ana'))]).toBe(true);
+    expect(privateChatStore.getState().hasNewMessages[conversationKey(ROOM, encode('ana'))]).toBe(true);
+  });
+
+  it('a level belongs to its room: the other room still calls', () => {
+    attentionStore.getState().setRoomLevel({ id: ROOM, level: 'none' });
+    pm('ana', 'hola', OTHER_ROOM);
+    buzz('bob', OTHER_ROOM);
+    expect(notifications().map((n) => n.text)).toEqual(['Nuevo mensaje privado de ana en Otra sala', 'Zumbido de bob']);
   });
 });

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { encode } from '../state/profile/identity';
+import { attentionStore, initialAttentionData } from '../state/attention/attentionStore';
 import { modalStore } from '../state/modalStore';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
 import { defaultPreferences, preferences } from '../state/profile/preferences';
@@ -251,6 +252,46 @@ describe('gates', () => {
   it('SCRIBBLE_GIF shows the picture field unchanged, without a sender', () => {
     feed(pkt('SCRIBBLE_GIF', 'ana', 'R0lGOD'));
     expect(messages()).toEqual([{ type: 'SCRIBBLEMESSAGE', user: '', text: 'R0lGOD' }]);
+  });
+});
+
+describe('lasting ignores', () => {
+  beforeEach(() => attentionStore.setState({ ...initialAttentionData() }));
+  afterEach(() => attentionStore.setState({ ...initialAttentionData() }));
+
+  const pmCount = () => privateList('ana').length;
+  it.each([
+    ['a public line', [pkt('PUBLIC', 'ana', 'hola')], () => messages().length],
+    ['an emote', [pkt('EMOTE', 'ana', 'saluda')], () => messages().length],
+    ['a private message', [pkt('PM', 'ana', 'hola')], pmCount],
+    ['a buzz', [pkt('BUZZ', 'ana')], () => modalStore.getState().buzzes.counter],
+    ['a clip', [pkt('AUDIO_HEAD', 'ana', '1'), pkt('AUDIO_BLOCK', 'QQ==')], () => messages().length],
+    ['a picture', [pkt('SCRIBBLE_HEAD', 'ana', '1'), pkt('SCRIBBLE_BLOCK', 'QQ==')], () => messages().length],
+    ['a GIF', [pkt('SCRIBBLE_GIF', 'ana', 'https://x/y.gif')], () => messages().length],
+    ['a private clip', [pkt('PM_AUDIO_HEAD', 'ana', '1'), pkt('PM_AUDIO_BLOCK', 'ana', 'QQ==')], pmCount],
+    ['a private picture', [pkt('PM_SCRIBBLE_HEAD', 'ana', '1'), pkt('PM_SCRIBBLE_BLOCK', 'ana', 'QQ==')], pmCount],
+  ] as const)('%s from a nickname ignored always never shows; after "Dejar de ignorar" it does', (_what, frames, count) => {
+    attentionStore.getState().ignoreAlways('ana');
+    feed(...frames);
+    expect(count()).toBe(0);
+    expect(privateChatStore.getState().list[ROOM]).toEqual([]);
+    attentionStore.getState().unignore('ana');
+    feed(...frames);
+    expect(count()).toBe(1);
+  });
+
+  it('leaves others, and the ignored user in the user list, alone; nothing a room sends adds to the list', () => {
+    attentionStore.getState().ignoreAlways('ana');
+    feed(pkt('JOIN', 'ana', '0'), pkt('PUBLIC', 'ana', 'hola'), pkt('PUBLIC', 'Ana', 'otra persona'), pkt('PUBLIC', 'bob', 'hola'));
+    expect(messages()).toEqual([
+      { type: 'JOINMESSAGE', user: '', text: 'ana has joined' },
+      { type: 'PUBLICMESSAGE', user: 'Ana', text: 'otra persona' },
+      { type: 'PUBLICMESSAGE', user: 'bob', text: 'hola' },
+    ]);
+    expect(users().map((u) => u.username)).toEqual(['ana']);
+    feed(pkt('USERLIST', 'eva', '0'), pkt('PM', 'eva', '/ignore bob'));
+    expect(attentionStore.getState().ignored).toEqual(['ana']);
+    expect(attentionStore.getState().friends).toEqual([]);
   });
 });
 

@@ -2,6 +2,8 @@
 // frame and runs the handler for its keyword; unknown keywords, frames that
 // are not packets and packets missing a required field change nothing.
 import { encode } from '../state/profile/identity';
+import { attentionStore, isIgnoredAlways } from '../state/attention/attentionStore';
+import { friendArrivals } from '../state/attention/friendArrivals';
 import { modalStore } from '../state/modalStore';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
 import { preferences } from '../state/profile/preferences';
@@ -135,6 +137,24 @@ function redirect(oldId: string, fields: string[]): void {
 
 const prefs = () => preferences.getState();
 
+/** Someone the person chose "Ignorar siempre" for: nothing of theirs shows or alerts. */
+const ignored = (name: string | undefined): boolean => name !== undefined && isIgnoredAlways(attentionStore.getState(), name);
+
+/** What carries a person's own words or media, by the field that names the sender. */
+const SENDER_FIELD: ReadonlyMap<string, number> = new Map([
+  ['PUBLIC', 0],
+  ['EMOTE', 0],
+  ['PM', 0],
+  ['BUZZ', 0],
+  ['AUDIO_HEAD', 0],
+  ['SCRIBBLE_HEAD', 0],
+  ['SCRIBBLE_GIF', 0],
+  ['PM_AUDIO_HEAD', 0],
+  ['PM_AUDIO_BLOCK', 0],
+  ['PM_SCRIBBLE_HEAD', 0],
+  ['PM_SCRIBBLE_BLOCK', 0],
+]);
+
 /** Handlers whose first field is required; the packet is ignored without it. */
 const REQUIRES_NAME = new Set([
   'USERLIST',
@@ -159,16 +179,24 @@ const handlers = new Map<string, Handler>([
     (id) => {
       addNotice(id, 'Successful, loading info');
       usersStore.getState().cleanUsersSpace({ id });
+      friendArrivals.login(id);
     },
   ],
   ['USERLIST', (id, f) => addListedUser(id, f, false)],
   ['USERINFO', (id, f) => addListedUser(id, f, true)],
-  ['USERLIST_END', (id) => addNotice(id, 'Ready')],
+  [
+    'USERLIST_END',
+    (id) => {
+      addNotice(id, 'Ready');
+      friendArrivals.listEnd(id);
+    },
+  ],
   [
     'JOIN',
     (id, f) => {
       publicMessage(id, 'JOINMESSAGE', '', `${f[0]} has joined`);
       addListedUser(id, f, false);
+      friendArrivals.join(id, f[0]);
     },
   ],
   [
@@ -176,6 +204,7 @@ const handlers = new Map<string, Handler>([
     (id, f) => {
       publicMessage(id, 'JOINMESSAGE', '', `${f[0]} has joined`);
       addListedUser(id, f, true);
+      friendArrivals.join(id, f[0]);
     },
   ],
   [
@@ -230,9 +259,9 @@ const handlers = new Map<string, Handler>([
   ],
   [
     'BUZZ',
-    (_id, f) => {
+    (id, f) => {
       if (!prefs().enableBuzzes) return;
-      modalStore.getState().fireBuzz({ username: field(f, 0) });
+      modalStore.getState().fireBuzz({ username: field(f, 0), id });
     },
   ],
   ['REDIRECT', (id, f) => redirect(id, f)],
@@ -330,7 +359,10 @@ export function dispatchPacket(id: string, frame: string): void {
   if (!handler) return;
   if (REQUIRES_NAME.has(packet.keyword) && packet.fields.length === 0) return;
   try {
-    handler(id, boundFields(packet.keyword, packet.fields));
+    const fields = boundFields(packet.keyword, packet.fields);
+    const sender = SENDER_FIELD.get(packet.keyword);
+    if (sender !== undefined && ignored(fields[sender])) return;
+    handler(id, fields);
   } catch (error) {
     console.error('[session] handler failed for', packet.keyword, error);
   }

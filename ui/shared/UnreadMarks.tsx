@@ -1,11 +1,14 @@
 // A joined room's unread marks on its rail or strip button and its card: the
-// public lines that came while it was not on screen, and apart from them, in
-// red, its unread private lines and mentions. Counts past 99 read "99+".
+// public lines that came while it was not on screen (a dot alone for a room at
+// "Sin avisos"), and apart from them, in red, its unread private lines and
+// mentions. Counts past 99 read "99+".
 import { useSyncExternalStore } from 'react';
 import { pacedSubscription } from '../state/lines/framePacing';
 import { privateChatStore } from '../state/lines/privateChatStore';
 import { publicChatStore } from '../state/lines/publicChatStore';
 import { badgeCount, roomMarks, unreadStore, type RoomMarks } from '../state/lines/unreadMarks';
+import { alertDecision } from '../state/attention/alertLevels';
+import { roomLevelOf, useAttention } from '../state/attention/attentionStore';
 
 // A busy room changes the lists many times per frame: marks redraw once per frame at most.
 function subscribe(notify: () => void): () => void {
@@ -26,10 +29,11 @@ export function useRoomMarks(id: string): RoomMarks {
   return { lines, personal };
 }
 
-/** What a screen reader hears after the room's name. */
-export function marksText({ lines, personal }: RoomMarks): string {
+/** What a screen reader hears after the room's name; `counted` false when the lines show as a dot. */
+export function marksText({ lines, personal }: RoomMarks, counted = true): string {
   const parts: string[] = [];
-  if (lines > 0) parts.push(lines === 1 ? '1 mensaje sin leer' : `${lines} mensajes sin leer`);
+  if (lines > 0 && !counted) parts.push('mensajes sin leer');
+  else if (lines > 0) parts.push(lines === 1 ? '1 mensaje sin leer' : `${lines} mensajes sin leer`);
   if (personal > 0) parts.push(personal === 1 ? '1 mensaje privado o mención sin leer' : `${personal} mensajes privados o menciones sin leer`);
   return parts.join(', ');
 }
@@ -37,12 +41,15 @@ export function marksText({ lines, personal }: RoomMarks): string {
 /** Badges at the top right corner of the (relatively placed) parent; nothing when all is read. */
 export function UnreadMarks({ id }: { id: string }) {
   const marks = useRoomMarks(id);
+  const level = useAttention((s) => roomLevelOf(s, id));
   if (marks.lines === 0 && marks.personal === 0) return null;
+  const counted = alertDecision(level, 'line', false).mark === 'grey';
   return (
     <>
-      <span className="sr-only">, {marksText(marks)}</span>
+      <span className="sr-only">, {marksText(marks, counted)}</span>
       <span aria-hidden="true" className="pointer-events-none absolute -top-1.5 -right-1 flex flex-col items-end gap-0.5">
-        {marks.lines > 0 && (
+        {marks.lines > 0 && !counted && <span data-testid="unread-dot" className="h-2.5 w-2.5 rounded-full bg-slate-500 shadow" />}
+        {marks.lines > 0 && counted && (
           <span
             data-testid="unread-lines"
             className="min-w-5 rounded-full bg-slate-500 px-1 text-center text-[10px] leading-4 font-bold text-white shadow"

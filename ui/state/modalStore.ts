@@ -19,6 +19,8 @@ export interface NewPrivateMessageInfo {
 export interface Buzzes {
   counter: number;
   username: string;
+  /** The room the last buzz came in, when known (its alert level decides the alert). */
+  id?: string;
 }
 
 export interface ModalState {
@@ -27,7 +29,7 @@ export interface ModalState {
   buzzes: Buzzes;
   toggleImageScribbleModal(args: ImageScribbleModal): void;
   setNewPrivateMessageInfo(args: NewPrivateMessageInfo): void;
-  fireBuzz(args: { username: string }): void;
+  fireBuzz(args: { username: string; id?: string }): void;
 }
 
 export const initialModalState = () => ({
@@ -41,5 +43,6 @@ export const modalStore = create<ModalState>()((set) => ({
   // Each call makes a new record, so watchers see a change even for equal values.
   toggleImageScribbleModal: ({ data, isOpen, type }) => set({ imageScribbleModal: { data, isOpen, type } }),
   setNewPrivateMessageInfo: ({ id, userId, username }) => set({ newPrivateMessageInfo: { id, userId, username } }),
-  fireBuzz: ({ username }) => set((s) => ({ buzzes: { counter: s.buzzes.counter + 1, username } })),
+  fireBuzz: ({ username, id }) =>
+    set((s) => ({ buzzes: id === undefined ? { counter: s.buzzes.counter + 1, username } : { counter: s.buzzes.counter + 1, username, id } })),
 }));

@@ -1,9 +1,11 @@
-// Finds the public lines that mention the own nickname as they arrive and
+// Finds the public lines that mention the own nickname (or one of the
+// highlight words) as they arrive and
 // counts each one that nobody is looking at (its room's list not on screen,
 // or the window without the focus) as an unread mention of its room. The
 // alert for it is raised where every alert is (notify/alerts.ts).
 import { windowHasFocus } from '../../host/windowFocus';
 import { mentionMatcher, type MentionTest } from '../../protocol/mentions';
+import { attentionStore as defaultAttentionStore, type AttentionState } from '../attention/attentionStore';
 import { lastSeq } from './lineCounts';
 import { preferences as defaultPreferences, type PreferencesState } from '../profile/preferences';
 import { publicChatStore as defaultPublicStore, type PublicChatState } from './publicChatStore';
@@ -19,6 +21,7 @@ export interface MentionTrackerDeps {
   publicChatStore: Store<PublicChatState>;
   preferences: Pick<Store<PreferencesState>, 'getState'>;
   unreadStore: Pick<Store<UnreadState>, 'getState'>;
+  attentionStore: Pick<Store<AttentionState>, 'getState'>;
   windowFocused(): boolean;
 }
 
@@ -42,10 +45,12 @@ export function startMentionTracker(overrides: Partial<MentionTrackerDeps> = {})
     publicChatStore: defaultPublicStore,
     preferences: defaultPreferences,
     unreadStore: defaultUnreadStore,
+    attentionStore: defaultAttentionStore,
     windowFocused: windowHasFocus,
     ...overrides,
   };
   let nickname = '';
+  let words: readonly string[] = [];
   let test: MentionTest = () => false;
   /** Per room, the seq of the newest line already looked at. */
   const scanned = new Map<string, number>();
@@ -54,9 +59,11 @@ export function startMentionTracker(overrides: Partial<MentionTrackerDeps> = {})
   const onChange = (state: PublicChatState, previous: PublicChatState) => {
     if (state.messages === previous.messages) return;
     const own = deps.preferences.getState().username;
-    if (own !== nickname) {
+    const highlights = deps.attentionStore.getState().highlightWords;
+    if (own !== nickname || highlights !== words) {
       nickname = own;
-      test = mentionMatcher(own);
+      words = highlights;
+      test = mentionMatcher(own, highlights);
     }
     for (const [id, list] of Object.entries(state.messages)) {
       if (list === previous.messages[id]) continue;

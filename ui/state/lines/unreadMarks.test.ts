@@ -10,6 +10,7 @@ import { joinChatroom, leaveChatroom, resetRoomStores } from '../rooms/rooms';
 import type { MessageType } from '../types';
 import { MESSAGE_LIMIT } from '../types';
 import { badgeCount, personalTotal, roomMarks, unreadStore } from './unreadMarks';
+import { attentionStore, initialAttentionData, roomMayCall } from '../attention/attentionStore';
 
 const LOBBY = '127.0.0.1:5000';
 const OTHER = '127.0.0.1:6000';
@@ -23,7 +24,7 @@ const pm = (id: string, text: string) => {
   privateChatStore.getState().addMessage({ id, userId: ANA, type: 'PRIVATEMESSAGE', user: 'ana', text });
 };
 const marks = (id: string) => roomMarks(id, unreadStore.getState(), publicChatStore.getState(), privateChatStore.getState());
-const title = () => personalTotal(unreadStore.getState(), privateChatStore.getState());
+const title = () => personalTotal(unreadStore.getState(), privateChatStore.getState(), (id) => !roomMayCall(attentionStore.getState(), id));
 const seePublic = (id: string) => unreadStore.getState().markPublicSeen({ id, said: lastSaid(publicChatStore.getState().messages[id]) });
 
 let focused = true;
@@ -35,6 +36,7 @@ beforeEach(() => {
   joinChatroom({ id: LOBBY, name: 'Lobby', ip: '127.0.0.1', port: 5000 });
   joinChatroom({ id: OTHER, name: 'Otra', ip: '127.0.0.1', port: 6000 });
   focused = true;
+  attentionStore.setState({ ...initialAttentionData() });
   stopTracker = startMentionTracker({ windowFocused: () => focused });
 });
 
@@ -91,6 +93,37 @@ describe('unread counts', () => {
         unreadStore.getState().markPrivateSeen({ id: LOBBY, userId: ANA, said: lastSaid(list) });
       },
       lobby: { lines: 1, personal: 1 },
+      total: 1,
+    },
+    {
+      name: 'a highlight word counts as a mention',
+      act: () => {
+        attentionStore.getState().addHighlightWord('Fútbol');
+        say(LOBBY, '¿quién ve el FÚTBOL?');
+        say(LOBBY, 'futbolín no');
+      },
+      lobby: { lines: 2, personal: 1 },
+      total: 1,
+    },
+    {
+      name: 'a room at "Sin avisos" counts what is personal in red, outside the title count',
+      act: () => {
+        attentionStore.getState().setRoomLevel({ id: LOBBY, level: 'none' });
+        pm(LOBBY, 'psst');
+        say(LOBBY, 'hola bea');
+        pm(OTHER, 'y aquí');
+      },
+      lobby: { lines: 1, personal: 2 },
+      total: 1,
+    },
+    {
+      name: 'a room at "Solo menciones" still calls with what is personal',
+      act: () => {
+        attentionStore.getState().setRoomLevel({ id: LOBBY, level: 'mentions' });
+        say(LOBBY, 'uno');
+        say(LOBBY, 'hola bea');
+      },
+      lobby: { lines: 2, personal: 1 },
       total: 1,
     },
     {

@@ -110,11 +110,20 @@ export function roomMarks(
   return { lines: unreadCount(publicChat.messages[id], unread.seenPublic[id]), personal };
 }
 
-/** Private lines and mentions not seen, over every room: the count in the window title. */
-export function personalTotal(unread: Pick<UnreadState, 'seenPrivate' | 'mentions'>, privateChat: Pick<PrivateChatState, 'messages'>): number {
+/**
+ * Private lines and mentions not seen, over every room but the ones that may
+ * not call for the person (`silent`, rooms at "Sin avisos"): the count in the
+ * window title, whose growth asks the desktop for attention.
+ */
+export function personalTotal(
+  unread: Pick<UnreadState, 'seenPrivate' | 'mentions'>,
+  privateChat: Pick<PrivateChatState, 'messages'>,
+  silent: (id: string) => boolean = () => false,
+): number {
   let total = 0;
-  for (const count of Object.values(unread.mentions)) total += count;
+  for (const [id, count] of Object.entries(unread.mentions)) if (!silent(id)) total += count;
   for (const [id, conversations] of Object.entries(privateChat.messages)) {
+    if (silent(id)) continue;
     for (const [userId, list] of Object.entries(conversations)) total += unreadCount(list, unread.seenPrivate[conversationKey(id, userId)]);
   }
   return total;

@@ -4,6 +4,7 @@ import { connectionPoolStore } from './connectionPoolStore';
 import { forgetRoomConversations } from '../users/conversations';
 import { composerDrafts } from '../lines/composerDrafts';
 import { failedMediaStore } from '../media/unsentMedia';
+import { friendArrivals, friendJoinStore } from '../attention/friendArrivals';
 import { loginNamesStore } from './loginNames';
 import { modalStore } from '../modalStore';
 import { openChatroomsStore } from './openChatroomsStore';
@@ -43,6 +44,7 @@ function dropRoom(id: string): void {
   privateChatStore.getState().discardAssemblies({ id });
   forgetRoomMedia(id);
   forgetComposerState(id);
+  friendArrivals.forget(id);
 }
 
 /** What the composer kept for a room (half-typed lines, clips and pictures not sent) goes with it. */
@@ -83,4 +85,6 @@ export function resetRoomStores(): void {
   loginNamesStore.setState(loginNamesStore.getInitialState(), true);
   failedMediaStore.setState(failedMediaStore.getInitialState(), true);
   composerDrafts.clear();
+  friendArrivals.clear();
+  friendJoinStore.setState({ lastJoin: null });
 }

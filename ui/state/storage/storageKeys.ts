@@ -16,6 +16,10 @@ export const STORAGE_KEYS = {
   cachedServers: 'ares:cached_servers',
   /** The joined rooms and the one on screen, joined again at the next start. */
   openRooms: 'open-rooms',
+  /** Alert levels per room, highlight words, do-not-disturb, friends, lasting ignores. */
+  attention: 'attention',
+  /** An "attention" form that could not be read (or had another version). */
+  attentionBackup: 'attention.backup',
 } as const;
 
 export type StorageKey = (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS];
