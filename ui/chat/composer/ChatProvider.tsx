@@ -19,6 +19,7 @@ import { useLatest } from '../../shared/useLatest';
 import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
 import { preferences } from '../../state/profile/preferences';
 import { composerDrafts } from '../../state/lines/composerDrafts';
+import { isSecretLine } from '../../protocol/secretLines';
 import { stepHistory, type HistoryStep } from './history';
 import { inputHistoryStore } from './historyStore';
 import { sendMedia } from './mediaSend';
@@ -72,10 +73,13 @@ export interface ChatProviderProps {
   recorderPlatform?: RecorderPlatform;
 }
 
-/** Keeps the draft of a conversation whose room is still joined (a room just left keeps none). */
+/**
+ * Keeps the draft of a conversation whose room is still joined (a room just
+ * left keeps none). A line that carries a password is never kept.
+ */
 function keepDraft(shown: { key: string | null; roomId: string | null }, text: string): void {
   if (!openChatroomsStore.getState().openChatrooms.some((r) => r.id === shown.roomId)) return;
-  composerDrafts.set(shown.key, shown.roomId, text);
+  composerDrafts.set(shown.key, shown.roomId, isSecretLine(text) ? '' : text);
 }
 
 export function ChatProvider({ children, recorderPlatform = browserRecorderPlatform }: ChatProviderProps) {

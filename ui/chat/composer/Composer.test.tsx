@@ -363,6 +363,18 @@ describe('drafts', () => {
     expect(input().value).toBe('para bob');
   });
 
+  it.each(['/login s3cr3t', '#register mi clave'])('a half-typed %j is no draft: gone on switching away and on closing the view', (line) => {
+    renderComposer();
+    type(line);
+    act(() => openChatroomsStore.getState().setCurrentChatroomId(OTHER));
+    act(() => openChatroomsStore.getState().setCurrentChatroomId(ROOM));
+    expect(input().value).toBe('');
+    type(line);
+    cleanup();
+    renderComposer();
+    expect(input().value).toBe('');
+  });
+
   it('a draft outlives the view, but not its room', () => {
     renderComposer();
     type('guardado');

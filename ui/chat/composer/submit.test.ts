@@ -9,6 +9,7 @@ import { publicChatStore } from '../../state/lines/publicChatStore';
 import { joinChatroom } from '../../state/rooms/rooms';
 import { roomStatusStore } from '../../state/rooms/connectionStatus';
 import { usersStore } from '../../state/users/usersStore';
+import { setLineTap } from '../../state/lines/lineTap';
 import { inputHistoryStore } from './historyStore';
 import { NOT_CONNECTED_NOTICE } from './outgoing';
 import { planSubmit, submitText, type SubmitInput } from './submit';
@@ -82,6 +83,21 @@ describe('planSubmit', () => {
       },
     ],
     ['not connected keeps the text', { text: 'hola', connected: false }, { action: 'notConnected', target: base.target! }],
+    // Lines that carry a password leave, and nothing of them stays.
+    ...(['/login s3cr3t', '#login s3cr3t', '/register mi clave', '#register mi clave'] as const).flatMap(
+      (text): [string, Partial<SubmitInput>, ReturnType<typeof planSubmit>][] => [
+        [
+          `room: ${text} is sent and kept nowhere`,
+          { text },
+          { action: 'send', target: base.target!, packet: `COMMAND:${text.slice(1)}`, localCopy: null, history: null },
+        ],
+        [
+          `private: ${text} goes to the room, with no own line and no history`,
+          { text, target: bob },
+          { action: 'send', target: bob, packet: `COMMAND:${text.slice(1)}`, localCopy: null, history: null },
+        ],
+      ],
+    ),
   ])('%s', (_name, change, expected) => {
     expect(planSubmit({ ...base, ...change })).toEqual(expected);
   });
@@ -114,6 +130,19 @@ describe('submitText on the stores', () => {
     expect(privateChatStore.getState().messages[ROOM][BOB_ID].map((m) => [m.type, m.user, m.text])).toEqual([['PRIVATEMESSAGE', 'yo', '/kick x']]);
     expect(inputHistoryStore.getState().history[ROOM + BOB_ID]).toEqual(['/kick x']);
     expect(inputHistoryStore.getState().history[ROOM]).toBeUndefined();
+  });
+
+  it('a password line typed in a conversation leaves for the room and leaves no trace: no own line, no history, nothing tapped', () => {
+    const tapped: string[] = [];
+    const untap = setLineTap((line) => tapped.push(line.message.text));
+    usersStore.getState().setPrivateChatActive({ userId: BOB_ID, id: ROOM, username: 'bob' });
+    privateChatStore.getState().createUserChatSpace({ id: ROOM, userId: BOB_ID, username: 'bob' });
+    expect(submitText('#login s3cr3t')).toBe(true);
+    untap();
+    expect(sent).toEqual(['COMMAND:login s3cr3t']);
+    expect(privateChatStore.getState().messages[ROOM][BOB_ID]).toEqual([]);
+    expect(inputHistoryStore.getState().history).toEqual({});
+    expect(tapped).toEqual([]);
   });
 
   it('a conversation opened in another room is not written to from this one', () => {

@@ -7,6 +7,7 @@ import { ownNameIn } from '../../state/rooms/loginNames';
 import { preferences } from '../../state/profile/preferences';
 import { privateChatStore } from '../../state/lines/privateChatStore';
 import { isRoomConnected } from '../../state/rooms/connectionStatus';
+import { isSecretLine } from '../../protocol/secretLines';
 import { inputHistoryStore } from './historyStore';
 import { NOT_CONNECTED_NOTICE, noticeIn, sendPackets } from './outgoing';
 import { conversationKey, currentTarget, type ComposerTarget } from './target';
@@ -43,19 +44,25 @@ export type SubmitPlan =
       history: { id: string; message: string } | null;
     };
 
-/** The text goes exactly as typed, blanks included; only an all-blank text is refused. */
+/**
+ * The text goes exactly as typed, blanks included; only an all-blank text is
+ * refused. A line that carries a password ("/login …") is sent but kept
+ * nowhere: no input history, no own copy in a conversation (and so none in
+ * the chat history).
+ */
 export function planSubmit(input: SubmitInput): SubmitPlan {
   const { text, target } = input;
   if (text.trim() === '' || !target) return { action: 'none' };
   if (!input.connected) return { action: 'notConnected', target };
-  const history = input.keepHistory ? { id: conversationKey(target), message: text } : null;
+  const secret = isSecretLine(text);
+  const history = input.keepHistory && !secret ? { id: conversationKey(target), message: text } : null;
   if (target.peer) {
     return {
       action: 'send',
       target,
       packet: input.builder.privateMsg(text, target.peer.username),
       // Commands typed in a conversation are shown there as the own line too.
-      localCopy: { userId: target.peer.userId, type: 'PRIVATEMESSAGE', user: input.ownName, text },
+      localCopy: secret ? null : { userId: target.peer.userId, type: 'PRIVATEMESSAGE', user: input.ownName, text },
       history,
     };
   }
