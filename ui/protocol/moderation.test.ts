@@ -110,7 +110,7 @@ describe('commandText', () => {
       fc.property(fc.string({ maxLength: 400, unit: 'binary' }), (text) => {
         const line = commandText(text);
         expect(line.length).toBeLessThanOrEqual(MAX_COMMAND_TEXT);
-         
+
         expect(line).not.toMatch(/[\u0000-\u001f\u007f-\u009f]/);
         expect(line).toBe(line.trim());
         expect(/[\uD800-\uDBFF]$/.test(line) && !/[\uD800-\uDBFF]$/.test(text.trim())).toBe(false);

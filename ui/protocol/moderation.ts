@@ -69,7 +69,6 @@ export const MAX_COMMAND_TEXT = 280;
 
 /** A person's reason or announcement as one line: line breaks and other control characters become blanks, the ends trimmed, bounded. */
 export function commandText(text: string): string {
-   
   const line = text.replace(/[\u0000-\u001f\u007f-\u009f\u2028\u2029]+/g, ' ').trim();
   if (line.length <= MAX_COMMAND_TEXT) return line;
   const cut = /[\uD800-\uDBFF]/.test(line[MAX_COMMAND_TEXT - 1]) ? MAX_COMMAND_TEXT - 1 : MAX_COMMAND_TEXT;
