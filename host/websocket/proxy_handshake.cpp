@@ -16,6 +16,8 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 
+#include "websocket/host_name.h"
+
 namespace velmora {
 
 namespace asio = boost::asio;
@@ -171,6 +173,8 @@ asio::awaitable<std::optional<std::string>> http_handshake(tcp::socket& socket, 
 
 asio::awaitable<std::optional<std::string>> proxy_handshake(tcp::socket& socket, const ProxyServer& proxy,
                                                             const WsUrl& target) {
+    // Whatever built the target, no name outside host-name bytes reaches the proxy.
+    if (!target.host_is_ip && !is_outgoing_host_name(target.host)) co_return std::string(proxy_errors::kBadHost);
     auto deadline = std::make_shared<Deadline>(Deadline{&socket});
     asio::steady_timer timer(socket.get_executor());
     timer.expires_after(kHandshakeLimit);
@@ -221,7 +225,9 @@ std::variant<std::string, std::string> connect_request(const WsUrl& target) {
         const auto bytes = address.to_v6().to_bytes();
         out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     } else {
-        if (target.host.empty() || target.host.size() > 255)
+        if (!is_outgoing_host_name(target.host))
+            return std::variant<std::string, std::string>(std::in_place_index<1>, proxy_errors::kBadHost);
+        if (target.host.size() > 255)
             return std::variant<std::string, std::string>(std::in_place_index<1>,
                                                           "Proxy: el nombre de la sala es demasiado largo");
         out.push_back('\x03');
@@ -277,6 +283,8 @@ std::optional<std::string> check_response(std::string_view head, bool sent_crede
         if (head[i] < '0' || head[i] > '9') return proxy_errors::kBadReply;
         status = status * 10 + (head[i] - '0');
     }
+    // Exactly three digits: "2000" or "200x" is no status 200.
+    if (head.size() > 12 && head[12] != ' ' && head[12] != '\r') return proxy_errors::kBadReply;
     if (status >= 200 && status < 300) return std::nullopt;
     switch (status) {
         case 407:

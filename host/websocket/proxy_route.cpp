@@ -41,6 +41,9 @@ RouteOrError parse_proxy_uri(const std::string& uri) {
         return std::string(proxy_errors::kUnsupported);
 
     if (!u.has_authority() || u.encoded_host().empty()) return std::string(proxy_errors::kNoServer);
+    // A path right after the authority without '/' is the rest of a host the
+    // URL reader cut short ("127.0.0.1.5:1080"): not a server we can name.
+    if (!u.encoded_path().empty() && !u.encoded_path().starts_with('/')) return std::string(proxy_errors::kNoServer);
     server.host = u.host_type() == boost::urls::host_type::name ? std::string(u.host()) : std::string(u.host_address());
     if (u.has_port() && !u.port().empty()) {
         const auto port = u.port_number();

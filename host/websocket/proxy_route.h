@@ -67,6 +67,7 @@ inline constexpr const char* kCredentialsNeeded = "Proxy: el proxy pide usuario 
 inline constexpr const char* kPasswordMissing = "Proxy: falta la contraseña del proxy";
 inline constexpr const char* kNoServer = "Proxy: falta el servidor del proxy";
 inline constexpr const char* kUnsupported = "Proxy: tipo de proxy no admitido";
+inline constexpr const char* kBadHost = "Proxy: el nombre de la sala no es un nombre de servidor válido";
 }  // namespace proxy_errors
 
 }  // namespace velmora

@@ -5,11 +5,13 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "websocket/host_name.h"
 #include "websocket/proxy_handshake.h"
 
 namespace velmora {
@@ -67,7 +69,17 @@ asio::awaitable<TransportOutcome> direct_transport(const WsUrl& target, AttemptC
 // the proxy as written.
 asio::awaitable<TransportOutcome> proxied_transport(const WsUrl& target, const ProxyServer& proxy,
                                                     AttemptCanceller& canceller) {
-    auto resolved = co_await resolve(proxy.host, proxy.port, canceller);
+    // The proxy's own name comes from the settings or the desktop: the same
+    // check as a room's (a NUL would cut it short in the resolver).
+    std::string proxy_host = proxy.host;
+    boost::system::error_code literal;
+    (void)asio::ip::make_address(proxy.host, literal);
+    if (literal) {
+        auto name = outgoing_host_name(proxy.host);
+        if (name.index() != 0) co_return TransportOutcome{std::nullopt, proxy_errors::kNotFound};
+        proxy_host = std::get<0>(std::move(name));
+    }
+    auto resolved = co_await resolve(proxy_host, proxy.port, canceller);
     if (canceller.cancelled()) co_return TransportOutcome{std::nullopt, kAttemptCancelled};
     if (resolved.ec) co_return TransportOutcome{std::nullopt, proxy_errors::kNotFound};
     tcp::socket socket(co_await asio::this_coro::executor);
@@ -89,6 +101,10 @@ asio::awaitable<TransportOutcome> proxied_transport(const WsUrl& target, const P
 
 asio::awaitable<TransportOutcome> open_transport(const WsUrl& target, const ProxyPolicy& proxy,
                                                  AttemptCanceller& canceller) {
+    // parse_ws_url already refuses such names; this guards every other way a
+    // target is built, for the direct and the proxied way alike.
+    if (!target.host_is_ip && !is_outgoing_host_name(target.host))
+        co_return TransportOutcome{std::nullopt, "URL error: invalid host name"};
     auto route = proxy.route_for(fmt::format(
         "{}://{}:{}", target.tls ? "wss" : "ws",
         target.host_is_ip && target.host.find(':') != std::string::npos ? "[" + target.host + "]" : target.host,

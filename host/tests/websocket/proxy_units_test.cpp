@@ -34,6 +34,13 @@ TEST(Socks5Messages, AddressesGoAsWrittenAndNamesUnresolved) {
         EXPECT_EQ(std::get<0>(request), c.bytes);
     }
     EXPECT_EQ(socks5::connect_request(target(std::string(256, 'a'), false, 80)).index(), 1u);
+    // However the target was built, a name with a line break, NUL or space is never sent.
+    for (const std::string& bad : {std::string("sala.test\r\n"), std::string("sala\0.test", 10),
+                                   std::string("sala test"), std::string("sala.test\n")})
+        EXPECT_EQ(socks5::connect_request(target(bad, false, 80)),
+                  (std::variant<std::string, std::string>(
+                      std::in_place_index<1>, "Proxy: el nombre de la sala no es un nombre de servidor válido")))
+            << testing::PrintToString(bad);
 }
 
 TEST(Socks5Messages, GreetingAndCredentials) {
@@ -72,6 +79,10 @@ TEST(HttpConnectMessages, RequestAndAnswers) {
         {"HTTP/1.1 418 Teapot\r\n\r\n", false, "Proxy: el proxy respondió HTTP 418"},
         {"SSH-2.0-OpenSSH\r\n\r\n", false, "Proxy: respuesta no válida del proxy"},
         {"HTTP/1.1 2x0 OK\r\n\r\n", false, "Proxy: respuesta no válida del proxy"},
+        {"HTTP/1.1 200\r\n\r\n", false, std::nullopt},
+        {"HTTP/1.1 2000 OK\r\n\r\n", false, "Proxy: respuesta no válida del proxy"},
+        {"HTTP/1.1 200x OK\r\n\r\n", false, "Proxy: respuesta no válida del proxy"},
+        {"HTTP/1.1 2001\r\n\r\n", false, "Proxy: respuesta no válida del proxy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.head);
@@ -93,6 +104,8 @@ TEST(ProxyRoutes, DesktopProxyAnswersBecomeRoutes) {
         {"https://proxy.lan:443", "Proxy: tipo de proxy no admitido"},
         {"socks4://proxy.lan:1080", "Proxy: tipo de proxy no admitido"},
         {"not a uri", "Proxy: tipo de proxy no admitido"},
+        // Not the proxy 127.0.0.1:1080 with a path: a host the reader cut short.
+        {"socks5://127.0.0.1.5:9050", "Proxy: falta el servidor del proxy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uri);

@@ -4,6 +4,9 @@
 // end, and a failing proxy never turns into a direct connection.
 #include <future>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -184,6 +187,80 @@ TEST_F(ProxyConnectionTest, ChangesApplyToRoomsConnectedAfterwards) {
     const auto log = proxy.log();
     EXPECT_NE(log.find(fmt::format("connected to localhost:{}", server.port())), std::string::npos) << log;
     EXPECT_EQ(log.find("connected to", log.find("connected to") + 1), std::string::npos) << log;  // one tunnel only
+}
+
+// A decoded host with a NUL, a line break or a space never leaves, whichever
+// way out the settings choose: the resolver would cut the name at the NUL
+// (and reach 127.0.0.1), and the CONNECT line would carry forged headers.
+TEST_F(ProxyConnectionTest, HostsOutsideHostNamesAreRefusedOnEveryWayOut) {
+    Microsocks socks;
+    ConnectProxy http;
+    TestWsServer server;
+    ProxyPolicy direct;
+    const std::pair<std::string, ProxyPolicy> ways[] = {
+        {"direct", direct},
+        {"socks", through(ProxyServer::Kind::socks5, socks.port())},
+        {"http", through(ProxyServer::Kind::http, http.port())},
+    };
+    const std::string hosts[] = {
+        "localhost%00.velmora.invalid",
+        "127.0.0.1%00.velmora.invalid",
+        "localhost%0D%0AX-Forged:%20yes%0D%0A%0D%0AGET%20/%20HTTP/1.1%0D%0AHost:%20localhost",
+        "localhost%0Aevil",
+        "localhost%0D",
+        "localhost%20evil",
+    };
+    start();
+    for (const auto& [way, policy] : ways) {
+        manager->set_proxy(policy);
+        for (const auto& host : hosts) {
+            const std::string id = way + ":" + host;
+            SCOPED_TRACE(id);
+            const std::string url = fmt::format("ws://{}:{}/", host, server.port());
+            manager->connect(id, url);
+            EXPECT_EQ(outcome(id), fmt::format("error URL error: invalid host name in URL '{}'", url));
+            manager->disconnect(id);
+        }
+    }
+    EXPECT_EQ(server.session_count(), 0u);
+    EXPECT_EQ(http.requests(), Briefs{});
+    EXPECT_EQ(socks.log().find("connected to"), std::string::npos) << socks.log();
+}
+
+// The same holds for a target built by hand, past the URL reader.
+TEST(ProxyTransport, AHandBuiltTargetWithAForgedNameGoesNowhere) {
+    IoRuntime runtime(1);
+    Microsocks socks;
+    ConnectProxy http;
+    TestWsServer server;
+    WsUrl target;
+    target.port = server.port();
+    ProxyPolicy direct;
+    const std::pair<ProxyPolicy, std::string> ways[] = {
+        {direct, "URL error: invalid host name"},
+        {through(ProxyServer::Kind::socks5, socks.port()), "URL error: invalid host name"},
+        {through(ProxyServer::Kind::http, http.port()), "URL error: invalid host name"},
+    };
+    for (const std::string& host : {std::string("localhost\0.velmora.invalid", 26), std::string("localhost\r\nX: 1"),
+                                    std::string("local host")}) {
+        target.host = host;
+        for (const auto& [policy, error] : ways) {
+            SCOPED_TRACE(testing::PrintToString(host));
+            auto outcome = boost::asio::co_spawn(
+                               runtime.executor(),
+                               [&]() -> boost::asio::awaitable<TransportOutcome> {
+                                   AttemptCanceller canceller;
+                                   co_return co_await open_transport(target, policy, canceller);
+                               },
+                               boost::asio::use_future)
+                               .get();
+            EXPECT_FALSE(outcome.socket.has_value());
+            EXPECT_EQ(outcome.error, error);
+        }
+    }
+    EXPECT_EQ(server.session_count(), 0u);
+    EXPECT_EQ(http.requests(), Briefs{});
+    EXPECT_EQ(socks.log().find("connected to"), std::string::npos) << socks.log();
 }
 
 TEST(ProxyProbe, ReportsTheTunnelOrItsFailure) {

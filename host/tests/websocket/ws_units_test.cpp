@@ -31,6 +31,9 @@ TEST(WsUrl, ReadsUsableUrls) {
         {"WSS://Host.Test:8443/x", {true, "Host.Test", false, 8443, "Host.Test:8443", "/x"}},
         {"ws://[::1]:9000/", {false, "::1", true, 9000, "[::1]:9000", "/"}},
         {"ws://user:secret@127.0.0.1:1/", {false, "127.0.0.1", true, 1, "127.0.0.1:1", "/"}},
+        // Names go out decoded and in ASCII, in the Host header too.
+        {"ws://b%C3%BCcher.example:81/", {false, "xn--bcher-kva.example", false, 81, "xn--bcher-kva.example:81", "/"}},
+        {"ws://sala%2Etest/", {false, "sala.test", false, 80, "sala.test", "/"}},
     };
     for (const auto& c : cases) {
         auto parsed = parse_ws_url(c.url);
@@ -53,6 +56,17 @@ TEST(WsUrl, RefusesUnusableUrlsWithAReason) {
         {"ws:/path-only", "no host"},
         {"ws://127.0.0.1:70000/", "invalid port"},
         {"ws://127.0.0.1:/", "empty port"},
+        // A decoded name is still only a host name: no forged lines, NULs or words.
+        {"ws://sala.test%0D%0AX-Forged:%201/", "invalid host name"},
+        {"ws://sala.test%0a/", "invalid host name"},
+        {"ws://sala.test%0d/", "invalid host name"},
+        {"ws://127.0.0.1%00.evil.test/", "invalid host name"},
+        {"ws://sala%20test/", "invalid host name"},
+        {"ws://sala.test%40other.test/", "invalid host name"},
+        {"ws://sala%FF.test/", "invalid host name"},
+        // Read as the address 127.0.0.1 with a path of ".5:7/" by the URL parser.
+        {"ws://127.0.0.1.5:7/", "invalid host name"},
+        {"ws://user@127.0.0.1%00.evil.test:9/", "invalid host name"},
     };
     for (const auto& c : cases) {
         auto parsed = parse_ws_url(c.url);
