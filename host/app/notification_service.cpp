@@ -64,6 +64,17 @@ void call_bus(GDBusConnection* bus, const char* method, GVariant* args, const ch
 
 }  // namespace
 
+nlohmann::ordered_json desktop_do_not_disturb_payload(bool enabled) {
+    return nlohmann::ordered_json{{"enabled", enabled}};
+}
+
+void NotificationService::follow_desktop_do_not_disturb(GSettingsSchemaSource* source,
+                                                        std::shared_ptr<EventSink> events) {
+    do_not_disturb_ = std::make_unique<DesktopDoNotDisturb>(source, [events = std::move(events)](bool on) {
+        if (events) events->emit(kEventDesktopDoNotDisturb, desktop_do_not_disturb_payload(on));
+    });
+}
+
 DesktopNotification for_server(const DesktopNotification& notification, bool markup) {
     if (!markup) return notification;
     return {escaped(notification.title), escaped(notification.body)};
@@ -147,6 +158,9 @@ void NotificationService::add_to(CommandTable& table) {
     table.add("notification:create_channel", [](const CommandArgs& args, const ReplyFn& reply) {
         (void)args.string("id");  // accepted and ignored: desktops have no channels
         reply(CommandReply::ok());
+    });
+    table.add("notification:desktop_do_not_disturb", [this](const CommandArgs&, const ReplyFn& reply) {
+        reply(CommandReply::ok(do_not_disturb_ && do_not_disturb_->on()));
     });
 }
 

@@ -7,9 +7,11 @@
 #include <gio/gio.h>
 #include <nlohmann/json.hpp>
 
+#include "app/desktop_do_not_disturb.h"
 #include "app/gobject_ptr.h"
 #include "app/notification_queue.h"
 #include "bridge/command_table.h"
+#include "bridge/event_sink.h"
 
 namespace velmora {
 
@@ -19,6 +21,13 @@ namespace velmora {
 //   notification:request_permission     → "granted" then, "denied" otherwise
 //   notification:notify {title, body, channelId} → null once queued (see NotificationQueue)
 //   notification:create_channel {id, name, …}   → null (accepted; desktops have no channels)
+//   notification:desktop_do_not_disturb        → true while the desktop's own do-not-disturb is on
+// and the event "desktop-do-not-disturb" {enabled} whenever that changes.
+inline constexpr std::string_view kEventDesktopDoNotDisturb = "desktop-do-not-disturb";
+
+// The payload of "desktop-do-not-disturb".
+nlohmann::ordered_json desktop_do_not_disturb_payload(bool enabled);
+
 class NotificationService {
 public:
     explicit NotificationService(const std::string& app_name, NotificationLimits limits = {});
@@ -29,6 +38,10 @@ public:
     // Adds the operations to `table`; they use this service, which must outlive the table.
     void add_to(CommandTable& table);
 
+    // Follows the desktop's do-not-disturb through `source` (see
+    // DesktopDoNotDisturb) and tells every change to `events`.
+    void follow_desktop_do_not_disturb(GSettingsSchemaSource* source, std::shared_ptr<EventSink> events);
+
 private:
     // Answers whether a notification service owns its name on the session bus,
     // or can be started by it. Asynchronous, on the main loop.
@@ -38,6 +51,7 @@ private:
     unsigned watch_ = 0;
     bool owned_ = false;  // kept up to date by the name watch
     std::unique_ptr<NotificationQueue> queue_;
+    std::unique_ptr<DesktopDoNotDisturb> do_not_disturb_;
 };
 
 // Title and body as the notification server takes them: escaped for its

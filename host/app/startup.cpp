@@ -128,6 +128,7 @@ int run(int argc, char** argv) {
         std::make_shared<AppState>(runtime.executor(), std::make_shared<WsManager>(runtime.executor(), events));
     // 3. Desktop notifications.
     auto notifications = std::make_shared<NotificationService>("Velmora");
+    notifications->follow_desktop_do_not_disturb(g_settings_schema_source_get_default(), events);
     // The chat history, in the data folder beside the web view's storage.
     const auto data_dir = std::filesystem::path(g_get_user_data_dir()) / identity.data_folder;
     std::error_code made;

@@ -1,5 +1,6 @@
 import { useEffect, type ReactNode } from 'react';
 import { startAlertWatchers } from '../notify/alerts';
+import { followDesktopDoNotDisturb } from '../notify/desktopDoNotDisturb';
 import { setupNotificationChannels } from '../notify/channels';
 import { startMentionTracker } from '../state/lines/mentionTracker';
 import { preferences } from '../state/profile/preferences';
@@ -42,6 +43,7 @@ export function AppFrame({ path, children }: { path: string; children: ReactNode
     return () => watchers.dispose();
   }, []);
   useEffect(() => startMentionTracker(), []);
+  useEffect(() => followDesktopDoNotDisturb(), []);
 
   const navigation = navigationFor(path);
   const withBottomBar = navigation === 'main' && !wide;

@@ -114,6 +114,11 @@ export interface HistoryNoticePayload {
   lines: number;
 }
 
+/** Payload of "desktop-do-not-disturb": The desktop's own do-not-disturb was switched on or off. */
+export interface DesktopDoNotDisturbPayload {
+  enabled: boolean;
+}
+
 /** Every command the host answers: its arguments and the value it answers with. */
 export interface BridgeCommands {
   /** Opens the room connection connectionId to url (ws or wss) and keeps it open until ws_disconnect: keep-alive, reconnection with back-off. An open connection of the same id is closed first. */
@@ -132,6 +137,8 @@ export interface BridgeCommands {
   'notification:request_permission': { args: Record<string, never>; result: 'granted' | 'denied' };
   /** Queues one desktop notification (a full queue drops it silently). */
   'notification:notify': { args: { title: string; body: string; channelId?: string }; result: null };
+  /** True while the desktop's own do-not-disturb is on (GNOME's notification banners off); false where the desktop has none. */
+  'notification:desktop_do_not_disturb': { args: Record<string, never>; result: boolean };
   /** Accepted and ignored: desktops have no notification channels. */
   'notification:create_channel': { args: { id: string; name?: string; importance?: number; visibility?: number; vibration?: boolean; sound?: string }; result: null };
   /** Opens an http, https, mailto or tel address in the desktop's default application; fails for any other scheme. */
@@ -169,6 +176,7 @@ export interface BridgeEvents {
   'room-discovered': DiscoveredRoomPayload;
   'discovery-status': DiscoveryStatusPayload;
   'history-notice': HistoryNoticePayload;
+  'desktop-do-not-disturb': DesktopDoNotDisturbPayload;
 }
 
 export type BridgeCommand = keyof BridgeCommands;

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "app/notification_service.h"
 #include "app/picture_commands.h"
 #include "bridge/contract_file.h"
 #include "bridge/payloads.h"
@@ -76,9 +77,12 @@ TEST(BridgeContract, TheHostEmitsExactlyTheListedEvents) {
     const auto contract = bridge_contract();
     std::set<std::string> listed;
     for (const auto& [name, event] : contract["events"].items()) listed.insert(name);
-    const std::set<std::string> emitted = {std::string(kEventWsMessage), std::string(kEventWsStatus),
-                                           std::string(kEventRoomDiscovered), std::string(kEventDiscoveryStatus),
-                                           std::string(history::kHistoryNoticeEvent)};
+    const std::set<std::string> emitted = {std::string(kEventWsMessage),
+                                           std::string(kEventWsStatus),
+                                           std::string(kEventRoomDiscovered),
+                                           std::string(kEventDiscoveryStatus),
+                                           std::string(history::kHistoryNoticeEvent),
+                                           std::string(kEventDesktopDoNotDisturb)};
     EXPECT_EQ(listed, emitted);
 }
 
@@ -99,6 +103,7 @@ TEST(BridgeContract, EventPayloadsAreTheListedRecords) {
         {history::kHistoryNoticeEvent, history::history_notice("pruned", nullptr, nullptr, 12)},
         {history::kHistoryNoticeEvent, history::history_notice("stopped", "full", nullptr, 0)},
         {history::kHistoryNoticeEvent, history::history_notice("moved_aside", nullptr, "history.sqlite3.damaged", 0)},
+        {kEventDesktopDoNotDisturb, desktop_do_not_disturb_payload(true)},
     };
     const Checker checker(bridge_contract());
     const auto& events = checker.contract()["events"];
