@@ -10,8 +10,10 @@
 #include <string>
 
 #include <gtk/gtk.h>
+#include <boost/asio/post.hpp>
 
 #include "app/app_context.h"
+#include "app/desktop_links.h"
 #include "app/event_queue.h"
 #include "app/gobject_ptr.h"
 #include "app/main_window.h"
@@ -126,6 +128,10 @@ int run(int argc, char** argv) {
     IoRuntime runtime(2);
     auto state =
         std::make_shared<AppState>(runtime.executor(), std::make_shared<WsManager>(runtime.executor(), events));
+    // Waking from sleep and network changes reach the room connections.
+    const DesktopLinks desktop_links(state, events);
+    boost::asio::post(state->manager_lock,
+                      [state, reach = desktop_links.reach()] { state->ws_manager->set_network_reach(reach); });
     // 3. Desktop notifications.
     auto notifications = std::make_shared<NotificationService>("Velmora");
     notifications->follow_desktop_do_not_disturb(g_settings_schema_source_get_default(), events);

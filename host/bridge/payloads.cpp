@@ -105,4 +105,10 @@ nlohmann::ordered_json to_json(const DiscoveryStatus& s) {
     return j;
 }
 
+nlohmann::ordered_json to_json(const NetworkStatus& s) {
+    nlohmann::ordered_json j;
+    j["online"] = s.online;
+    return j;
+}
+
 }  // namespace velmora

@@ -13,6 +13,7 @@ inline constexpr std::string_view kEventWsMessage = "ws-message";
 inline constexpr std::string_view kEventWsStatus = "ws-status";
 inline constexpr std::string_view kEventRoomDiscovered = "room-discovered";
 inline constexpr std::string_view kEventDiscoveryStatus = "discovery-status";
+inline constexpr std::string_view kEventNetworkStatus = "network-status";
 
 // Payload of "ws-message".
 struct WsEvent {
@@ -47,6 +48,12 @@ struct DiscoveryStatus {
     std::optional<std::string> message;
 };
 
+// Payload of "network-status" and the answer of network_state: whether the
+// desktop's network monitor sees a network (a default route) at all.
+struct NetworkStatus {
+    bool online = true;
+};
+
 // Keys are written in the order the interface documents them.
 nlohmann::ordered_json to_json(const WsEvent& e);
 // The JSON text of a "ws-message" payload, written directly: byte for byte
@@ -57,5 +64,6 @@ nlohmann::ordered_json to_json(WsEvent&& e);
 nlohmann::ordered_json to_json(const WsStatusEvent& e);
 nlohmann::ordered_json to_json(const DiscoveredRoom& r);
 nlohmann::ordered_json to_json(const DiscoveryStatus& s);
+nlohmann::ordered_json to_json(const NetworkStatus& s);
 
 }  // namespace velmora

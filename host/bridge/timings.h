@@ -15,7 +15,12 @@ struct Timings {
     std::array<ms, 5> backoff{ms{10'000}, ms{15'000}, ms{20'000}, ms{25'000}, ms{30'000}};
     // An open socket that receives nothing (no frame, no answer to the
     // WebSocket ping sent halfway) for this long has failed; then it reconnects.
-    ms silence_limit{90'000};
+    // Short enough that a link that died without a word (sleep, a changed
+    // network) is found within half a minute.
+    ms silence_limit{30'000};
+    // After a network change each open socket is pinged; one that answers
+    // nothing within this time is taken for dead and opened again.
+    ms link_check_deadline{5'000};
 
     // Room discovery.
     ms discovery_idle_limit{15'000};

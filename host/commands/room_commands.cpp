@@ -2,6 +2,7 @@
 
 #include <boost/asio/post.hpp>
 
+#include "bridge/payloads.h"
 #include "udp_discovery/discovery_run.h"
 
 namespace velmora {
@@ -49,6 +50,9 @@ void RoomCommands::add_to(CommandTable& table) const {
             for (auto& id : m.active_connections()) ids.push_back(std::move(id));
             return CommandReply::ok(std::move(ids));
         });
+    });
+    table.add("network_state", [state = state_](const CommandArgs&, const ReplyFn& reply) {
+        reply(CommandReply::ok(to_json(NetworkStatus{state->network_online.load()})));
     });
     table.add("discover_rooms", [sink = sink_, timings = timings_](const CommandArgs& args, const ReplyFn& reply) {
         auto seeds = args.string_array("seeds");

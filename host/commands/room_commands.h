@@ -10,7 +10,7 @@
 namespace velmora {
 
 // The commands of room connections and discovery: ws_connect, ws_send,
-// ws_disconnect, ws_active_connections, discover_rooms. Arguments are read
+// ws_disconnect, ws_active_connections, network_state, discover_rooms. Arguments are read
 // before a body runs; a refused argument is answered at once and the body
 // does not run. Knows nothing of GTK or WebKit.
 class RoomCommands {

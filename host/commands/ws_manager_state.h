@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include <boost/asio/any_io_executor.hpp>
@@ -17,6 +18,8 @@ struct AppState {
 
     boost::asio::strand<boost::asio::any_io_executor> manager_lock;
     std::shared_ptr<WsManager> ws_manager;
+    // What the desktop's network monitor says (written on the main loop).
+    std::atomic<bool> network_online{true};
 };
 
 }  // namespace velmora

@@ -8,6 +8,10 @@ namespace velmora {
 // Lets a stop request abort a connection attempt in progress. Used only on
 // the strand of the attempt: the attempt arms a hook that cancels whatever
 // it is waiting on, and checks cancelled() after every step.
+//
+// A stop cancels for good; an interruption (the desktop woke from sleep, so
+// an attempt begun before is not worth waiting for) aborts only the attempt
+// under way and is forgotten at the next begin_attempt().
 class AttemptCanceller {
 public:
     class Armed {
@@ -31,11 +35,18 @@ public:
         if (hook_) hook_();
     }
 
-    bool cancelled() const { return cancelled_; }
+    void begin_attempt() { interrupted_ = false; }
+    void interrupt() {
+        interrupted_ = true;
+        if (hook_) hook_();
+    }
+
+    bool cancelled() const { return cancelled_ || interrupted_; }
 
 private:
     std::function<void()> hook_;
     bool cancelled_ = false;
+    bool interrupted_ = false;
 };
 
 }  // namespace velmora

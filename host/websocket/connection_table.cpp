@@ -13,6 +13,20 @@ void TaskControl::request_stop() {
     });
 }
 
+void TaskControl::wake(LinkSignal signal) {
+    boost::asio::post(strand_, [self = shared_from_this(), signal] {
+        if (self->wake_handler_ && !self->stop_requested()) self->wake_handler_(signal);
+    });
+}
+
+std::vector<std::shared_ptr<TaskControl>> ConnectionTable::tasks() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<TaskControl>> out;
+    out.reserve(tasks_.size());
+    for (const auto& [id, control] : tasks_) out.push_back(control);
+    return out;
+}
+
 void ConnectionTable::stop_locked(const std::string& id, std::vector<Connection>& dropped) {
     if (auto it = entries_.find(id); it != entries_.end()) {
         Connection entry = std::move(it->second);

@@ -42,6 +42,8 @@ public:
     void stop(const std::string& id);
     std::optional<std::string> send(const std::string& id, std::string text);
     std::vector<std::string> ids() const;
+    // The controls of every running task (for the desktop's signals).
+    std::vector<std::shared_ptr<TaskControl>> tasks() const;
     // Process end: stops every task.
     void stop_all();
 

@@ -10,6 +10,7 @@
 #include "bridge/event_sink.h"
 #include "bridge/timings.h"
 #include "websocket/connection_table.h"
+#include "websocket/network_watch.h"
 #include "websocket/proxy_route.h"
 #include "websocket/task_control.h"
 
@@ -38,6 +39,14 @@ BackoffStep backoff_step(const Timings& timings, std::size_t index);
 // milliseconds as a fraction ("Reintentando en 0.05s") so it stays exact.
 std::string retry_message(std::chrono::milliseconds delay);
 
+// The "reconnecting" texts that say why a room opens again at once, or why
+// it waits; the room shows them as they are.
+inline constexpr const char* kResumedText = "Back from sleep: reconnecting";
+inline constexpr const char* kNetworkChangedText = "Network changed: reconnecting";
+inline constexpr const char* kNoNetworkText = "No network: reconnecting when it is back";
+// The "error" of an open socket that answered nothing after a network change.
+inline constexpr const char* kNoAnswerText = "No answer from the room after a network change";
+
 struct ConnectionTaskParams {
     std::string id;
     std::string url;
@@ -46,6 +55,9 @@ struct ConnectionTaskParams {
     std::shared_ptr<TaskControl> control;  // its strand runs the task, its sockets and writers
     Timings timings;
     ProxyPolicy proxy;  // the settings when the room was joined
+    // Asked before a pause: a room the network cannot reach waits for the
+    // network instead of running through its back-off. Null: always reachable.
+    std::shared_ptr<NetworkReach> reach;
 };
 
 // Starts the connection task for one ws_connect, detached on the control's

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <boost/asio/any_io_executor.hpp>
@@ -8,6 +9,7 @@
 #include <boost/asio/strand.hpp>
 
 #include "websocket/attempt_canceller.h"
+#include "websocket/network_watch.h"
 
 namespace velmora {
 
@@ -27,6 +29,25 @@ public:
 
     // Any thread. Sets the flag first, then wakes the task on its strand.
     void request_stop();
+    // Any thread. Hands a desktop signal to whatever the task is doing now
+    // (the handler it set for its present state), on its strand.
+    void wake(LinkSignal signal);
+
+    // Strand only. Each state of the task sets the handler it needs and
+    // clears it when it leaves (WakeScope).
+    using WakeHandler = std::function<void(LinkSignal)>;
+    class WakeScope {
+    public:
+        WakeScope(TaskControl& control, WakeHandler handler) : control_(control) {
+            control_.wake_handler_ = std::move(handler);
+        }
+        WakeScope(const WakeScope&) = delete;
+        WakeScope& operator=(const WakeScope&) = delete;
+        ~WakeScope() { control_.wake_handler_ = nullptr; }
+
+    private:
+        TaskControl& control_;
+    };
 
     // Strand only.
     boost::asio::steady_timer& pause_timer() { return pause_timer_; }
@@ -37,6 +58,7 @@ private:
     std::shared_ptr<std::atomic<bool>> stop_;
     boost::asio::steady_timer pause_timer_;
     AttemptCanceller canceller_;
+    WakeHandler wake_handler_;
 };
 
 }  // namespace velmora

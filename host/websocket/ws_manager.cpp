@@ -26,7 +26,7 @@ void WsManager::connect(const std::string& id, const std::string& url) {
     // also a task still connecting or pausing under id, which has no entry
     // for the signal to reach.
     table_->replace_task(id, control);
-    start_connection_task(ConnectionTaskParams{id, url, sink_, table_, std::move(control), timings_, proxy_});
+    start_connection_task(ConnectionTaskParams{id, url, sink_, table_, std::move(control), timings_, proxy_, reach_});
 }
 
 std::optional<std::string> WsManager::send(const std::string& id, std::string text) {
@@ -38,5 +38,11 @@ void WsManager::disconnect(const std::string& id) { table_->stop(id); }
 std::vector<std::string> WsManager::active_connections() { return table_->ids(); }
 
 void WsManager::set_proxy(ProxyPolicy policy) { proxy_ = std::move(policy); }
+
+void WsManager::set_network_reach(std::shared_ptr<NetworkReach> reach) { reach_ = std::move(reach); }
+
+void WsManager::signal(LinkSignal what) {
+    for (const auto& control : table_->tasks()) control->wake(what);
+}
 
 }  // namespace velmora

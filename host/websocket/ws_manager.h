@@ -9,6 +9,7 @@
 
 #include "bridge/event_sink.h"
 #include "bridge/timings.h"
+#include "websocket/network_watch.h"
 #include "websocket/proxy_route.h"
 
 namespace velmora {
@@ -40,6 +41,14 @@ public:
     // already running keep theirs until they are connected again.
     void set_proxy(ProxyPolicy policy);
     const ProxyPolicy& proxy() const { return proxy_; }
+    // What the connections ask before a pause (null: every room reachable);
+    // applies to rooms connected from now on.
+    void set_network_reach(std::shared_ptr<NetworkReach> reach);
+    // A desktop signal for every running connection: after a sleep each one
+    // opens again at once; after a network change each open one is checked
+    // and only a dead one opens again, while a paused or waiting one tries
+    // again at once.
+    void signal(LinkSignal what);
 
 private:
     boost::asio::any_io_executor executor_;
@@ -47,6 +56,7 @@ private:
     Timings timings_;
     std::shared_ptr<ConnectionTable> table_;
     ProxyPolicy proxy_;
+    std::shared_ptr<NetworkReach> reach_;
 };
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,13 @@ public:
     // ours, not the server's: the silence limit is suspended until resumed.
     virtual void suspend_silence_limit() = 0;
     virtual void resume_silence_limit() = 0;
+    // Sends a WebSocket ping; the error's text on failure. Its answer, like
+    // every frame that arrives, counts as activity.
+    virtual boost::asio::awaitable<std::optional<std::string>> ping() = 0;
+    // How many frames (messages and control frames) have arrived so far, and
+    // a hook called on the strand as each one arrives.
+    virtual std::uint64_t activity() const = 0;
+    virtual void on_activity(std::function<void()> hook) = 0;
     // Normal close handshake (bounded by the client's close timeout).
     virtual boost::asio::awaitable<void> close() = 0;
     // Closes the transport at once; pending operations fail.

@@ -3,6 +3,8 @@
 // Shared by the plain and the TLS translation units only; each instantiates
 // BeastWsSocket for its own stream type.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +42,17 @@ public:
         ws_.read_message_max(kMaxMessageBytes);
         limits_ = limits;
         resume_silence_limit();
+        ws_.control_callback([this](boost::beast::websocket::frame_type, boost::beast::string_view) { seen(); });
+    }
+
+    std::uint64_t activity() const override { return activity_; }
+    void on_activity(std::function<void()> hook) override { activity_hook_ = std::move(hook); }
+
+    boost::asio::awaitable<std::optional<std::string>> ping() override {
+        namespace asio = boost::asio;
+        auto [ec] = co_await ws_.async_ping({}, asio::as_tuple(asio::use_awaitable));
+        if (ec) co_return ec.message();
+        co_return std::nullopt;
     }
 
     void suspend_silence_limit() override { ws_.set_option(silence_option(std::nullopt)); }
@@ -54,6 +67,7 @@ public:
         auto [ec, n] = co_await ws_.async_read(buffer, asio::as_tuple(asio::use_awaitable));
         (void)n;
         if (!ec) {
+            seen();
             if (ws_.got_text()) co_return ReadOutcome{ReadOutcome::Kind::text, std::move(data)};
             co_return ReadOutcome{ReadOutcome::Kind::ignored, {}};
         }
@@ -100,9 +114,16 @@ private:
         return option;
     }
 
+    void seen() {
+        ++activity_;
+        if (activity_hook_) activity_hook_();
+    }
+
     std::shared_ptr<void> keep_;
     Stream ws_;
     SocketLimits limits_{};
+    std::uint64_t activity_ = 0;
+    std::function<void()> activity_hook_;
 };
 
 // The WebSocket client handshake with the client's default limits: the

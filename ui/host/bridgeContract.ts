@@ -75,6 +75,10 @@ export interface ProxyPasswordStored {
   stored: 'keyring' | 'session' | null;
 }
 
+export interface NetworkStatus {
+  online: boolean;
+}
+
 /** Payload of "ws-message": One text frame received on a room connection. */
 export interface WsMessagePayload {
   connection_id: string;
@@ -119,6 +123,11 @@ export interface DesktopDoNotDisturbPayload {
   enabled: boolean;
 }
 
+/** Payload of "network-status": The desktop network monitor found a network, or lost the last one. */
+export interface NetworkStatusPayload {
+  online: boolean;
+}
+
 /** Every command the host answers: its arguments and the value it answers with. */
 export interface BridgeCommands {
   /** Opens the room connection connectionId to url (ws or wss) and keeps it open until ws_disconnect: keep-alive, reconnection with back-off. An open connection of the same id is closed first. */
@@ -129,6 +138,8 @@ export interface BridgeCommands {
   ws_disconnect: { args: { connectionId: string }; result: null };
   /** The ids of the connections ws_connect started and ws_disconnect has not stopped. */
   ws_active_connections: { args: Record<string, never>; result: string[] };
+  /** Whether the desktop sees a network at all (its network monitor; true where it has none). */
+  network_state: { args: Record<string, never>; result: NetworkStatus };
   /** Starts one UDP discovery run from the seeds (ip:port); its findings arrive as room-discovered and discovery-status events. Fails when no seed is an address with a port. */
   discover_rooms: { args: { seeds: string[] }; result: null };
   /** True when a notification service is on the session bus. */
@@ -177,6 +188,7 @@ export interface BridgeEvents {
   'discovery-status': DiscoveryStatusPayload;
   'history-notice': HistoryNoticePayload;
   'desktop-do-not-disturb': DesktopDoNotDisturbPayload;
+  'network-status': NetworkStatusPayload;
 }
 
 export type BridgeCommand = keyof BridgeCommands;

@@ -82,7 +82,8 @@ TEST(BridgeContract, TheHostEmitsExactlyTheListedEvents) {
                                            std::string(kEventRoomDiscovered),
                                            std::string(kEventDiscoveryStatus),
                                            std::string(history::kHistoryNoticeEvent),
-                                           std::string(kEventDesktopDoNotDisturb)};
+                                           std::string(kEventDesktopDoNotDisturb),
+                                           std::string(kEventNetworkStatus)};
     EXPECT_EQ(listed, emitted);
 }
 
@@ -100,6 +101,7 @@ TEST(BridgeContract, EventPayloadsAreTheListedRecords) {
         {kEventRoomDiscovered, to_json(DiscoveredRoom{"127.0.0.1", 8016, "Sala", "Tema", 3, 1, "Velmora 0.1"})},
         {kEventDiscoveryStatus, to_json(DiscoveryStatus{"discovering", 0, std::nullopt})},
         {kEventDiscoveryStatus, to_json(DiscoveryStatus{"error", 0, "Too many open files"})},
+        {kEventNetworkStatus, to_json(NetworkStatus{false})},
         {history::kHistoryNoticeEvent, history::history_notice("pruned", nullptr, nullptr, 12)},
         {history::kHistoryNoticeEvent, history::history_notice("stopped", "full", nullptr, 0)},
         {history::kHistoryNoticeEvent, history::history_notice("moved_aside", nullptr, "history.sqlite3.damaged", 0)},
@@ -142,6 +144,7 @@ TEST(BridgeContract, AnswersAreOfTheListedResultTypes) {
     };
     const Sample samples[] = {
         {"ws_active_connections", ordered_json::array({"sala:5000"})},
+        {"network_state", to_json(NetworkStatus{true})},
         {"history_status", to_json(history::HistoryStatus{})},
         {"history_configure", to_json(stopped)},
         {"history_read", to_json(page)},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -215,8 +216,9 @@ TEST_F(ConnectionTaskTest, ASilentConnectionFailsAndReconnectsOneThatAnswersPing
     EXPECT_GE(events[2].at - events[1].at, 300ms);
     ASSERT_TRUE(sink->wait_for_count("silent", "connected", 2)) << "the silent room is tried again";
 
-    // Several limits later the answering room, which sent no frame at all, is still open.
+    // Ten limits after it opened, the answering room, which sent no frame at all, is still open.
     ASSERT_TRUE(sink->wait_for_count("silent", "reconnecting", 3));
+    std::this_thread::sleep_until(sink->for_id("answering").at(1).at + 10 * t.silence_limit);
     EXPECT_EQ(sink->briefs("answering"), (Briefs{"connecting", "connected"}));
     EXPECT_EQ(answering.session_count(), 1u);
 }
