@@ -106,6 +106,34 @@ describe('the frame', () => {
     expect(errors).not.toHaveBeenCalled();
   });
 
+  it('inside the host the dot follows the host network monitor as well as the page events', async () => {
+    const handlers: ((payload: unknown) => void)[] = [];
+    window.velmora = {
+      invoke: <T,>(command: string) => Promise.resolve((command === 'network_state' ? { online: false } : null) as T),
+      listen: <T,>(event: string, handler: (payload: T) => void) => {
+        if (event === 'network-status') handlers.push(handler as (payload: unknown) => void);
+        return Promise.resolve(() => {});
+      },
+    };
+    try {
+      showFrame('/chatrooms');
+      const dot = () => screen.getByTestId('connectivity-dot');
+      await act(async () => {});
+      expect([dot().dataset.online, dot().title]).toEqual(['false', 'Offline']);
+      act(() => handlers.forEach((h) => h({ online: true })));
+      expect(dot().dataset.online).toBe('true');
+      act(() => void window.dispatchEvent(new Event('offline')));
+      expect(dot().dataset.online).toBe('false');
+      act(() => void window.dispatchEvent(new Event('online')));
+      act(() => handlers.forEach((h) => h({ online: false })));
+      expect(dot().dataset.online).toBe('false');
+      act(() => handlers.forEach((h) => h({ online: 'yes' })));
+      expect(dot().dataset.online).toBe('false');
+    } finally {
+      delete window.velmora;
+    }
+  });
+
   it('switches the current room at low priority, and a press on the current room changes nothing', async () => {
     vi.useFakeTimers();
     joinChatroom({ id: 'a:1', name: 'Sala Uno', ip: 'a', port: 1 });

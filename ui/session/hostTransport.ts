@@ -86,8 +86,10 @@ export class HostTransport implements RoomTransport {
         this.link.record(DISCONNECTED);
         break;
       case 'error':
-        // A proxy's failure says which ("Proxy: conexión rechazada"); others stay generic.
-        this.link.notice(proxyFailure(payload.message) ?? NOTICES.unableToConnect);
+        // An open connection that fails was lost; an attempt that fails never
+        // connected. A proxy's failure says which ("Proxy: conexión rechazada"); others stay generic.
+        if (this.link.status === CONNECTED) this.link.notice(NOTICES.connectionLost);
+        else this.link.notice(proxyFailure(payload.message) ?? NOTICES.unableToConnect);
         this.link.record(FAILED);
         break;
     }

@@ -115,20 +115,39 @@ describe('inside the host', () => {
   });
 
   it.each([
-    ['reconnecting', 'Reintentando en 10s', ['Reintentando en 10s'], 4],
-    ['reconnecting', null, ['Connection lost, reconnecting...'], 4],
-    ['reconnecting', '', ['Connection lost, reconnecting...'], 4],
-    ['error', 'Connection refused', ['Unable to connect'], 2],
-    ['error', 'Proxy: conexión rechazada', ['Proxy: conexión rechazada'], 2],
-    ['error', `Proxy: ${'x'.repeat(300)}`, ['Unable to connect'], 2],
-    ['disconnected', null, [], 3],
-    ['connecting', null, [], -1],
-  ] as const)('"%s" with message %j shows %j and sets status %d', (status, message, notices, value) => {
-    host.status('connected');
+    ['connected', 'reconnecting', 'Reintentando en 10s', ['Reintentando en 10s'], 4],
+    ['connected', 'reconnecting', null, ['Connection lost, reconnecting...'], 4],
+    ['connected', 'reconnecting', '', ['Connection lost, reconnecting...'], 4],
+    ['connected', 'reconnecting', 'No network: reconnecting when it is back', ['No network: reconnecting when it is back'], 4],
+    // An open connection that fails was lost, whatever the host's text.
+    ['connected', 'error', 'The socket was closed due to a timeout', ['Connection lost'], 2],
+    ['connected', 'error', 'Proxy: conexión rechazada', ['Connection lost'], 2],
+    // An attempt that fails never connected.
+    ['connecting', 'error', 'Connection refused', ['Unable to connect'], 2],
+    ['connecting', 'error', 'Proxy: conexión rechazada', ['Proxy: conexión rechazada'], 2],
+    ['connecting', 'error', `Proxy: ${'x'.repeat(300)}`, ['Unable to connect'], 2],
+    ['connected', 'disconnected', null, [], 3],
+    ['connected', 'connecting', null, [], -1],
+  ] as const)('after "%s", "%s" with message %j shows %j and sets status %d', (before, status, message, notices, value) => {
+    host.status(before);
+    const earlier = texts().length;
     host.status(status, message);
-    expect(texts().slice(1)).toEqual(notices);
+    expect(texts().slice(earlier)).toEqual(notices);
     expect(session.status).toBe(value);
     expect(roomStatusStore.getState().status[ROOM.id]).toBe(value);
+  });
+
+  it('a connection lost and opened again says so once, then logs in; a failed retry says it could not connect', () => {
+    host.status('connected');
+    host.status('error', 'The socket was closed due to a timeout');
+    host.status('disconnected');
+    host.status('reconnecting', 'Reintentando en 10s');
+    host.status('connecting');
+    host.status('error', 'Connection refused');
+    host.status('reconnecting', 'Reintentando en 15s');
+    host.status('connecting');
+    host.status('connected');
+    expect(texts()).toEqual(['Logging in', 'Connection lost', 'Reintentando en 10s', 'Unable to connect', 'Reintentando en 15s', 'Logging in']);
   });
 
   it('events of another room leave this one unchanged', () => {
