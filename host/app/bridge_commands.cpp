@@ -3,7 +3,8 @@
 namespace velmora {
 
 CommandTable bridge_commands(const RoomCommands& rooms, NotificationService& notifications, const LinkOpener& opener,
-                             const HistoryCommands& history, ProxyService& proxies, const PictureCommands& pictures) {
+                             const HistoryCommands& history, ProxyService& proxies, const PictureCommands& pictures,
+                             const WindowAttention& attention) {
     CommandTable table;
     rooms.add_to(table);
     notifications.add_to(table);
@@ -11,6 +12,7 @@ CommandTable bridge_commands(const RoomCommands& rooms, NotificationService& not
     history.add_to(table);
     proxies.add_to(table);
     pictures.add_to(table);
+    attention.add_to(table);
     return table;
 }
 

@@ -4,6 +4,7 @@
 #include "app/notification_service.h"
 #include "app/picture_commands.h"
 #include "app/proxy_service.h"
+#include "app/window_attention.h"
 #include "bridge/command_table.h"
 #include "commands/history_commands.h"
 #include "commands/room_commands.h"
@@ -15,6 +16,7 @@ namespace velmora {
 // host/bridge/contract.json); the suites check the two agree. The table
 // uses `notifications`, `opener` and `proxies`, which must outlive it.
 CommandTable bridge_commands(const RoomCommands& rooms, NotificationService& notifications, const LinkOpener& opener,
-                             const HistoryCommands& history, ProxyService& proxies, const PictureCommands& pictures);
+                             const HistoryCommands& history, ProxyService& proxies, const PictureCommands& pictures,
+                             const WindowAttention& attention);
 
 }  // namespace velmora

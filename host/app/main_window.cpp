@@ -29,8 +29,8 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, const Ro
     gtk_window_set_role(GTK_WINDOW(window_), context.window.label.c_str());
     window_title_ = context.window.title;
     gtk_window_set_title(GTK_WINDOW(window_), window_title_.c_str());
-    // The window's title follows the page's (with its unread count); a count
-    // that grows while the window is not active asks for attention.
+    // The window's title follows the page's (with its unread count); the page
+    // asks for attention itself, and the hint goes once the window is active.
     g_signal_connect(view, "notify::title", G_CALLBACK(page_title_cb), this);
     g_signal_connect(window_, "notify::is-active", G_CALLBACK(active_cb), this);
     // The size the person left the window at last time, else the default.
@@ -56,8 +56,13 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, const Ro
     pictures_ = std::make_unique<PictureCommands>([window = window_](std::function<void(ClipboardPicture)> done) {
         read_clipboard_picture(window, std::move(done));
     });
+    attention_ = std::make_unique<WindowAttention>([this] {
+        if (window_ && !gtk_window_is_active(GTK_WINDOW(window_)))
+            gtk_window_set_urgency_hint(GTK_WINDOW(window_), TRUE);
+    });
     policy_ = std::make_unique<WebViewPolicy>(view, *opener_);
-    bridge_.attach(web_view_, bridge_commands(rooms, *notifications_, *opener_, *history_, *proxies_, *pictures_));
+    bridge_.attach(web_view_,
+                   bridge_commands(rooms, *notifications_, *opener_, *history_, *proxies_, *pictures_, *attention_));
 }
 
 MainWindow::~MainWindow() {
@@ -121,9 +126,7 @@ void MainWindow::page_title_cb(WebKitWebView* view, GParamSpec*, gpointer data) 
     auto* self = static_cast<MainWindow*>(data);
     if (!self->window_) return;
     const auto title = window_title_for(webkit_web_view_get_title(view), self->window_title_);
-    auto* window = GTK_WINDOW(self->window_);
-    if (self->attention_.title_changed(title, gtk_window_is_active(window))) gtk_window_set_urgency_hint(window, TRUE);
-    gtk_window_set_title(window, title.c_str());
+    gtk_window_set_title(GTK_WINDOW(self->window_), title.c_str());
 }
 
 void MainWindow::active_cb(GtkWindow* window, GParamSpec*, gpointer) {

@@ -65,7 +65,6 @@ private:
     void set_icon(const AssetStore& assets);
 
     std::string window_title_;  // when the page has no title
-    AttentionState attention_;
     std::string start_url_;
     std::shared_ptr<NotificationService> notifications_;
     std::shared_ptr<ProxyService> proxies_;
@@ -82,6 +81,7 @@ private:
     std::unique_ptr<LinkOpener> opener_;
     std::unique_ptr<HistoryCommands> history_;
     std::unique_ptr<PictureCommands> pictures_;
+    std::unique_ptr<WindowAttention> attention_;
     std::unique_ptr<WebViewPolicy> policy_;
 };
 

@@ -1,11 +1,12 @@
 import { act, cleanup, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import type { HostBridge } from '../host/bridge';
 import { encode } from '../state/profile/identity';
 import { lastSaid } from '../state/lines/lineCounts';
 import { privateChatStore } from '../state/lines/privateChatStore';
 import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
 import { unreadStore } from '../state/lines/unreadMarks';
-import { UnreadTitle, unreadTitle } from './UnreadTitle';
+import { asksForAttention, UnreadTitle, unreadTitle } from './UnreadTitle';
 
 const ROOM = '127.0.0.1:5000';
 const ANA = encode('ana');
@@ -15,7 +16,10 @@ beforeEach(() => {
   document.title = 'Velmora';
   joinChatroom({ id: ROOM, name: 'Lobby', ip: '127.0.0.1', port: 5000 });
 });
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  delete window.velmora;
+});
 
 describe('window title', () => {
   it.each([
@@ -39,5 +43,42 @@ describe('window title', () => {
       unreadStore.getState().markPrivateSeen({ id: ROOM, userId: ANA, said });
     });
     expect(document.title).toBe('(1) Velmora');
+  });
+
+  it.each([
+    [0, 1, true],
+    [1, 1, false],
+    [1, 2, true],
+    [2, 1, false],
+    [3, 0, false],
+    [0, 0, false],
+  ])('a count going from %i to %i asks for attention: %s', (previous, next, asks) => expect(asksForAttention(previous, next)).toBe(asks));
+
+  it('asks the host for attention each time the count grows, never when it falls or stays', () => {
+    const calls: string[] = [];
+    const host: HostBridge = {
+      invoke: <T,>(command: string) => {
+        calls.push(command);
+        return Promise.resolve(null as T);
+      },
+      listen: () => Promise.resolve(() => {}),
+    };
+    window.velmora = host;
+    render(<UnreadTitle />);
+    const mention = () => act(() => unreadStore.getState().addMention({ id: ROOM, user: 'luis' }));
+    mention();
+    expect(calls).toEqual(['window:request_attention']);
+    act(() => privateChatStore.getState().createUserChatSpace({ id: ROOM, userId: ANA, username: 'ana', fromRoom: true }));
+    act(() => privateChatStore.getState().addMessage({ id: ROOM, userId: ANA, type: 'PRIVATEMESSAGE', user: 'ana', text: 'hola' }));
+    expect(document.title).toBe('(2) Velmora');
+    expect(calls).toHaveLength(2);
+    act(() => {
+      const said = lastSaid(privateChatStore.getState().messages[ROOM][ANA]);
+      unreadStore.getState().markPrivateSeen({ id: ROOM, userId: ANA, said });
+    });
+    expect(document.title).toBe('(1) Velmora');
+    expect(calls).toHaveLength(2);
+    mention();
+    expect(calls).toEqual(['window:request_attention', 'window:request_attention', 'window:request_attention']);
   });
 });

@@ -178,6 +178,8 @@ export interface BridgeCommands {
   picture_from_clipboard: { args: Record<string, never>; result: PictureData | null };
   /** A picture file dropped on the window as a file:// address: read only when it is a regular PNG or JPEG file of at most 32 MB; fails with the reason otherwise. */
   picture_from_file: { args: { uri: string }; result: PictureData };
+  /** Asks for the person's attention: the window's urgency hint, unless the window is the active one; the hint clears once the window is active. The page asks when its unread count grows. */
+  'window:request_attention': { args: Record<string, never>; result: null };
 }
 
 /** Every event the host emits, with its payload. */

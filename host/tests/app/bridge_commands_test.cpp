@@ -56,7 +56,8 @@ protected:
                             [](std::string, auto chosen) { chosen(std::nullopt); }};
     ProxyService proxies{state, [](const std::string&) -> RouteOrError { return ProxyRoute{}; }, nullptr};
     PictureCommands pictures{[](std::function<void(ClipboardPicture)> done) { done({}); }};
-    CommandTable table = bridge_commands(rooms, notifications, opener, history, proxies, pictures);
+    WindowAttention attention{[] {}};
+    CommandTable table = bridge_commands(rooms, notifications, opener, history, proxies, pictures, attention);
     json commands = bridge_contract()["commands"];
 };
 

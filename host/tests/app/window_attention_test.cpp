@@ -2,24 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace velmora {
 namespace {
-
-struct CountCase {
-    const char* title;
-    int count;
-};
-
-TEST(WindowAttention, CountInTitle) {
-    const CountCase cases[] = {
-        {"Velmora", 0},         {"(1) Velmora", 1},
-        {"(123) Velmora", 123}, {"(99+) Velmora", 0},
-        {"() Velmora", 0},      {"(-3) Velmora", 0},
-        {"(3)Velmora", 0},      {"(99999999999999999999) Velmora", 0},
-        {"Velmora (3) ", 0},    {"", 0},
-    };
-    for (const auto& c : cases) EXPECT_EQ(unread_count_in_title(c.title), c.count) << c.title;
-}
 
 TEST(WindowAttention, TitleFallsBackWhenThePageHasNone) {
     EXPECT_EQ(window_title_for(nullptr, "Velmora"), "Velmora");
@@ -27,15 +13,20 @@ TEST(WindowAttention, TitleFallsBackWhenThePageHasNone) {
     EXPECT_EQ(window_title_for("(2) Velmora", "Velmora"), "(2) Velmora");
 }
 
-TEST(WindowAttention, AsksOnlyWhenTheCountGrowsWhileInactive) {
-    AttentionState state;
-    EXPECT_FALSE(state.title_changed("Velmora", false));
-    EXPECT_TRUE(state.title_changed("(1) Velmora", false));
-    EXPECT_FALSE(state.title_changed("(1) Velmora", false));  // unchanged
-    EXPECT_FALSE(state.title_changed("(2) Velmora", true));   // the person is there
-    EXPECT_FALSE(state.title_changed("(1) Velmora", false));  // fewer
-    EXPECT_TRUE(state.title_changed("(3) Velmora", false));
-    EXPECT_FALSE(state.title_changed("Velmora", false));
+// The command hands every request to the window, which decides by its own state.
+TEST(WindowAttention, EachRequestReachesTheWindowOnceAndIsAnswered) {
+    int requests = 0;
+    CommandTable table;
+    WindowAttention([&requests] { ++requests; }).add_to(table);
+    for (int call = 1; call <= 3; ++call) {
+        std::optional<CommandReply> answer;
+        ASSERT_TRUE(table.dispatch("window:request_attention", nlohmann::json::object(),
+                                   [&answer](CommandReply reply) { answer = std::move(reply); }));
+        ASSERT_TRUE(answer);
+        EXPECT_FALSE(answer->error);
+        EXPECT_TRUE(answer->value.is_null());
+        EXPECT_EQ(requests, call);
+    }
 }
 
 }  // namespace
