@@ -307,8 +307,7 @@ void HistoryService::write_appends(std::vector<AppendJob>& appends) {
             for (auto& line : a.lines) batch.push_back(std::move(line));
         try {
             writer_store_->append(batch);
-            if (const auto removed = writer_store_->prune_to_size(limits_.cap_bytes))
-                notice("pruned", nullptr, nullptr, removed);
+            pruned_notices(writer_store_->prune_to_size(limits_.cap_bytes));
         } catch (const StoreFailure& e) {
             stop(e.kind(), e.what());
             refusal = refusal_for_append();
@@ -331,13 +330,30 @@ void HistoryService::stop(FailureKind kind, const std::string& detail) {
 }
 
 nlohmann::ordered_json history_notice(std::string_view kind, nlohmann::ordered_json reason, nlohmann::ordered_json file,
-                                      std::uint64_t lines) {
+                                      std::uint64_t lines, nlohmann::ordered_json room,
+                                      nlohmann::ordered_json room_name) {
     nlohmann::ordered_json payload;
     payload["kind"] = kind;
     payload["reason"] = std::move(reason);
     payload["file"] = std::move(file);
     payload["lines"] = lines;
+    payload["room"] = std::move(room);
+    payload["room_name"] = std::move(room_name);
     return payload;
+}
+
+void HistoryService::pruned_notices(const PruneResult& pruned) {
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& room : pruned.rooms) {
+        auto [it, first] = rooms_pruned_.try_emplace(room.room);
+        it->second.untold += room.lines;
+        if (!first && now - it->second.told < limits_.pruned_notice_quiet) continue;
+        it->second.told = now;
+        if (sink_)
+            sink_->emit(kHistoryNoticeEvent,
+                        history_notice("pruned", nullptr, nullptr, it->second.untold, room.room, room.room_name));
+        it->second.untold = 0;
+    }
 }
 
 void HistoryService::notice(std::string_view kind, nlohmann::ordered_json reason, nlohmann::ordered_json file,
@@ -383,8 +399,7 @@ void HistoryService::prune_now() {
                                  .count();
             writer_store_->prune_older_than(now - std::int64_t{retention_days_} * 24 * 60 * 60 * 1000);
         }
-        if (const auto removed = writer_store_->prune_to_size(limits_.cap_bytes))
-            notice("pruned", nullptr, nullptr, removed);
+        pruned_notices(writer_store_->prune_to_size(limits_.cap_bytes));
     } catch (const StoreFailure& e) {
         stop(e.kind(), e.what());
     }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -24,9 +25,11 @@ namespace velmora::history {
 inline constexpr std::string_view kHistoryNoticeEvent = "history-notice";
 
 // Payload of "history-notice": `kind` "pruned", "stopped" or "moved_aside",
-// the stop `reason` and the `file` moved aside (or null), the lines pruned.
+// the stop `reason` and the `file` moved aside (or null), the lines pruned
+// and the `room` ("ip:port") and `room_name` they were pruned from (or null).
 nlohmann::ordered_json history_notice(std::string_view kind, nlohmann::ordered_json reason, nlohmann::ordered_json file,
-                                      std::uint64_t lines);
+                                      std::uint64_t lines, nlohmann::ordered_json room = nullptr,
+                                      nlohmann::ordered_json room_name = nullptr);
 
 // The answer of one call: a value, or an error text for the person.
 template <class T>
@@ -47,6 +50,9 @@ struct HistoryLimits {
     std::size_t max_waiting_bytes = 64u << 20;  // handed in still unread (append_unread)
     std::optional<std::int64_t> max_pages;      // stands for a full disk in tests
     bool read_only = false;                     // stands for a read-only disk in tests
+    // A room that lost lines to the cap is told at most once in this time;
+    // the lines lost meanwhile are counted into its next notice.
+    std::chrono::milliseconds pruned_notice_quiet{10 * 60 * 1000};
 };
 
 // What the history is doing, as the settings card shows it.
@@ -137,6 +143,8 @@ private:
     void stop(FailureKind kind, const std::string& detail);
     // One "history-notice": kind "pruned" (lines), "stopped" (reason) or "moved_aside" (file).
     void notice(std::string_view kind, nlohmann::ordered_json reason, nlohmann::ordered_json file, std::uint64_t lines);
+    // One "pruned" notice per room that lost lines (within the quiet time).
+    void pruned_notices(const PruneResult& pruned);
     HistoryStatus current_status();
     std::optional<std::string> refusal_for_append() const;
 
@@ -151,6 +159,11 @@ private:
     HistoryState state_ = HistoryState::Unset;
     std::string stop_reason_;
     std::chrono::steady_clock::time_point next_prune_ = std::chrono::steady_clock::time_point::max();
+    struct RoomPruned {
+        std::chrono::steady_clock::time_point told;
+        std::uint64_t untold = 0;
+    };
+    std::unordered_map<std::string, RoomPruned> rooms_pruned_;
 
     // The writer's queue.
     std::mutex mutex_;

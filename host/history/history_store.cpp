@@ -8,11 +8,12 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
-#include <cmath>
+#include <chrono>
 #include <ctime>
 #include <ostream>
 #include <system_error>
 
+#include "history/fair_share.h"
 #include "history/history_schema.h"
 #include "history/search_text.h"
 
@@ -24,6 +25,15 @@ namespace {
 // so the journal stays small and a kill between steps loses nothing.
 constexpr std::int64_t kDeleteStep = 5'000;
 constexpr std::size_t kExportStep = 1'000;
+// A line's own size as the size cap counts it: its texts and names, plus
+// about what its row and index entries take besides.
+constexpr const char* kLineSize =
+    "length(CAST(l.text AS BLOB)) + length(CAST(l.plain AS BLOB)) + length(CAST(l.sender AS BLOB)) + "
+    "length(CAST(l.room_name AS BLOB)) + 40";
+// A room that kept more than this many lines in the last minute (10 a
+// second, beyond any conversation people type) is flooding.
+constexpr std::int64_t kFloodWindowMs = 60'000;
+constexpr std::int64_t kFloodLines = 600;
 // A reader waits this long for a writer's checkpoint before it gives up.
 constexpr int kBusyTimeoutMs = 5'000;
 // The journal is cut back to this size after each checkpoint.
@@ -387,33 +397,122 @@ std::uint64_t HistoryStore::prune_older_than(std::int64_t cutoff_ms) {
     });
 }
 
-std::uint64_t HistoryStore::delete_oldest(std::uint64_t count) {
+std::uint64_t HistoryStore::delete_channel_through(std::int64_t channel, std::int64_t last_id) {
     std::uint64_t removed = 0;
-    SQLite::Statement remove(*db_, "DELETE FROM lines WHERE id IN (SELECT id FROM lines ORDER BY id LIMIT ?)");
-    while (removed < count) {
+    SQLite::Statement remove(*db_,
+                             "DELETE FROM lines WHERE id IN "
+                             "(SELECT id FROM lines WHERE channel = ?1 AND id <= ?2 ORDER BY id LIMIT ?3)");
+    for (;;) {
         remove.tryReset();
-        remove.bind(1, static_cast<std::int64_t>(std::min<std::uint64_t>(count - removed, kDeleteStep)));
+        remove.bind(1, channel);
+        remove.bind(2, last_id);
+        remove.bind(3, kDeleteStep);
         const auto changed = remove.exec();
-        if (changed == 0) break;
         removed += static_cast<std::uint64_t>(changed);
+        if (changed < kDeleteStep) break;
     }
     return removed;
 }
 
-std::uint64_t HistoryStore::prune_to_size(std::uint64_t cap_bytes) {
+void HistoryStore::merge_search_index(bool all_levels) {
+    // A merge that found nothing to do changes fewer than two rows. Deleted
+    // lines leave marks in the index until the segments holding them are
+    // merged: the bounded merge folds the small recent segments; over all
+    // levels (a negative amount) it rewrites the index in steps, marks gone.
+    const char* sql = all_levels ? "INSERT INTO lines_fts(lines_fts, rank) VALUES('merge', -500)"
+                                 : "INSERT INTO lines_fts(lines_fts, rank) VALUES('merge', 500)";
+    for (;;) {
+        const auto before = db_->getTotalChanges();
+        db_->exec(sql);
+        if (db_->getTotalChanges() - before < 2) break;
+    }
+}
+
+PruneResult HistoryStore::prune_to_size(std::uint64_t cap_bytes, std::optional<std::int64_t> now_ms) {
     return guarded([&] {
+        PruneResult result;
         const auto used = used_bytes();
-        if (used <= cap_bytes) return std::uint64_t{0};
-        const auto total = static_cast<std::uint64_t>(db_->execAndGet("SELECT count(*) FROM lines").getInt64());
-        // Lines are about the same size, so the share of lines to drop is the
-        // share of space to give up.
-        const double keep = 0.9 * static_cast<double>(cap_bytes) / static_cast<double>(used);
-        const auto drop = static_cast<std::uint64_t>(std::ceil(static_cast<double>(total) * (1.0 - keep)));
-        const auto removed = delete_oldest(drop);
-        // Deleted lines leave marks in the search index until its segments
-        // are merged; merging now lets the next check see the space come back.
-        db_->exec("INSERT INTO lines_fts(lines_fts, rank) VALUES('merge', 500)");
-        return removed;
+        // Right after a prune that could not get under the cap, wait for a
+        // tenth of the cap of new lines rather than prune on every batch.
+        const auto threshold =
+            settled_bytes_ && *settled_bytes_ > cap_bytes ? *settled_bytes_ + cap_bytes / 10 : cap_bytes;
+        if (used <= threshold) return result;
+
+        const auto now = now_ms.value_or(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count());
+        struct Channel {
+            std::int64_t id;
+            std::string room;
+            ChannelUse use;
+        };
+        std::vector<Channel> channels;
+        std::uint64_t content = 0;
+        {
+            SQLite::Statement query(*db_, std::string("SELECT l.channel, c.room, c.peer != '', sum(") + kLineSize +
+                                              "), sum(l.time >= ?1) FROM lines l JOIN channels c ON c.id = l.channel "
+                                              "GROUP BY l.channel ORDER BY min(l.id)");
+            query.bind(1, now - kFloodWindowMs);
+            while (query.executeStep()) {
+                Channel c{query.getColumn(0).getInt64(), query.getColumn(1).getString(), {}};
+                c.use.private_conversation = query.getColumn(2).getInt() != 0;
+                c.use.bytes = static_cast<std::uint64_t>(query.getColumn(3).getInt64());
+                c.use.fast = query.getColumn(4).getInt64() > kFloodLines;
+                content += c.use.bytes;
+                channels.push_back(std::move(c));
+            }
+        }
+        if (content == 0) return result;
+        // The file holds more than the lines' own bytes (row headers, the
+        // indexes, the search index): the same ratio carries over.
+        const double target_used = 0.9 * static_cast<double>(cap_bytes);
+        const auto budget = static_cast<std::uint64_t>(static_cast<double>(content) *
+                                                       std::min(1.0, target_used / static_cast<double>(used)));
+        std::vector<ChannelUse> uses;
+        uses.reserve(channels.size());
+        for (const auto& c : channels) uses.push_back(c.use);
+        const auto allotted = fair_allotments(uses, budget);
+
+        SQLite::Statement walk(*db_,
+                               std::string("SELECT id, ") + kLineSize + " FROM lines l WHERE channel = ? ORDER BY id");
+        for (std::size_t i = 0; i < channels.size(); ++i) {
+            if (allotted[i] >= channels[i].use.bytes) continue;
+            // The oldest lines go until what stays fits the channel's part.
+            const auto excess = channels[i].use.bytes - allotted[i];
+            std::uint64_t dropped = 0;
+            std::int64_t last = 0;
+            walk.tryReset();
+            walk.bind(1, channels[i].id);
+            while (dropped < excess && walk.executeStep()) {
+                last = walk.getColumn(0).getInt64();
+                dropped += static_cast<std::uint64_t>(walk.getColumn(1).getInt64());
+            }
+            walk.tryReset();
+            if (last == 0) continue;
+            const auto removed = delete_channel_through(channels[i].id, last);
+            if (removed == 0) continue;
+            result.lines += removed;
+            auto room = std::find_if(result.rooms.begin(), result.rooms.end(),
+                                     [&](const PrunedRoom& r) { return r.room == channels[i].room; });
+            if (room == result.rooms.end())
+                room = result.rooms.insert(result.rooms.end(), PrunedRoom{channels[i].room, {}, 0});
+            room->lines += removed;
+        }
+        if (result.lines == 0) return result;
+
+        merge_search_index(false);
+        if (used_bytes() > cap_bytes) merge_search_index(true);
+        settled_bytes_ = used_bytes();
+
+        SQLite::Statement name(*db_,
+                               "SELECT l.room_name FROM lines l JOIN channels c ON c.id = l.channel "
+                               "WHERE c.room = ? ORDER BY l.id DESC LIMIT 1");
+        for (auto& room : result.rooms) {
+            name.tryReset();
+            name.bind(1, room.room);
+            room.room_name = name.executeStep() ? name.getColumn(0).getString() : room.room;
+        }
+        return result;
     });
 }
 

@@ -80,9 +80,13 @@ public:
 
     // Removes lines older than the cutoff; returns how many.
     std::uint64_t prune_older_than(std::int64_t cutoff_ms);
-    // When the lines take more than `cap_bytes`, removes the oldest until
-    // they take about nine tenths of it; returns how many.
-    std::uint64_t prune_to_size(std::uint64_t cap_bytes);
+    // When the lines take more than `cap_bytes`, brings them to about nine
+    // tenths of it, the drop worked out from the lines' own sizes and shared
+    // fairly (fair_share.h): the rooms over their share lose their oldest
+    // lines, a room recording faster than the flood rate first, private
+    // conversations last. Once pruned, the next prune waits until the file
+    // has grown past the cap again. `now_ms` (tests) places "lately".
+    PruneResult prune_to_size(std::uint64_t cap_bytes, std::optional<std::int64_t> now_ms = std::nullopt);
 
     // Deletes one room's lines (its conversations' too), or every line, and
     // gives the space back to the file system, journal included.
@@ -96,7 +100,8 @@ private:
     explicit HistoryStore(std::unique_ptr<SQLite::Database> db, std::filesystem::path file);
     std::optional<std::int64_t> find_channel(std::string_view room, std::string_view peer);
     std::int64_t channel_for(const NewLine& line);
-    std::uint64_t delete_oldest(std::uint64_t count);
+    std::uint64_t delete_channel_through(std::int64_t channel, std::int64_t last_id);
+    void merge_search_index(bool all_levels);
     void give_space_back(bool full_vacuum);
 
     // A statement prepared once per connection, reset when the scope that
@@ -119,6 +124,8 @@ private:
     std::unique_ptr<SQLite::Database> db_;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
     std::unordered_map<std::string, std::int64_t> channels_;
+    // What the lines took right after the last size prune.
+    std::optional<std::uint64_t> settled_bytes_;
 };
 
 // The store's failure for an SQLite result code.

@@ -66,6 +66,18 @@ struct SearchPage {
     bool more = false;            // older hits exist (ask again with before = last id)
 };
 
+// Lines a size prune removed, in all and by room (a room's conversations
+// counted with it), rooms in the order of their first kept line.
+struct PrunedRoom {
+    std::string room;
+    std::string room_name;  // its newest name in the history
+    std::uint64_t lines = 0;
+};
+struct PruneResult {
+    std::uint64_t lines = 0;
+    std::vector<PrunedRoom> rooms;
+};
+
 struct StoreStats {
     std::uint64_t lines = 0;
     std::uint64_t bytes = 0;  // the database and its journal on disk

@@ -110,12 +110,14 @@ export interface DiscoveryStatusPayload {
   message: string | null;
 }
 
-/** Payload of "history-notice": The history pruned old lines, stopped (reason), or moved a damaged file aside (file) and began a new one. */
+/** Payload of "history-notice": The history pruned old lines of one room (room, room_name; at most one notice per room in ten minutes, lines counting what it lost since the last), stopped (reason), or moved a damaged file aside (file) and began a new one. */
 export interface HistoryNoticePayload {
   kind: 'pruned' | 'stopped' | 'moved_aside';
   reason: 'full' | 'readonly' | 'io' | 'corrupt' | 'newer' | 'other' | null;
   file: string | null;
   lines: number;
+  room: string | null;
+  room_name: string | null;
 }
 
 /** Payload of "desktop-do-not-disturb": The desktop's own do-not-disturb was switched on or off. */

@@ -83,8 +83,15 @@ describe('createRecorder', () => {
 
 describe('noticeText', () => {
   it('words each notice', () => {
-    expect(noticeText({ kind: 'pruned', reason: null, file: null, lines: 1200 })).toContain('1200 líneas');
-    expect(noticeText({ kind: 'stopped', reason: 'full', file: null, lines: 0 })).toContain('el disco está lleno');
-    expect(noticeText({ kind: 'moved_aside', reason: null, file: 'history.sqlite3.damaged-x', lines: 0 })).toContain('history.sqlite3.damaged-x');
+    const none = { room: null, room_name: null };
+    const pruned = { kind: 'pruned', reason: null, file: null, lines: 1200, room: '127.0.0.1:5000', room_name: 'Sala ruidosa' } as const;
+    expect(noticeText(pruned)).toContain('1200 líneas');
+    expect(noticeText(pruned)).toContain('Sala ruidosa');
+    expect(noticeText({ ...pruned, lines: 1 })).toContain('1 línea antigua de Sala ruidosa');
+    expect(noticeText({ ...pruned, room_name: null })).toContain('127.0.0.1:5000');
+    expect(noticeText({ kind: 'stopped', reason: 'full', file: null, lines: 0, ...none })).toContain('el disco está lleno');
+    expect(noticeText({ kind: 'moved_aside', reason: null, file: 'history.sqlite3.damaged-x', lines: 0, ...none })).toContain(
+      'history.sqlite3.damaged-x',
+    );
   });
 });

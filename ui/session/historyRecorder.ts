@@ -3,6 +3,7 @@
 // switch and the retention (it prunes at start and daily), records when each
 // room was joined (earlier lines are those from before it), and turns the
 // host's history notices into notices in the window.
+import { t } from '../i18n';
 import { notify } from '../notify/notify';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
 import { preferences } from '../state/profile/preferences';
@@ -26,7 +27,8 @@ export function roomJoinedAt(roomId: string): number {
 export function noticeText(notice: HistoryNotice): string {
   switch (notice.kind) {
     case 'pruned':
-      return `El historial llegó a su tamaño máximo: se borraron ${notice.lines} líneas antiguas`;
+      // One notice per room that lost lines, named as it was last seen.
+      return t('history.notice.pruned', { count: notice.lines, room: notice.room_name ?? notice.room ?? '?' });
     case 'moved_aside':
       return `El historial estaba dañado: se guardó aparte como ${notice.file ?? '?'} y se empezó uno nuevo`;
     case 'stopped':

@@ -227,6 +227,35 @@ TEST_F(HistoryServiceTest, TheSizeCapPrunesTheOldestWithANotice) {
     EXPECT_TRUE(page.more_before);
 }
 
+// Two rooms, one flooding with long lines, against a small cap: the quiet
+// room keeps every line, and only the flooding room is named, once, however
+// many batches the cap cut into.
+TEST_F(HistoryServiceTest, AFloodLosesItsOwnOldLinesWithOneNoticeForItsRoom) {
+    HistoryLimits limits;
+    limits.cap_bytes = 512 * 1024;
+    start(limits);
+    configure();
+    const std::string quiet = "127.0.0.1:5000";
+    const std::string flood = "127.0.0.1:6000";
+    ASSERT_FALSE(append(numbered_lines(quiet, 0, 200)));
+    const std::string long_text(4000, 'f');
+    for (int b = 0; b < 40; ++b) {
+        std::vector<NewLine> batch;
+        for (int i = 0; i < 20; ++i)
+            batch.push_back(public_line(flood, "bot", std::to_string(b * 20 + i) + " " + long_text));
+        if (b % 10 == 0) batch.push_back(public_line(quiet, "ana", "sigo aquí " + std::to_string(b)));
+        ASSERT_FALSE(append(std::move(batch)));
+    }
+    EXPECT_EQ(newest(quiet, 1000).lines.size(), 204u);
+    EXPECT_EQ(newest(flood, 1).lines[0].text, "799 " + long_text);
+    const auto seen = notices();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0]["kind"], "pruned");
+    EXPECT_EQ(seen[0]["room"], flood);
+    EXPECT_EQ(seen[0]["room_name"], "Sala " + flood);
+    EXPECT_GT(seen[0]["lines"].get<int>(), 0);
+}
+
 TEST_F(HistoryServiceTest, ADamagedFileIsMovedAsideAndANewOneBegun) {
     test::write_bytes(file_, std::string(4096, 'G'));
     start();

@@ -267,7 +267,7 @@ TEST_F(HistoryStoreTest, SizeCapDropsTheOldestLinesAndFreesTheirSpace) {
             batch.push_back(public_line(room, "ana", "line " + std::to_string(written) + " " + filler));
         store->append(batch);
     }
-    const auto removed = store->prune_to_size(cap);
+    const auto removed = store->prune_to_size(cap).lines;
     EXPECT_GT(removed, 0u);
     EXPECT_LE(store->used_bytes(), cap);
     // The newest lines stay, the oldest went, and more than half is kept.
@@ -276,11 +276,84 @@ TEST_F(HistoryStoreTest, SizeCapDropsTheOldestLinesAndFreesTheirSpace) {
     EXPECT_EQ(newest[0].text.substr(0, newest[0].text.find(' ', 5)), "line " + std::to_string(written - 1));
     EXPECT_TRUE(store->search("0", std::nullopt, std::nullopt, 5).hits.empty());
     EXPECT_LT(removed, static_cast<std::uint64_t>(written) / 2);
-    EXPECT_EQ(store->prune_to_size(cap), 0u);
+    EXPECT_EQ(store->prune_to_size(cap).lines, 0u);
     // Lines keep coming in the freed space without the file growing much.
     const auto pages_before = std::filesystem::file_size(file_);
     store->append(numbered_lines(room, 0, 200));
     EXPECT_LE(std::filesystem::file_size(file_), pages_before + 64 * 1024);
+}
+
+// A room flooding with long lines against a small cap: the cap's drops come
+// from the flood, the quiet room and the conversation keep every line.
+TEST_F(HistoryStoreTest, AFloodingRoomCannotEraseTheOtherRoomsAndConversations) {
+    auto store = open();
+    const std::string quiet = "127.0.0.1:5000";
+    const std::string flood = "127.0.0.1:6000";
+    const std::uint64_t cap = 1u << 20;
+    store->append(numbered_lines(quiet, 0, 300, test::days_ago_ms(3)));
+    std::vector<NewLine> talk;
+    for (int i = 0; i < 40; ++i)
+        talk.push_back(private_line(quiet, "bea", "ana", "privado " + std::to_string(i), i % 2 == 0));
+    store->append(talk);
+    const std::string long_text(4000, 'f');
+    PruneResult pruned;
+    for (int b = 0; b < 40; ++b) {
+        std::vector<NewLine> batch;
+        for (int i = 0; i < 25; ++i)
+            batch.push_back(public_line(flood, "bot", std::to_string(b * 25 + i) + " " + long_text));
+        store->append(batch);
+        auto result = store->prune_to_size(cap);
+        pruned.lines += result.lines;
+        for (auto& room : result.rooms) pruned.rooms.push_back(room);
+        EXPECT_LE(store->used_bytes(), cap + cap / 10);
+    }
+    ASSERT_GT(pruned.lines, 0u);
+    for (const auto& room : pruned.rooms) {
+        EXPECT_EQ(room.room, flood);
+        EXPECT_EQ(room.room_name, "Sala " + flood);
+    }
+    EXPECT_EQ(store->read_before(quiet, "", std::nullopt, 1000).lines.size(), 300u);
+    EXPECT_EQ(store->read_before(quiet, "bea", std::nullopt, 1000).lines.size(), 40u);
+    const auto kept = store->read_before(flood, "", std::nullopt, 1000);
+    ASSERT_FALSE(kept.lines.empty());
+    EXPECT_EQ(kept.lines.back().text, "999 " + long_text);  // the newest stay
+    EXPECT_TRUE(store->search("privado", std::nullopt, std::nullopt, 100).hits.size() == 40u);
+}
+
+// Old long lines, then many short ones: the drop follows the bytes, not the
+// count of lines, lands just under the cap, and the next prune waits until
+// the file has grown past the cap again.
+TEST_F(HistoryStoreTest, TheCapDropsWhatItMustAndTheNextPruneWaits) {
+    auto store = open();
+    const std::string room = "127.0.0.1:5000";
+    const std::uint64_t cap = 1u << 20;
+    const std::string long_text(3000, 'l');
+    for (int b = 0; b < 3; ++b) {
+        std::vector<NewLine> batch;
+        for (int i = 0; i < 40; ++i)
+            batch.push_back(public_line(room, "ana", "largo " + long_text, test::days_ago_ms(5)));
+        store->append(batch);
+    }
+    int written = 0;
+    while (store->used_bytes() <= cap) store->append(numbered_lines(room, (written += 200) - 200, 200));
+    const auto removed = store->prune_to_size(cap).lines;
+    ASSERT_GT(removed, 0u);
+    const auto used = store->used_bytes();
+    EXPECT_LE(used, cap);
+    EXPECT_GE(used, cap * 3 / 4) << "dropped " << removed << " lines";
+    // Only long lines had to go, and not all of them.
+    const auto all = store->read_before(room, "", std::nullopt, 100'000).lines;
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(120 + written) - removed);
+    EXPECT_LT(removed, 120u);
+    EXPECT_EQ(all.front().text.substr(0, 6), "largo ");
+    EXPECT_EQ(all.back().text, "line " + std::to_string(written - 1));
+
+    // New lines that stay under the cap prune nothing; past it, it prunes again.
+    store->append(numbered_lines(room, written, 50));
+    EXPECT_EQ(store->prune_to_size(cap).lines, 0u);
+    while (store->used_bytes() <= cap) store->append(numbered_lines(room, (written += 200) - 200, 200));
+    EXPECT_GT(store->prune_to_size(cap).lines, 0u);
+    EXPECT_LE(store->used_bytes(), cap);
 }
 
 TEST_F(HistoryStoreTest, ClearingARoomLeavesOthersAndTheWordsLeaveTheFile) {
