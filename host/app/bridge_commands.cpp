@@ -4,7 +4,7 @@ namespace velmora {
 
 CommandTable bridge_commands(const RoomCommands& rooms, NotificationService& notifications, const LinkOpener& opener,
                              const HistoryCommands& history, ProxyService& proxies, const PictureCommands& pictures,
-                             const WindowAttention& attention) {
+                             const WindowAttention& attention, RoomPasswords& room_passwords) {
     CommandTable table;
     rooms.add_to(table);
     notifications.add_to(table);
@@ -13,6 +13,7 @@ CommandTable bridge_commands(const RoomCommands& rooms, NotificationService& not
     proxies.add_to(table);
     pictures.add_to(table);
     attention.add_to(table);
+    room_passwords.add_to(table);
     return table;
 }
 

@@ -4,6 +4,7 @@
 #include "app/notification_service.h"
 #include "app/picture_commands.h"
 #include "app/proxy_service.h"
+#include "app/room_passwords.h"
 #include "app/window_attention.h"
 #include "bridge/command_table.h"
 #include "commands/history_commands.h"
@@ -14,9 +15,9 @@ namespace velmora {
 // Every command the page may call, gathered from the parts of the host that
 // answer them. A new group of commands is added here (and in
 // host/bridge/contract.json); the suites check the two agree. The table
-// uses `notifications`, `opener` and `proxies`, which must outlive it.
+// uses `notifications`, `opener`, `proxies` and `room_passwords`, which must outlive it.
 CommandTable bridge_commands(const RoomCommands& rooms, NotificationService& notifications, const LinkOpener& opener,
                              const HistoryCommands& history, ProxyService& proxies, const PictureCommands& pictures,
-                             const WindowAttention& attention);
+                             const WindowAttention& attention, RoomPasswords& room_passwords);
 
 }  // namespace velmora

@@ -14,10 +14,11 @@ namespace velmora {
 MainWindow::MainWindow(const AppContext& context, ShellOptions options, const RoomCommands& rooms,
                        std::shared_ptr<NotificationService> notifications,
                        std::shared_ptr<history::HistoryService> history, std::shared_ptr<ProxyService> proxies,
-                       std::string bridge_token)
+                       std::shared_ptr<RoomPasswords> room_passwords, std::string bridge_token)
     : start_url_(app_url(context.window.start_page)),
       notifications_(std::move(notifications)),
       proxies_(std::move(proxies)),
+      room_passwords_(std::move(room_passwords)),
       application_(options.application),
       bridge_(std::move(bridge_token)),
       web_view_(context, options.automation, bridge_.content_manager()) {
@@ -61,8 +62,8 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, const Ro
             gtk_window_set_urgency_hint(GTK_WINDOW(window_), TRUE);
     });
     policy_ = std::make_unique<WebViewPolicy>(view, *opener_);
-    bridge_.attach(web_view_,
-                   bridge_commands(rooms, *notifications_, *opener_, *history_, *proxies_, *pictures_, *attention_));
+    bridge_.attach(web_view_, bridge_commands(rooms, *notifications_, *opener_, *history_, *proxies_, *pictures_,
+                                              *attention_, *room_passwords_));
 }
 
 MainWindow::~MainWindow() {

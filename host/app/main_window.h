@@ -13,6 +13,7 @@
 #include "app/notification_service.h"
 #include "app/picture_commands.h"
 #include "app/proxy_service.h"
+#include "app/room_passwords.h"
 #include "app/web_view.h"
 #include "app/web_view_policy.h"
 #include "app/window_attention.h"
@@ -35,7 +36,8 @@ class MainWindow {
 public:
     MainWindow(const AppContext& context, ShellOptions options, const RoomCommands& rooms,
                std::shared_ptr<NotificationService> notifications, std::shared_ptr<history::HistoryService> history,
-               std::shared_ptr<ProxyService> proxies, std::string bridge_token);
+               std::shared_ptr<ProxyService> proxies, std::shared_ptr<RoomPasswords> room_passwords,
+               std::string bridge_token);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -68,6 +70,7 @@ private:
     std::string start_url_;
     std::shared_ptr<NotificationService> notifications_;
     std::shared_ptr<ProxyService> proxies_;
+    std::shared_ptr<RoomPasswords> room_passwords_;
     GtkApplication* application_;  // not owned; outlives the window
 
     BridgeEndpoint bridge_;

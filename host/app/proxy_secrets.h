@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
+
+#include "app/secret_store.h"
 
 namespace velmora {
 
@@ -17,15 +17,11 @@ struct ProxyAccount {
     std::string username;
 };
 
-// Proxy passwords in the desktop's secret store (libsecret), with this run's
-// memory as the fallback where no secret store runs: such a password is
-// asked again at the next start. Passwords are never logged; on the main loop.
+// Proxy passwords in the desktop's secret store, or for this run only where
+// none runs (SecretStore).
 class ProxySecrets {
 public:
     ProxySecrets();
-    ~ProxySecrets();
-    ProxySecrets(const ProxySecrets&) = delete;
-    ProxySecrets& operator=(const ProxySecrets&) = delete;
 
     // The account's password from this run's memory, else from the store.
     void lookup(const ProxyAccount& account, std::function<void(std::optional<std::string>)> done);
@@ -35,8 +31,7 @@ public:
     void forget(const ProxyAccount& account);
 
 private:
-    // Shared with the store's callbacks, which may outlive a call's caller.
-    std::shared_ptr<std::map<std::string, std::string>> run_memory_;
+    SecretStore store_;
 };
 
 }  // namespace velmora

@@ -147,6 +147,8 @@ int run(int argc, char** argv) {
                                                   [&window](const WebProxy& proxy) {
                                                       if (window) window->set_network_proxy(proxy);
                                                   });
+    // A room's own password: the page asks the host to log in with it.
+    auto room_passwords = std::make_shared<RoomPasswords>(state);
 
     // 7. The application context, on its own 8 MiB thread.
     AppContext context = build_context_on_big_stack();
@@ -159,16 +161,18 @@ int run(int argc, char** argv) {
         std::shared_ptr<NotificationService> notifications;
         std::shared_ptr<history::HistoryService> history;
         std::shared_ptr<ProxyService> proxies;
+        std::shared_ptr<RoomPasswords> room_passwords;
         MainWindow*& window;
         std::optional<MainWindow> main_window;
         std::string error;
-    } shell{context, options, rooms, notifications, chat_history, proxies, window, std::nullopt, {}};
+    } shell{context, options, rooms, notifications, chat_history, proxies, room_passwords, window, std::nullopt, {}};
     g_signal_connect(application.get(), "activate", G_CALLBACK(+[](GApplication* app, gpointer data) {
                          auto& shell = *static_cast<Shell*>(data);
                          if (shell.main_window) return shell.main_window->present();
                          try {
                              shell.main_window.emplace(shell.context, shell.options, shell.rooms, shell.notifications,
-                                                       shell.history, shell.proxies, make_bridge_token());
+                                                       shell.history, shell.proxies, shell.room_passwords,
+                                                       make_bridge_token());
                              shell.window = &*shell.main_window;
                              shell.main_window->show();
                          } catch (const std::exception& e) {

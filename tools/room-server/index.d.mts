@@ -41,6 +41,10 @@ export interface RoomOptions {
   version?: string | null;
   redirect?: RedirectTarget | null;
   redirectCommand?: string;
+  /** "login <password>" gives the level. */
+  passwords?: Record<string, number> | null;
+  /** Names on the ban list from the start. */
+  banned?: string[];
   scripted?: ScriptedUserSpec[];
   maxPieces?: number;
   maxPieceLength?: number;

@@ -22,6 +22,7 @@ export { gradientPng, chimeWav, clipDataUrl } from './lib/samples.mjs';
  * Room options: host ('127.0.0.1'), port (0), name, topic, version (SERVER_INFO
  * version, e.g. 'II'; null/omitted: the room is not product-aware), redirect
  * ({address, port, name}), redirectCommand ('redirect'), scripted (scripted users),
+ * passwords ({password: level} for "login"), banned (names on the ban list),
  * log (function). Announcer options: udpPort, serverText (the version text of the
  * announcement, e.g. 'sb0t 5.43.5'), lang (0), announceServers ([{ip, port}]).
  */

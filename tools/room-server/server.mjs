@@ -18,6 +18,8 @@ const USAGE = `Usage: node server.mjs [options]
   --lang N              language code in announcements (default 0)
   --announce IP:PORT    a further server named in announcements (repeatable)
   --redirect IP:PORT[:NAME]  where the "redirect" command sends users
+  --password PW:LEVEL   "login PW" gives that level (1 moderator, 2 administrator, 3 host; repeatable)
+  --ban NAME            a name on the ban list from the start (repeatable)
   --second-room         also start a second room (version I) as the redirect target
   --bots                add the demo's scripted users to the room
   --demo                the demo: two rooms with scripted users (ports 54321 and 54322)
@@ -56,6 +58,8 @@ try {
       lang: { type: 'string' },
       announce: { type: 'string', multiple: true },
       redirect: { type: 'string' },
+      password: { type: 'string', multiple: true },
+      ban: { type: 'string', multiple: true },
       'second-room': { type: 'boolean' },
       bots: { type: 'boolean' },
       demo: { type: 'boolean' },
@@ -92,6 +96,13 @@ try {
       stoppers.push(() => second.stop());
     }
     const redirect = values.redirect ? parseAddress(values.redirect, 'redirect') : null;
+    const passwords = {};
+    for (const entry of values.password ?? []) {
+      const colon = entry.lastIndexOf(':');
+      const level = Number(entry.slice(colon + 1));
+      if (colon <= 0 || !(level >= 1 && level <= 3)) fail(`invalid password: ${entry}`);
+      passwords[entry.slice(0, colon)] = level;
+    }
     const main = await startRoomServer({
       name: values.name,
       topic: values.topic ?? '',
@@ -107,6 +118,8 @@ try {
           ? { address: second.host, port: second.port, name: second.name }
           : null,
       scripted,
+      passwords,
+      banned: values.ban ?? [],
       log,
     });
     stoppers.push(() => main.stop());

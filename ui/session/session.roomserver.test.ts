@@ -21,6 +21,8 @@ import { startRoomServer, waitFor, type RoomServer } from '../tests/roomServer';
 import { planMediaTransfer, type MediaKind, type MediaConversation } from '../protocol/media';
 import { PIECE_SIZE } from '../protocol/pieces';
 import { RoomSessionManager } from './sessionManager';
+import { roomPasswords } from '../state/admin/roomPasswords';
+import { roomIdOf } from '../state/rooms/roomIdentity';
 
 const originalWebSocket = globalThis.WebSocket;
 beforeAll(() => {
@@ -185,6 +187,39 @@ describe('a session against a real room', () => {
     await waitFor('user list again', () => texts('A').filter((t) => t === 'Ready').length === 2);
     expect(texts('A').filter((t) => t === 'Logging in').length).toBeGreaterThanOrEqual(2);
     expect(usersStore.getState().users.A.map((u) => u.username)).toEqual(['ana2']);
+  });
+});
+
+describe("a room's own password", () => {
+  it('logs in to its level after each connection is acknowledged, once per connection, and the room shows its answer', async () => {
+    const s = await server({ passwords: { 'clave ñ ★': 2 } });
+    const port = s.port;
+    const identity = roomIdOf('127.0.0.1', port);
+    await roomPasswords.save(identity, 'clave ñ ★');
+    await joinAndLogin(s, 'A', 'ana');
+    await waitFor('the level', () => usersStore.getState().users.A?.find((u) => u.username === 'ana')?.level === 2);
+    expect(texts('A')).toContain('You are now logged in');
+    // Another ACK on the same connection (the room sending it again) sends nothing more.
+    s.room.sendRaw('ana', 'ACK:');
+    s.room.sendRaw('ana', lengthPrefixedPacket('SOCKET_MESSAGE', ['after the second ack']));
+    await waitFor('the second ack', () => texts('A').includes('after the second ack'));
+    expect(texts('A').filter((t) => t === 'You are now logged in')).toHaveLength(1);
+
+    // A new connection logs in again.
+    await s.stop();
+    servers = servers.filter((x) => x !== s);
+    const again = await server({ port, passwords: { 'clave ñ ★': 2 } });
+    await waitFor('second login', () => again.room.users.has('ana'), 15_000);
+    await waitFor('the level again', () => again.room.users.get('ana')?.level === 2);
+
+    // Forgotten: the next connection logs in as anyone.
+    await roomPasswords.forget(identity);
+    await again.stop();
+    servers = servers.filter((x) => x !== again);
+    const third = await server({ port, passwords: { 'clave ñ ★': 2 } });
+    await waitFor('third login', () => third.room.users.has('ana'), 15_000);
+    await waitFor('its user list', () => texts('A').filter((t) => t === 'Ready').length === 3);
+    expect(third.room.users.get('ana')?.level).toBe(0);
   });
 });
 

@@ -14,6 +14,7 @@ import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
 import { addNotice } from '../state/lines/publicChatStore';
 import { PacketBuilder } from '../state/profile/packetBuilder';
 import { preferences } from '../state/profile/preferences';
+import { armRoomPassword, disarmRoomPassword } from '../state/admin/roomPasswords';
 import { CONNECTING, RECONNECTING, roomStatusStore, type ConnectionStatus } from '../state/rooms/connectionStatus';
 import type { RoomRecord } from '../state/types';
 import { HostTransport, type ListenToHost } from './hostTransport';
@@ -95,6 +96,7 @@ export class RoomSession implements SessionLink {
     this.stoppedValue = true;
     roomStatusStore.getState().clearRoomStatus({ id: this.id });
     loginNamesStore.getState().forgetLoginName({ id: this.id });
+    disarmRoomPassword(this.id);
     this.transport?.stop();
     connectionPoolStore.getState().closeConnection({ id: this.id });
     clearTimeout(this.latchTimer);
@@ -154,6 +156,8 @@ export class RoomSession implements SessionLink {
   login(): void {
     const name = preferences.getState().username;
     connectionPoolStore.getState().sendMessage({ id: this.id, packet: PacketBuilder.loginRoom() });
+    // The room's own password follows once this connection's LOGIN is acknowledged.
+    armRoomPassword(this.id);
     this.loginName = name;
     loginNamesStore.getState().setLoginName({ id: this.id, name });
     if (this.quietLogin) this.quietLogin = false;

@@ -16,6 +16,7 @@ import { endsInNumber, isDottedIPv4 } from '../config/seedForm.mjs';
 import { parseAresPacket, readFlag, readLeadingInteger, readPort } from '../protocol/parser';
 import { isLocalHost } from '../protocol/localAddress';
 import { roomIdOf } from '../state/rooms/roomIdentity';
+import { roomAcknowledged } from '../state/admin/roomPasswords';
 import { boundFields, boundUserPicture } from './fieldBounds';
 import { judgeRedirect, LOCAL_REDIRECT_REFUSED, recordRedirect, refuseLocalRedirect, TOO_MANY_REDIRECTS } from './redirectLimit';
 
@@ -180,6 +181,8 @@ const handlers = new Map<string, Handler>([
       addNotice(id, 'Successful, loading info');
       usersStore.getState().cleanUsersSpace({ id });
       friendArrivals.login(id);
+      const room = openChatroomsStore.getState().openChatrooms.find((r) => r.id === id);
+      roomAcknowledged(id, room ? roomIdOf(room.ip, room.port) : id);
     },
   ],
   ['USERLIST', (id, f) => addListedUser(id, f, false)],

@@ -12,6 +12,10 @@ export interface RoomServerOptions {
   version?: string | null;
   redirect?: { address: string; port: number; name?: string } | null;
   redirectCommand?: string;
+  /** "login <password>" gives the level. */
+  passwords?: Record<string, number> | null;
+  /** Names on the ban list from the start. */
+  banned?: string[];
 }
 
 export interface ServerUser {

@@ -57,7 +57,9 @@ protected:
     ProxyService proxies{state, [](const std::string&) -> RouteOrError { return ProxyRoute{}; }, nullptr};
     PictureCommands pictures{[](std::function<void(ClipboardPicture)> done) { done({}); }};
     WindowAttention attention{[] {}};
-    CommandTable table = bridge_commands(rooms, notifications, opener, history, proxies, pictures, attention);
+    RoomPasswords room_passwords{state};
+    CommandTable table =
+        bridge_commands(rooms, notifications, opener, history, proxies, pictures, attention, room_passwords);
     json commands = bridge_contract()["commands"];
 };
 

@@ -8,6 +8,7 @@ import { WebSocketServer } from 'ws';
 import { packet, parseFrame, plainText, romanValue } from './protocol.mjs';
 import { ScriptedUser } from './scripted.mjs';
 import { gradientPng } from './samples.mjs';
+import { moderationCommand } from './moderation.mjs';
 
 export const DEFAULTS = Object.freeze({
   host: '127.0.0.1',
@@ -17,6 +18,8 @@ export const DEFAULTS = Object.freeze({
   version: null, // SERVER_INFO version (Roman numeral); null: not product-aware
   redirect: null, // { address, port, name } sent on the redirect command
   redirectCommand: 'redirect',
+  passwords: null, // { password: level } that "login <password>" grants
+  banned: [], // names banned from the start, in ban-list order
   scripted: [], // scripted users, see scripted.mjs
   maxPieces: 64, // largest piece count a media head may announce
   maxPieceLength: 65536, // UTF-16 units per body piece
@@ -67,6 +70,9 @@ export class Room {
     this.wss = null;
     this.port = 0;
     this.guestCounter = 0;
+    this.idCounter = 0;
+    /** Banned names, in the order the ban list numbers them. */
+    this.banned = [...(this.options.banned ?? [])];
   }
 
   log(...args) {
@@ -157,6 +163,7 @@ export class Room {
   }
 
   addUser(user) {
+    user.id = this.idCounter++;
     this.users.set(user.name, user);
   }
 
@@ -208,13 +215,19 @@ export class Room {
 
   // --- what users do ------------------------------------------------------
 
+  /** A muzzled user's public line or emote reaches nobody; the user is told. */
+  muzzled(from) {
+    if (from.muzzled) from.deliver(packet('NOSUCH', 'You are muzzled'), null);
+    return from.muzzled === true;
+  }
+
   publicText(from, text) {
-    if (text === '') return;
+    if (text === '' || this.muzzled(from)) return;
     this.broadcast(packet('PUBLIC', from.name, text), null, from);
   }
 
   emote(from, text) {
-    if (text === '') return;
+    if (text === '' || this.muzzled(from)) return;
     this.broadcast(packet('EMOTE', from.name, text), null, from);
   }
 
@@ -270,6 +283,7 @@ export class Room {
   }
 
   command(from, text) {
+    if (moderationCommand(this, from, text)) return;
     const trimmed = text.trim();
     const [word = '', ...rest] = trimmed.split(/\s+/);
     const argument = rest.join(' ');
@@ -290,11 +304,6 @@ export class Room {
       case 'picture':
         // A whole picture in one packet, as some rooms send animated pictures.
         from.deliver(packet('SCRIBBLE_GIF', this.name, `data:image/png;base64,${gradientPng(64, 64, 120).toString('base64')}`), null);
-        return;
-      case 'kick':
-      case 'ban':
-      case 'muzzle':
-        say(`You are not allowed to ${word.toLowerCase()} ${argument}`.trim());
         return;
       default:
         if (word.toLowerCase() === this.options.redirectCommand.toLowerCase()) {
@@ -319,6 +328,7 @@ class Session {
     this.loggedIn = false;
     this.name = '';
     this.level = 0;
+    this.muzzled = false;
     this.personalMessage = '';
     this.avatar = '';
     this.clientName = '';
@@ -398,6 +408,11 @@ class Session {
     const room = this.room;
     const f = (i) => fields[i] ?? '';
     this.name = room.uniqueName(f(2));
+    if (room.banned.includes(this.name)) {
+      this.deliver(packet('NOSUCH', 'You are banned from this room'));
+      this.socket.close();
+      return;
+    }
     this.clientName = plainText(f(4)).slice(0, 64);
     this.personalMessage = f(5);
     this.avatar = barePicture(f(6));
