@@ -79,6 +79,18 @@ export interface NetworkStatus {
   online: boolean;
 }
 
+export interface RoomPasswordStored {
+  stored: 'keyring' | 'session' | null;
+}
+
+export interface RoomPasswordStatus {
+  saved: boolean;
+}
+
+export interface RoomPasswordLogin {
+  sent: boolean;
+}
+
 /** Payload of "ws-message": One text frame received on a room connection. */
 export interface WsMessagePayload {
   connection_id: string;
@@ -162,6 +174,12 @@ export interface BridgeCommands {
   'proxy:set_password': { args: { password: string }; result: ProxyPasswordStored };
   /** Opens a connection to the room address url (ws or wss) the way the current settings say, through the proxy if one is set, and closes it again (at most 20 s); fails with the reason, e.g. 'Proxy: conexión rechazada'. */
   'proxy:test': { args: { url: string }; result: null };
+  /** Whether a password for the room identity is saved (in the desktop's secret store, or for this run only). */
+  'room_password:status': { args: { room: string }; result: RoomPasswordStatus };
+  /** The room identity's own password (one line, at most 200 bytes): kept in the desktop's secret store, or for this run only where none runs ('session'); '' forgets it (stored: null). Never stored in the page. */
+  'room_password:set': { args: { room: string; password: string }; result: RoomPasswordStored };
+  /** Writes the room's login command with its saved password on the connection connectionId (sent: false when none is saved); fails with the connection's refusal. The password never reaches the page. */
+  'room_password:login': { args: { room: string; connectionId: string }; result: RoomPasswordLogin };
   /** Turns the chat history on or off and sets how many days lines are kept (0: for ever); answers the history's state. */
   history_configure: { args: { enabled: boolean; retentionDays: number }; result: HistoryStatus };
   /** The history's state, its line count and file size. */
