@@ -12,7 +12,11 @@
 //
 //   ROOMS=30 USERS=300 LINES=150 SILENT=300 ACTIVE=300 INTERVAL=5 SETTLE=30
 //   OUT=file.json   every figure, for the report
-import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+//   PERF=dir        also record each of the program's processes with perf (cpu-clock,
+//                   call graphs) during the phases named in PERF_PHASES (active by
+//                   default), into dir/<phase>-<role>-<pid>.data, for `perf report -i`
+import { spawn } from 'node:child_process';
+import { chmodSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
 import { startRoomServer } from '../../tools/room-server/index.mjs';
@@ -33,6 +37,24 @@ const ACTIVE = num('ACTIVE', 300);
 const INTERVAL = num('INTERVAL', 5);
 const SETTLE = num('SETTLE', 30);
 const OUT = process.env.OUT;
+const PERF = process.env.PERF;
+const PERF_PHASES = (process.env.PERF_PHASES ?? 'active').split(',');
+
+/** perf recording every given process until the returned function is called. */
+function perfRecord(phase, roles) {
+  if (!PERF || !PERF_PHASES.includes(phase)) return async () => {};
+  mkdirSync(PERF, { recursive: true });
+  const children = [];
+  for (const [role, pids] of Object.entries(roles)) {
+    for (const pid of pids) {
+      const file = path.join(PERF, `${phase}-${role}-${pid}.data`);
+      children.push(spawn('perf', ['record', '-q', '-F', '499', '-e', 'cpu-clock', '-g', '-o', file, '-p', String(pid)], { stdio: 'ignore' }));
+    }
+  }
+  return async () => {
+    await Promise.all(children.map((c) => new Promise((r) => (c.exitCode !== null ? r() : (c.once('exit', r), c.kill('SIGINT'))))));
+  };
+}
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const load = () => loadavg().map((l) => l.toFixed(2)).join(' ');
@@ -131,10 +153,12 @@ try {
     const r = roles();
     const loadBefore = load();
     const before = { program: threadCpu(r.program), hexchat: threadCpu(r.hexchat) };
+    const stopPerf = perfRecord(name, r.program);
     const started = process.hrtime.bigint();
     const lines = await work(seconds);
     const elapsed = Number(process.hrtime.bigint() - started) / 1e9;
     const after = { program: threadCpu(r.program), hexchat: threadCpu(r.hexchat) };
+    await stopPerf();
     const out = { seconds: elapsed, lines, loadBefore, loadAfter: load(), memory: memory(), threads: {} };
     for (const who of ['program', 'hexchat']) out.threads[who] = cpuBetween(before[who], after[who]);
     results.phases[name] = out;

@@ -155,6 +155,14 @@ describe('moving around the interface', () => {
       await browser.context.setOffline(false);
       await page.waitForSelector('[data-testid="connectivity-dot"][data-online="true"]');
       assert.deepEqual(await dot(), ['Online', rgb('#00c758')]);
+      // Back online it pulses a few times and then holds still, still green:
+      // nothing on the page animates for as long as it is shown.
+      const animations = () =>
+        page.evaluate(() => document.getAnimations().map((a) => ({ name: a.animationName, iterations: a.effect.getComputedTiming().iterations })));
+      assert.deepEqual(await animations(), [{ name: 'pulse-few', iterations: 3 }]);
+      await page.evaluate(() => Promise.all(document.getAnimations().map((a) => (a.finish(), a.finished))));
+      assert.deepEqual(await animations(), []);
+      assert.deepEqual(await dot(), ['Online', rgb('#00c758')]);
       assert.deepEqual(page.problems, []);
     } finally {
       await browser.context.setOffline(false);
