@@ -2,7 +2,7 @@
 // of the page's own, and this transport watches it, pings the room while
 // logged in and reconnects after a loss (when the page is visible again, if
 // it was hidden).
-import { connectionPoolStore } from '../state/rooms/connectionPoolStore';
+import { connectionPoolStore } from './connectionPoolStore';
 import { PacketBuilder } from '../state/profile/packetBuilder';
 import { CONNECTED, DISCONNECTED, FAILED, RECONNECTING, type ConnectionStatus } from '../state/rooms/connectionStatus';
 import { NOTICES, type RoomTransport, type SessionLink } from './transport';

@@ -4,7 +4,7 @@
 // for the browser's WebSocket).
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { WebSocket as NodeWebSocket } from 'ws';
-import { connectionPoolStore } from '../state/rooms/connectionPoolStore';
+import { connectionPoolStore } from './connectionPoolStore';
 import { FingerprintStore } from '../state/profile/fingerprint';
 import { CLIENT_NAME, encode } from '../state/profile/identity';
 import { ownNameIn } from '../state/rooms/loginNames';
@@ -21,7 +21,7 @@ import { startRoomServer, waitFor, type RoomServer } from '../tests/roomServer';
 import { planMediaTransfer, type MediaKind, type MediaConversation } from '../protocol/media';
 import { PIECE_SIZE } from '../protocol/pieces';
 import { RoomSessionManager } from './sessionManager';
-import { roomPasswords } from '../state/admin/roomPasswords';
+import { roomPasswords } from './roomPasswords';
 import { roomIdOf } from '../state/rooms/roomIdentity';
 
 const originalWebSocket = globalThis.WebSocket;

@@ -2,7 +2,7 @@
 // host bridge) and without it (a stand-in browser socket), with fake timers.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostBridge } from '../host/bridge';
-import { connectionPoolStore } from '../state/rooms/connectionPoolStore';
+import { connectionPoolStore } from './connectionPoolStore';
 import { encode } from '../state/profile/identity';
 import { loginNamesStore, ownNameIn } from '../state/rooms/loginNames';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';

@@ -7,14 +7,14 @@
 // in an ordinary browser the connection pool opens a WebSocket that the page
 // watches, pings and reconnects itself (pageTransport.ts).
 import { isHost as bridgeIsHost, listen as bridgeListen } from '../host/bridge';
-import { connectionPoolStore } from '../state/rooms/connectionPoolStore';
+import { connectionPoolStore } from './connectionPoolStore';
 import { holdWritesUntilTaskEnd } from '../state/lines/heldWrites';
 import { loginNamesStore } from '../state/rooms/loginNames';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
 import { addNotice } from '../state/lines/publicChatStore';
 import { PacketBuilder } from '../state/profile/packetBuilder';
 import { preferences } from '../state/profile/preferences';
-import { armRoomPassword, disarmRoomPassword } from '../state/admin/roomPasswords';
+import { armRoomPassword, disarmRoomPassword } from './roomPasswords';
 import { CONNECTING, RECONNECTING, roomStatusStore, type ConnectionStatus } from '../state/rooms/connectionStatus';
 import type { RoomRecord } from '../state/types';
 import { HostTransport, type ListenToHost } from './hostTransport';

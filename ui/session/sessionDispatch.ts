@@ -16,7 +16,7 @@ import { endsInNumber, isDottedIPv4 } from '../config/seedForm.mjs';
 import { parseAresPacket, readFlag, readLeadingInteger, readPort } from '../protocol/parser';
 import { isLocalHost } from '../protocol/localAddress';
 import { roomIdOf } from '../state/rooms/roomIdentity';
-import { roomAcknowledged } from '../state/admin/roomPasswords';
+import { roomAcknowledged } from './roomPasswords';
 import { boundFields, boundUserPicture } from './fieldBounds';
 import { judgeRedirect, LOCAL_REDIRECT_REFUSED, recordRedirect, refuseLocalRedirect, TOO_MANY_REDIRECTS } from './redirectLimit';
 

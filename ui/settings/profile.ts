@@ -1,7 +1,7 @@
 // What the profile card shows and tells the rooms, as plain functions and
 // store actions (no React), so the rules are tested on their own.
 import { dataUrlPayload } from '../protocol/media';
-import { connectionPoolStore } from '../state/rooms/connectionPoolStore';
+import { connectionPoolStore } from '../session/connectionPoolStore';
 import { encode } from '../state/profile/identity';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
 import { userInitials } from '../shared/initials';

@@ -1,6 +1,7 @@
 // Hand-over points between parts that do not know each other: the picture and
 // embed viewers, the new-private-message signal and the buzz counter.
 import { create } from 'zustand';
+import { registerRoomPart } from './rooms/roomParts';
 
 export type ModalType = 'multimedia' | 'socialmedia' | '';
 
@@ -46,3 +47,5 @@ export const modalStore = create<ModalState>()((set) => ({
   fireBuzz: ({ username, id }) =>
     set((s) => ({ buzzes: id === undefined ? { counter: s.buzzes.counter + 1, username } : { counter: s.buzzes.counter + 1, username, id } })),
 }));
+
+registerRoomPart({ reset: () => modalStore.setState(modalStore.getInitialState(), true) });

@@ -2,7 +2,7 @@
 // silence: a packet the connection refuses becomes a notice where the person
 // wrote it (the room's list, or the private conversation on screen).
 import { addNotice } from '../../state/lines/publicChatStore';
-import { connectionPoolStore } from '../../state/rooms/connectionPoolStore';
+import { connectionPoolStore } from '../../session/connectionPoolStore';
 import { privateChatStore } from '../../state/lines/privateChatStore';
 import type { ComposerTarget } from './target';
 

@@ -2,7 +2,7 @@
 // out on the real stores.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createPacketBuilder } from '../../protocol/packetBuilder';
-import { connectionPoolStore } from '../../state/rooms/connectionPoolStore';
+import { connectionPoolStore } from '../../session/connectionPoolStore';
 import { defaultPreferences } from '../../state/profile/preferences';
 import { privateChatStore } from '../../state/lines/privateChatStore';
 import { publicChatStore } from '../../state/lines/publicChatStore';

@@ -1,6 +1,6 @@
 // A joined, connected room on screen whose connection records what is sent:
 // the fixture of the composer's tests.
-import { connectionPoolStore } from '../../state/rooms/connectionPoolStore';
+import { connectionPoolStore } from '../../session/connectionPoolStore';
 import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
 import { defaultPreferences, preferences, type PreferencesData } from '../../state/profile/preferences';
 import { joinChatroom, resetRoomStores } from '../../state/rooms/rooms';

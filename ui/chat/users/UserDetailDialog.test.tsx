@@ -3,7 +3,7 @@
 // Kick and Ban by the own level, and focus while the card is open.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { connectionPoolStore } from '../../state/rooms/connectionPoolStore';
+import { connectionPoolStore } from '../../session/connectionPoolStore';
 import { encode } from '../../state/profile/identity';
 import { loginNamesStore } from '../../state/rooms/loginNames';
 import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';

@@ -3,7 +3,7 @@
 // shown even when the room's connection is down: the pool drops the packet
 // silently and the card cannot know.
 import { notify } from '../../notify/notify';
-import { connectionPoolStore } from '../../state/rooms/connectionPoolStore';
+import { connectionPoolStore } from '../../session/connectionPoolStore';
 import { PacketBuilder } from '../../state/profile/packetBuilder';
 
 export type CardCommand = 'buzz' | 'ignore' | 'unignore' | 'kick' | 'ban';

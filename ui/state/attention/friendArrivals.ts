@@ -6,6 +6,7 @@
 // passes ends up as `lastJoin`, which the alert watcher turns into a notice.
 import { createStore } from 'zustand/vanilla';
 import { attentionStore, isFriend } from './attentionStore';
+import { registerRoomPart } from '../rooms/roomParts';
 
 export const RECONNECT_QUIET_MS = 2 * 60_000;
 export const FRIEND_REPEAT_MS = 5 * 60_000;
@@ -103,4 +104,12 @@ export const friendArrivals: FriendArrivals = createFriendArrivals({
   now: Date.now,
   isFriend: (name) => isFriend(attentionStore.getState(), name),
   announce: (join) => friendJoinStore.getState().announce(join),
+});
+
+registerRoomPart({
+  drop: (id) => friendArrivals.forget(id),
+  reset: () => {
+    friendArrivals.clear();
+    friendJoinStore.setState({ lastJoin: null });
+  },
 });

@@ -1,5 +1,6 @@
 // Text typed and not sent belongs to the room or private conversation it was
 // typed in: each keeps its own draft, which comes back when it is shown again.
+import { registerRoomPart } from '../rooms/roomParts';
 
 export class DraftBook {
   private readonly drafts = new Map<string, { roomId: string; text: string }>();
@@ -28,3 +29,5 @@ export class DraftBook {
 
 /** The composer's drafts for the run of the program (the room view may close and open again). */
 export const composerDrafts = new DraftBook();
+
+registerRoomPart({ drop: (id) => composerDrafts.forgetRoom(id), reset: () => composerDrafts.clear() });

@@ -21,6 +21,7 @@ import {
 import { assemblyBudgetAdmits, isExpired, registerAssemblyMaps, sweepStaleAssemblies } from '../media/assemblyBudget';
 import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
 import type { Assembly, Message, MessageType, YoutubeVideo } from '../types';
+import { registerRoomPart } from '../rooms/roomParts';
 
 export interface Conversation {
   userId: string;
@@ -321,3 +322,11 @@ export const privateChatActions: Pick<PrivateChatState, 'createUserChatSpace' | 
   addMessage: (args) => actions.addMessage(args),
   setHasNewMessages: (args) => actions.setHasNewMessages(args),
 };
+
+registerRoomPart({
+  drop: (id) => {
+    privateChatStore.getState().deleteChatSpace({ id });
+    privateChatStore.getState().discardAssemblies({ id });
+  },
+  reset: () => privateChatStore.setState(privateChatStore.getInitialState(), true),
+});

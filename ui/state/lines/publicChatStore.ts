@@ -18,6 +18,7 @@ import { tapLine } from './lineTap';
 import { recordRoomMedia, registerMediaLists, withMediaDropped } from '../media/mediaBudget';
 import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
 import type { Assembly, Message, MessageType, YoutubeVideo } from '../types';
+import { registerRoomPart } from '../rooms/roomParts';
 
 export interface PublicChatState {
   messages: Record<string, Message[]>;
@@ -184,3 +185,11 @@ export function addNotice(id: string, text: string): void {
   // Not through getState, which would commit the lines held for this burst.
   publicChatActions.addMessage({ id, type: 'SERVERMESSAGE', user: '', text });
 }
+
+registerRoomPart({
+  drop: (id) => {
+    publicChatStore.getState().deleteChatSpace({ id });
+    publicChatStore.getState().discardAssemblies({ id });
+  },
+  reset: () => publicChatStore.setState(publicChatStore.getInitialState(), true),
+});

@@ -10,6 +10,7 @@ import { lastSaid } from './lineCounts';
 import { conversationKey, type PrivateChatState } from './privateChatStore';
 import type { PublicChatState } from './publicChatStore';
 import type { Message } from '../types';
+import { registerRoomPart } from '../rooms/roomParts';
 
 /** Which list is on screen (at most one). */
 export type Viewing = { kind: 'public'; id: string } | { kind: 'private'; id: string; userId: string } | null;
@@ -133,3 +134,6 @@ export function personalTotal(
 export function badgeCount(count: number): string {
   return count > 99 ? '99+' : String(count);
 }
+
+// A room's marks go with its conversations (users/conversations.ts, before the room closes).
+registerRoomPart({ reset: () => unreadStore.setState(unreadStore.getInitialState(), true) });

@@ -4,6 +4,7 @@
 // pictures could otherwise keep gigabytes. Past the budget the oldest lose
 // their data and are drawn as placeholders; their lines stay.
 import type { Message } from '../types';
+import { registerRoomPart } from '../rooms/roomParts';
 
 /**
  * Characters (of data addresses) a room's finished media may hold. Twice the
@@ -114,3 +115,5 @@ export function forgetRoomMedia(room: string): void {
 export function forgetAllRoomMedia(): void {
   accounts.clear();
 }
+
+registerRoomPart({ drop: forgetRoomMedia, reset: forgetAllRoomMedia });

@@ -3,6 +3,7 @@
 // conversation, until the person sends them again or throws them away.
 import { create } from 'zustand';
 import type { MediaKind } from '../../protocol/media';
+import { registerRoomPart } from '../rooms/roomParts';
 
 /** Where a kept item was going: a room, and a private partner or null. */
 export interface MediaTarget {
@@ -49,3 +50,8 @@ export const failedMediaStore = create<FailedMediaState>()((set, get) => ({
 export function failedMediaOf(items: readonly FailedMedia[], roomId: string, peerUserId: string | null): FailedMedia[] {
   return items.filter((i) => i.target.roomId === roomId && (i.target.peer?.userId ?? null) === peerUserId);
 }
+
+registerRoomPart({
+  drop: (id) => failedMediaStore.getState().forgetRoom(id),
+  reset: () => failedMediaStore.setState(failedMediaStore.getInitialState(), true),
+});

@@ -2,6 +2,7 @@
 // so screens can tell whether what the user sends can leave at all. Written
 // only by the room sessions; a room without an entry has no session yet.
 import { create } from 'zustand';
+import { registerRoomPart } from './roomParts';
 
 /** Opening the connection (or waiting for the first answer). */
 export const CONNECTING = -1;
@@ -42,3 +43,6 @@ export const roomStatusStore = create<RoomStatusState>()((set, get) => ({
 export function isRoomConnected(id: string): boolean {
   return roomStatusStore.getState().status[id] === CONNECTED;
 }
+
+// A room's entry goes when its session ends (the session clears it).
+registerRoomPart({ reset: () => roomStatusStore.setState(roomStatusStore.getInitialState(), true) });

@@ -6,6 +6,7 @@
 import { create } from 'zustand';
 import { encode } from '../profile/identity';
 import { preferences } from '../profile/preferences';
+import { registerRoomPart } from './roomParts';
 
 export interface LoginNamesState {
   names: Record<string, string>;
@@ -45,3 +46,6 @@ export function useOwnUserIdIn(roomId: string): string {
   const userId = preferences((s) => s.userId);
   return name === null || name === nickname ? userId : encode(name);
 }
+
+// A room's entry goes when its session ends (the session forgets it).
+registerRoomPart({ reset: () => loginNamesStore.setState(loginNamesStore.getInitialState(), true) });

@@ -2,6 +2,7 @@
 // presence here is what keeps its room session (and connection) alive.
 import { create } from 'zustand';
 import type { RoomRecord } from '../types';
+import { registerRoomPart } from './roomParts';
 
 export interface OpenChatroomsState {
   openChatrooms: RoomRecord[];
@@ -44,3 +45,6 @@ export const openChatroomsStore = create<OpenChatroomsState>()((set, get) => ({
     set({ openChatrooms: next });
   },
 }));
+
+// A room leaves the list first of all (rooms.ts), which ends its session.
+registerRoomPart({ reset: () => openChatroomsStore.setState(openChatroomsStore.getInitialState(), true) });

@@ -4,6 +4,7 @@
 import { createStore } from 'zustand/vanilla';
 import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from '../lines/heldWrites';
 import type { UserRecord } from '../types';
+import { registerRoomPart } from '../rooms/roomParts';
 
 export type UserProperty = 'avatar' | 'personalMessage' | 'level';
 
@@ -173,3 +174,8 @@ export const usersActions: Pick<UsersState, 'addUser' | 'deleteUser' | 'setUserP
   deleteUser: (args) => actions.deleteUser(args),
   setUserProperty: (args) => actions.setUserProperty(args),
 };
+
+registerRoomPart({
+  drop: (id) => usersStore.getState().deleteUsersSpace({ id }),
+  reset: () => usersStore.setState(usersStore.getInitialState(), true),
+});

@@ -3,7 +3,8 @@
 // ordinary browser it opens WebSockets itself and keeps them in `pool`. The
 // choice is made on every call, and no action waits for the host.
 import { create } from 'zustand';
-import { invoke, isHost } from '../../host/bridge';
+import { invoke, isHost } from '../host/bridge';
+import { registerRoomPart } from '../state/rooms/roomParts';
 
 export interface ConnectionPoolState {
   /** Browser sockets by room identifier; empty inside the host. */
@@ -97,3 +98,10 @@ export const connectionPoolStore = create<ConnectionPoolState>()((set, get) => (
     set((s) => ({ pool: withoutKey(s.pool, id) }));
   },
 }));
+
+registerRoomPart({
+  reset: () => {
+    for (const socket of Object.values(connectionPoolStore.getState().pool)) closeSocket(socket);
+    connectionPoolStore.setState({ pool: {} });
+  },
+});

@@ -5,9 +5,9 @@
 // Once per connection, after the room has acknowledged the LOGIN, the session
 // logs in to the room's own level with it; inside the host the host writes
 // that command itself, so the password never comes back to the page.
-import { invoke, isHost } from '../../host/bridge';
-import { loginPacket } from '../../protocol/moderation';
-import { connectionPoolStore } from '../rooms/connectionPoolStore';
+import { invoke, isHost } from '../host/bridge';
+import { loginPacket } from '../protocol/moderation';
+import { connectionPoolStore } from './connectionPoolStore';
 
 /** Where a saved password is kept: the desktop's secret store, or only until the program ends. */
 export type PasswordKeeping = 'keyring' | 'session';
