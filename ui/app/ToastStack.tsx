@@ -3,6 +3,7 @@
 // information and success as status messages, errors as alerts that stay
 // until closed. The pointer or
 // the focus on them holds their timers, so nothing goes while being read.
+import { useTranslation } from 'react-i18next';
 import { AlertCircle, CheckCircle2, Info, X } from 'lucide-react';
 import { useRef } from 'react';
 import { useStore } from 'zustand';
@@ -19,6 +20,7 @@ type CameFrom = { current: HTMLElement | null };
 
 function ToastCard({ toast, cameFrom }: { toast: Toast; cameFrom: CameFrom }) {
   const { theme, isDark, primary } = useTheme();
+  const { t } = useTranslation();
   const Icon = ICONS[toast.kind];
   const card = useRef<HTMLDivElement>(null);
   // Closed from the keyboard, the notice takes its button with it: the next
@@ -62,7 +64,7 @@ function ToastCard({ toast, cameFrom }: { toast: Toast; cameFrom: CameFrom }) {
         )}
       </div>
       <IconButton
-        label="Cerrar aviso"
+        label={t('notify.closeNotice')}
         icon={X}
         size={16}
         testId="toast-close"
@@ -79,9 +81,10 @@ function ToastCard({ toast, cameFrom }: { toast: Toast; cameFrom: CameFrom }) {
 export function ToastStack() {
   const shown = useStore(toasts.store, (s) => s.shown);
   const cameFrom = useRef<HTMLElement | null>(null);
+  const { t } = useTranslation();
   return (
     <section
-      aria-label="Avisos"
+      aria-label={t('notify.notices')}
       data-testid="toasts"
       onPointerEnter={() => toasts.pause(true)}
       onPointerLeave={() => toasts.pause(false)}

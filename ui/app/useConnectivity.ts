@@ -1,3 +1,4 @@
+import { t } from '../i18n';
 import { useEffect, useRef, useState } from 'react';
 import { invoke, isHost, listen } from '../host/bridge';
 import { notify } from '../notify/notify';
@@ -45,8 +46,8 @@ export function useConnectivity(): boolean {
   useEffect(() => {
     if (shown.current === online) return;
     shown.current = online;
-    if (online) void notify('¡Conexión Restablecida!', { type: 'success' });
-    else void notify('¡Conexión Perdida!', { type: 'error' });
+    if (online) void notify(t('notify.connectionRestored'), { type: 'success' });
+    else void notify(t('notify.connectionLost'), { type: 'error' });
   }, [online]);
   return online;
 }

@@ -1,5 +1,7 @@
 // "Eliminar todas las salas" asks first, naming how many rooms go. Pins and
 // joined rooms stay as they are.
+import { t } from '../i18n';
+import { useTranslation } from 'react-i18next';
 import { Trash2 } from 'lucide-react';
 import { useId, useRef } from 'react';
 import { DialogHeader } from '../shared/DialogHeader';
@@ -9,11 +11,12 @@ import { useTheme } from '../theme/useTheme';
 
 /** "1 sala" / "N salas". */
 export function roomCountText(count: number): string {
-  return count === 1 ? '1 sala' : `${count} salas`;
+  return t('browser.roomCount', { count });
 }
 
 export function DeleteAllDialog({ count, onConfirm, onClose }: { count: number; onConfirm(): void; onClose(): void }) {
   const { theme } = useTheme();
+  const { t } = useTranslation();
   const card = useRef<HTMLDivElement>(null);
   const cancel = useRef<HTMLButtonElement>(null);
   const titleId = useId();
@@ -31,9 +34,9 @@ export function DeleteAllDialog({ count, onConfirm, onClose }: { count: number; 
         data-testid="delete-all-dialog"
         className={`w-full max-w-md rounded-2xl border p-6 shadow-2xl ${theme.modalBg}`}
       >
-        <DialogHeader titleId={titleId} title="¿Eliminar todas las salas?" icon={Trash2} iconClassName="text-red-500" />
+        <DialogHeader titleId={titleId} title={t('browser.deleteAll.title')} icon={Trash2} iconClassName="text-red-500" />
         <p id={textId} data-testid="delete-all-text" className={`mb-5 text-sm ${theme.textSec}`}>
-          Se eliminarán {roomCountText(count)} de la lista. Las salas fijadas siguen fijadas y las salas abiertas siguen abiertas.
+          {t('browser.deleteAll.text', { rooms: roomCountText(count) })}
         </p>
         <div className="flex justify-end gap-2">
           <button
@@ -42,7 +45,7 @@ export function DeleteAllDialog({ count, onConfirm, onClose }: { count: number; 
             onClick={onClose}
             className={`rounded-lg border px-4 py-2 text-sm ${theme.border} ${theme.textSec} ${theme.itemHover}`}
           >
-            Cancelar
+            {t('shared.cancel')}
           </button>
           <button
             type="button"
@@ -53,7 +56,7 @@ export function DeleteAllDialog({ count, onConfirm, onClose }: { count: number; 
             }}
             className="rounded-lg bg-red-500 px-4 py-2 text-sm font-semibold text-white hover:bg-red-600"
           >
-            Eliminar {roomCountText(count)}
+            {t('browser.deleteAll.confirm', { rooms: roomCountText(count) })}
           </button>
         </div>
       </div>

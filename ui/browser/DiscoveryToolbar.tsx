@@ -1,5 +1,6 @@
 // The three buttons beside the title: add a room by hand, discover rooms,
 // empty the directory.
+import { useTranslation } from 'react-i18next';
 import { CirclePlus, RefreshCw, Trash2 } from 'lucide-react';
 import { useState } from 'react';
 import { IconButton } from '../shared/IconButton';
@@ -13,6 +14,7 @@ const NO_ROOMS: never[] = [];
 
 export function DiscoveryToolbar() {
   const { primary } = useTheme();
+  const { t } = useTranslation();
   const busy = useDiscoveryBusy();
   const toggleForm = chatroomsStore((s) => s.toggleForm);
   const updateChatrooms = chatroomsStore((s) => s.updateChatrooms);
@@ -20,9 +22,9 @@ export function DiscoveryToolbar() {
   const [confirming, setConfirming] = useState(false);
   const button = 'flex items-center justify-center rounded-lg p-1.5 transition-colors';
   return (
-    <div className="flex items-center gap-2" role="toolbar" aria-label="Salas">
+    <div className="flex items-center gap-2" role="toolbar" aria-label={t('browser.toolbar')}>
       <IconButton
-        label="Añadir sala manualmente"
+        label={t('browser.addManually')}
         icon={CirclePlus}
         size={16}
         onClick={() => toggleForm(true)}
@@ -36,15 +38,15 @@ export function DiscoveryToolbar() {
         onClick={() => void discovery.press()}
         aria-disabled={busy}
         aria-busy={busy}
-        title="Descubrir salas via UDP"
-        aria-label="Descubrir salas via UDP"
+        title={t('browser.discover')}
+        aria-label={t('browser.discover')}
         data-testid="discover-button"
         className={`${button} cursor-pointer ${primary.lightBg} ${primary.text} ${busy ? 'cursor-wait opacity-40' : ''}`}
       >
         <RefreshCw size={16} aria-hidden="true" className={busy ? 'animate-spin' : ''} />
       </button>
       <IconButton
-        label="Eliminar todas las salas"
+        label={t('browser.deleteAll.button')}
         icon={Trash2}
         size={16}
         // With nothing to delete there is nothing to ask.

@@ -1,4 +1,5 @@
 // The dialog for adding a room by address.
+import { useTranslation } from 'react-i18next';
 import { useEffect, useId, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { notify } from '../notify/notify';
 import { chatroomsStore } from '../state/rooms/roomDirectory';
@@ -22,6 +23,7 @@ export function ManualRoomDialog() {
   const address = useRef<HTMLInputElement>(null);
   const titleId = useId();
   const close = () => toggleForm(false);
+  const { t } = useTranslation();
   useDialogFocus(card, close);
 
   useEffect(() => {
@@ -60,9 +62,9 @@ export function ManualRoomDialog() {
         data-testid="manual-room-dialog"
         className={`w-full max-w-md rounded-2xl border p-6 shadow-2xl ${theme.modalBg}`}
       >
-        <DialogHeader titleId={titleId} title="Añadir sala manualmente" onClose={close} />
+        <DialogHeader titleId={titleId} title={t('browser.addManually')} onClose={close} />
         <form onSubmit={submit} className="flex flex-col gap-4">
-          <Field label="Dirección IP" required primaryText={primary.text}>
+          <Field label={t('browser.manual.address')} required primaryText={primary.text}>
             <input
               ref={address}
               type="text"
@@ -75,27 +77,31 @@ export function ManualRoomDialog() {
               {...field('ip')}
             />
           </Field>
-          <Field label="Puerto" required primaryText={primary.text}>
+          <Field label={t('browser.manual.port')} required primaryText={primary.text}>
             <input type="number" name="port" required min={1} max={65535} step={1} placeholder="34567" className={input} {...field('port')} />
           </Field>
-          <Field label="Nombre de la sala" required primaryText={primary.text}>
+          <Field label={t('browser.manual.name')} required primaryText={primary.text}>
             <input
               type="text"
               name="name"
               required
               maxLength={NAME_LIMIT}
-              placeholder="Mi sala"
+              placeholder={t('browser.manual.namePlaceholder')}
               autoComplete="off"
               className={input}
               {...field('name')}
             />
           </Field>
-          <Field label="Topic" primaryText={primary.text} note={<span className={`text-xs ${theme.textSec}`}>(opcional)</span>}>
+          <Field
+            label={t('browser.manual.topic')}
+            primaryText={primary.text}
+            note={<span className={`text-xs ${theme.textSec}`}>{t('browser.manual.optional')}</span>}
+          >
             <input
               type="text"
               name="topic"
               maxLength={TOPIC_LIMIT}
-              placeholder="Descripción de la sala..."
+              placeholder={t('browser.manual.topicPlaceholder')}
               autoComplete="off"
               className={input}
               {...field('topic')}
@@ -110,10 +116,10 @@ export function ManualRoomDialog() {
               onClick={close}
               className={`cursor-pointer rounded-lg border px-4 py-2 ${theme.border} ${theme.textSec} ${theme.itemHover}`}
             >
-              Cancelar
+              {t('shared.cancel')}
             </button>
             <button type="submit" className={`cursor-pointer rounded-lg px-4 py-2 font-medium text-white ${primary.bg} ${primary.bgHover}`}>
-              Añadir sala
+              {t('browser.manual.add')}
             </button>
           </div>
         </form>

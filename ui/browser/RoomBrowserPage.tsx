@@ -1,5 +1,6 @@
 // The room browser at "/chatrooms": the directory as cards, discovery,
 // search, pins and the manual room form.
+import { useTranslation } from 'react-i18next';
 import { Search } from 'lucide-react';
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { useWide } from '../shared/useWide';
@@ -16,12 +17,13 @@ export function RoomBrowserPage() {
   const { theme, isDark } = useTheme();
   const wide = useWide();
   const formIsOpen = chatroomsStore((s) => s.formIsOpen);
+  const { t } = useTranslation();
   return (
     <section data-testid="chatrooms-page" className={`flex h-full w-full flex-col ${isDark ? 'bg-slate-900' : 'bg-gray-50'}`}>
       <header className={`shrink-0 border-b px-4 py-4 md:px-6 ${theme.border}`}>
         <div className="flex items-center justify-between gap-3">
           <div className="flex min-w-0 flex-wrap items-center gap-3">
-            <h1 className={`text-xl font-light md:text-2xl ${theme.textMain}`}>Explorar Salas</h1>
+            <h1 className={`text-xl font-light md:text-2xl ${theme.textMain}`}>{t('browser.title')}</h1>
             <DiscoveryToolbar />
           </div>
           {!wide && <DarkModeToggle />}
@@ -38,6 +40,7 @@ function SearchField() {
   const { theme, primary } = useTheme();
   const searchTerm = chatroomsStore((s) => s.searchTerm);
   const setSearchTerm = chatroomsStore((s) => s.setSearchTerm);
+  const { t } = useTranslation();
   return (
     <div className="relative mt-3">
       <Search size={18} aria-hidden="true" className={`pointer-events-none absolute left-3 top-1/2 -translate-y-1/2 ${theme.textSec}`} />
@@ -45,8 +48,9 @@ function SearchField() {
         type="search"
         value={searchTerm}
         onChange={(e) => setSearchTerm(e.target.value)}
-        placeholder="Buscar canales..."
-        aria-label="Buscar canales"
+        placeholder={t('browser.searchPlaceholder')}
+        aria-label={t('browser.search')}
+        data-testid="room-search"
         className={`w-full rounded-xl border py-2 pl-10 pr-3 outline-none focus:ring-2 ${theme.inputBg} ${primary.borderFocus} ${primary.ring}`}
       />
     </div>
@@ -106,6 +110,7 @@ function useScrollView(box: RefObject<HTMLDivElement | null>) {
  * measured from the first drawn card.
  */
 function RoomGrid() {
+  const { t } = useTranslation();
   const chatrooms = chatroomsStore((s) => s.chatrooms);
   const pinnedChatrooms = chatroomsStore((s) => s.pinnedChatrooms);
   const searchTerm = chatroomsStore((s) => s.searchTerm);
@@ -129,7 +134,7 @@ function RoomGrid() {
     <div ref={box} className="scrollbar-thin min-h-0 flex-1 overflow-y-auto p-4 pb-20 md:p-6">
       {rooms.length === 0 ? (
         <p data-testid="no-rooms" className="mt-10 text-center text-gray-500">
-          No se encontraron salas.
+          {t('browser.noRooms')}
         </p>
       ) : (
         <div data-testid="room-grid-space" className="relative" style={{ height: shown.height }}>

@@ -13,7 +13,7 @@ function Cards() {
   const rooms = chatroomsStore((s) => s.chatrooms);
   return (
     <>
-      <input type="search" aria-label="Buscar canales" />
+      <input type="search" aria-label="Buscar canales" data-testid="room-search" />
       {rooms.map((room) => (
         <RoomCard key={room.id} room={room} pinned={false} />
       ))}

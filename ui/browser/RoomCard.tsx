@@ -1,5 +1,6 @@
 // One room of the directory: server badge, joined mark, users, delete and
 // pin, name, topic, and the button that joins the room or goes to it.
+import { useTranslation } from 'react-i18next';
 import { Check, Pin, Trash2, Users } from 'lucide-react';
 import { memo, useRef } from 'react';
 import { useLocation } from 'wouter';
@@ -39,14 +40,15 @@ export const RoomCard = memo(function RoomCard({ room, pinned }: { room: Directo
   const networkFont = { fontFamily: networkTextFontStack(appFont) };
   const badge = serverBadge(room.server ?? '');
   const name = stripFormatting(room.name);
-  const pinLabel = pinned ? 'Desfijar sala' : 'Fijar sala';
+  const { t } = useTranslation();
+  const pinLabel = pinned ? t('browser.card.unpin') : t('browser.card.pin');
 
   const card = useRef<HTMLElement>(null);
   const remove = () => {
-    passFocusOn(card.current, '[data-testid="room-card"]', 'button[aria-label="Eliminar sala"]', 'input[aria-label="Buscar canales"]');
+    passFocusOn(card.current, '[data-testid="room-card"]', '[data-testid="room-delete"]', '[data-testid="room-search"]');
     const deleted = deleteFromDirectory(room.id);
     if (deleted.wasCurrent) navigate(ROUTES.chats);
-    void notify(`Sala "${name}" eliminada.`, { type: 'info', action: { label: 'Deshacer', run: () => undoDelete(deleted) } });
+    void notify(t('browser.card.deleted', { name }), { type: 'info', action: { label: t('shared.undo'), run: () => undoDelete(deleted) } });
   };
   const goToRoom = () => {
     openChatroomsStore.getState().setCurrentChatroomId(room.id);
@@ -81,17 +83,18 @@ export const RoomCard = memo(function RoomCard({ room, pinned }: { room: Directo
               className="flex shrink-0 items-center gap-1 rounded-md border border-green-500/20 bg-green-500/10 px-1.5 py-0.5 text-[9px] font-bold uppercase text-green-500"
             >
               <Check size={10} aria-hidden="true" />
-              Abierta
+              {t('browser.card.open')}
             </span>
           )}
         </div>
         <div className="flex shrink-0 items-center gap-1">
-          <span className={`mr-1 flex items-center gap-1 text-xs ${theme.textSec}`} title="Usuarios">
+          <span className={`mr-1 flex items-center gap-1 text-xs ${theme.textSec}`} title={t('browser.card.users')}>
             <Users size={14} aria-hidden="true" />
             <span data-testid="room-users">{room.users}</span>
           </span>
           <IconButton
-            label="Eliminar sala"
+            label={t('browser.card.delete')}
+            testId="room-delete"
             icon={Trash2}
             size={18}
             onClick={remove}
@@ -127,7 +130,7 @@ export const RoomCard = memo(function RoomCard({ room, pinned }: { room: Directo
           onClick={goToRoom}
           className="w-full cursor-pointer rounded-lg border border-green-500/20 bg-green-500/10 py-2 font-medium text-green-500"
         >
-          Ir a la sala
+          {t('browser.card.goToRoom')}
         </button>
       ) : isJoinablePort(room.port) ? (
         <button
@@ -135,11 +138,11 @@ export const RoomCard = memo(function RoomCard({ room, pinned }: { room: Directo
           onClick={() => joinFromDirectory(room)}
           className={`w-full cursor-pointer rounded-lg py-2 font-medium transition-colors hover:text-white ${idleJoin} ${JOIN_HOVER[primary.name]}`}
         >
-          Unirse
+          {t('browser.card.join')}
         </button>
       ) : (
         <button type="button" disabled className={`w-full cursor-not-allowed rounded-lg py-2 font-medium opacity-60 ${idleJoin}`}>
-          Puerto no válido
+          {t('browser.card.badPort')}
         </button>
       )}
     </article>

@@ -1,11 +1,12 @@
 // Asked before discovery sends anything while a proxy is set: UDP goes
 // around the proxy. Escape, the overlay and "Cancelar" all say no.
+import { useTranslation } from 'react-i18next';
 import { useEffect, useId, useRef } from 'react';
 import { useStore } from 'zustand';
 import { ModalOverlay } from '../shared/ModalOverlay';
 import { useDialogFocus } from '../shared/useDialogFocus';
 import { useTheme } from '../theme/useTheme';
-import { UDP_PROXY_QUESTION, udpConsent } from './udpConsent';
+import { udpConsent, udpProxyQuestion } from './udpConsent';
 
 function Question() {
   const { theme, primary } = useTheme();
@@ -13,6 +14,7 @@ function Question() {
   const cancel = useRef<HTMLButtonElement>(null);
   const textId = useId();
   const no = () => udpConsent.answer(false);
+  const { t } = useTranslation();
   useDialogFocus(box, no, cancel);
   // Leaving the page with the question open is a no.
   useEffect(() => () => udpConsent.answer(false), []);
@@ -23,13 +25,13 @@ function Question() {
         role="alertdialog"
         aria-modal="true"
         aria-describedby={textId}
-        aria-label="Descubrir salas via UDP"
+        aria-label={t('browser.discover')}
         data-testid="udp-consent-dialog"
         tabIndex={-1}
         className={`w-full max-w-md rounded-2xl border p-6 shadow-xl ${theme.cardBg} ${theme.cardBorder}`}
       >
         <p id={textId} className={`mb-5 text-sm ${theme.textMain}`}>
-          {UDP_PROXY_QUESTION}
+          {udpProxyQuestion()}
         </p>
         <div className="flex justify-end gap-2">
           <button
@@ -39,7 +41,7 @@ function Question() {
             onClick={no}
             className={`rounded-lg border px-4 py-2 text-sm font-medium ${theme.border} ${theme.textMain} ${theme.itemHover}`}
           >
-            Cancelar
+            {t('shared.cancel')}
           </button>
           <button
             type="button"
@@ -47,7 +49,7 @@ function Question() {
             onClick={() => udpConsent.answer(true)}
             className={`rounded-lg px-4 py-2 text-sm font-medium text-white ${primary.bg}`}
           >
-            Continuar
+            {t('shared.continue')}
           </button>
         </div>
       </div>

@@ -2,6 +2,7 @@
 // interface, so a run outlives the page that started it and a page entered
 // during a run shows it busy instead of letting a second run start (two runs'
 // events carry no run mark, so they would count and cache each other's rooms).
+import { t } from '../i18n';
 import { useStore } from 'zustand';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { builtInSeeds as compiledSeeds, roomListUrl as compiledRoomListUrl } from '../shared/buildSettings';
@@ -50,7 +51,7 @@ export interface DiscoveryDeps {
   clearTimeout(handle: unknown): void;
   /** A proxy is set: UDP would go around it. */
   proxySet(): boolean;
-  /** Asks whether to send UDP anyway (UDP_PROXY_QUESTION). */
+  /** Asks whether to send UDP anyway (udpProxyQuestion()). */
   confirmUdpAroundProxy(): Promise<boolean>;
 }
 
@@ -62,8 +63,7 @@ const ANNOUNCED_LIMITS = { name: 120, topic: 512, server: 120 } as const;
 
 /** "1 sala encontrada", "7 salas encontradas". */
 export function roomsFoundText(count: number): string {
-  const plural = count === 1 ? '' : 's';
-  return `${count} sala${plural} encontrada${plural}`;
+  return t('browser.roomsFound', { count });
 }
 
 function isDiscoveredRoom(p: unknown): p is DiscoveredRoomPayload {
@@ -179,12 +179,12 @@ export function createDiscovery(deps: DiscoveryDeps) {
       }
       const seeds = buildSeeds(deps.directory().chatrooms, deps.builtInSeeds(), remote);
       if (seeds.length === 0) {
-        void deps.notify('No hay servidores semilla configurados', { type: 'error' });
+        void deps.notify(t('browser.noSeeds'), { type: 'error' });
         return;
       }
       await discover(seeds, (count) => {
         if (count > 0) void deps.notify(roomsFoundText(count), { type: 'success' });
-        else void deps.notify('No se encontraron salas', { type: 'error' });
+        else void deps.notify(t('browser.nothingFound'), { type: 'error' });
       });
     } finally {
       state.setState({ pressing: false });

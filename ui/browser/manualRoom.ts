@@ -1,6 +1,7 @@
 // The manual room form's checks. The address ends up in "ws://" + address +
 // ":" + port, so it must be an address and nothing that could change what is
 // contacted ("/", "?", "#", "@" and the like are refused).
+import { t } from '../i18n';
 import { endsInNumber, isDottedIPv4, parsePort } from '../config/seedForm.mjs';
 import type { DirectoryRecord } from '../state/rooms/roomDirectory';
 import { roomIdOf } from '../state/rooms/roomIdentity';
@@ -15,12 +16,23 @@ export interface ManualRoomInput {
 export const NAME_LIMIT = 64;
 export const TOPIC_LIMIT = 128;
 
+/** The form's refusals, in the language current when each is read. */
 export const MANUAL_ROOM_ERRORS = Object.freeze({
-  address: 'La dirección debe ser una IPv4, un nombre de equipo o una IPv6 entre corchetes.',
-  port: 'El puerto debe ser un número entre 1 y 65535.',
-  name: 'El nombre de la sala no puede estar vacío.',
-  nameLength: `El nombre de la sala admite hasta ${NAME_LIMIT} caracteres.`,
-  topicLength: `El topic admite hasta ${TOPIC_LIMIT} caracteres.`,
+  get address() {
+    return t('browser.manual.errors.address');
+  },
+  get port() {
+    return t('browser.manual.errors.port');
+  },
+  get name() {
+    return t('browser.manual.errors.name');
+  },
+  get nameLength() {
+    return t('browser.manual.errors.nameLength', { limit: NAME_LIMIT });
+  },
+  get topicLength() {
+    return t('browser.manual.errors.topicLength', { limit: TOPIC_LIMIT });
+  },
 });
 
 const HOST_NAME = /^[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)*\.?$/;
@@ -73,5 +85,5 @@ export function manualRoomRecord(input: ManualRoomInput, now: Date = new Date())
 
 /** `Sala "Mi sala" añadida.` */
 export function roomAddedText(name: string): string {
-  return `Sala "${name}" añadida.`;
+  return t('browser.manual.added', { name });
 }

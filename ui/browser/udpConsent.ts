@@ -1,9 +1,12 @@
 // The question discovery asks while a proxy is set: UDP cannot go through
 // it, so the rooms' servers would see the person's address. One question at
 // a time; whoever answers (or closes it) settles the waiting press.
+import { t } from '../i18n';
 import { createStore } from 'zustand/vanilla';
 
-export const UDP_PROXY_QUESTION = 'La búsqueda por UDP no pasa por el proxy y mostrará tu dirección a los servidores de salas. ¿Continuar?';
+export function udpProxyQuestion(): string {
+  return t('browser.udpProxyQuestion');
+}
 
 export interface UdpConsentState {
   open: boolean;

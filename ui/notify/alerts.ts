@@ -5,6 +5,7 @@
 // takes the private-message path: its channel, its sound and its switch. What
 // each may do in its room (its alert level, do not disturb) is decided by
 // `alertDecision`.
+import { t } from '../i18n';
 import { alertDecision, type AlertDecision, type Arrival } from '../state/attention/alertLevels';
 import { attentionStore as defaultAttentionStore, doNotDisturbOn, roomLevelOf, type AttentionState } from '../state/attention/attentionStore';
 import { friendJoinStore as defaultFriendJoinStore, type FriendJoinState } from '../state/attention/friendArrivals';
@@ -116,7 +117,7 @@ export function startAlertWatchers(overrides: Partial<AlertDeps> = {}): AlertWat
     const decision = decide(id, 'buzz');
     shake(decision, BUZZ_VIBRATION);
     if (deps.preferences.getState().showNotifications) {
-      announce(decision, `Zumbido de ${username}`, { title: 'Buzz', channelId: CHANNEL_BUZZES });
+      announce(decision, t('notify.buzzFrom', { name: username }), { title: t('notify.buzzTitle'), channelId: CHANNEL_BUZZES });
     }
     buzzMemory.add(username);
   };
@@ -148,8 +149,8 @@ export function startAlertWatchers(overrides: Partial<AlertDeps> = {}): AlertWat
     const decision = decide(info.id, 'private');
     const room = deps.openChatroomsStore.getState().openChatrooms.find((r) => r.id === info.id);
     if (room && deps.preferences.getState().showNotifications) {
-      announce(decision, `Nuevo mensaje privado de ${info.username} en ${room.name}`, {
-        title: 'Mensaje privado',
+      announce(decision, t('notify.privateFrom', { name: info.username, room: room.name }), {
+        title: t('notify.privateTitle'),
         channelId: CHANNEL_PRIVATE_MESSAGES,
       });
     }
@@ -174,7 +175,7 @@ export function startAlertWatchers(overrides: Partial<AlertDeps> = {}): AlertWat
     const decision = decide(mention.id, 'mention');
     const room = deps.openChatroomsStore.getState().openChatrooms.find((r) => r.id === mention.id);
     if (room && deps.preferences.getState().showNotifications) {
-      announce(decision, `${mention.user} te ha mencionado en ${room.name}`, { title: 'Mención', channelId: CHANNEL_PRIVATE_MESSAGES });
+      announce(decision, t('notify.mentionedBy', { name: mention.user, room: room.name }), { title: t('notify.mentionTitle'), channelId: CHANNEL_PRIVATE_MESSAGES });
     }
     shake(decision, PRIVATE_MESSAGE_VIBRATION);
     mentionMemory.add(mention.id);
@@ -186,7 +187,7 @@ export function startAlertWatchers(overrides: Partial<AlertDeps> = {}): AlertWat
     if (!join || join.serial === previous.lastJoin?.serial) return;
     const room = deps.openChatroomsStore.getState().openChatrooms.find((r) => r.id === join.id);
     if (!room || !deps.preferences.getState().showNotifications) return;
-    announce(decide(join.id, 'friend'), `${join.name} ha entrado en ${room.name}`, { title: 'Amigos', channelId: CHANNEL_GENERAL });
+    announce(decide(join.id, 'friend'), t('notify.friendJoined', { name: join.name, room: room.name }), { title: t('notify.friendsTitle'), channelId: CHANNEL_GENERAL });
   });
 
   return {

@@ -2,6 +2,7 @@
 // window, always; a desktop notification through the host as well while the
 // window does not have the focus; and the channel's alert sound under its own
 // switch either way.
+import { t } from '../i18n';
 import { cutText } from '../protocol/cutText';
 import { invoke as hostInvoke, isHost as hostPresent, type Invoke } from '../host/bridge';
 import { windowHasFocus } from '../host/windowFocus';
@@ -42,7 +43,7 @@ export const MAX_NOTIFICATION_CHARS = 256;
 const bounded = (text: string): string => cutText(text, MAX_NOTIFICATION_CHARS);
 
 export function notificationTitle({ type = 'info', title }: NotifySettings = {}): string {
-  return title ?? (type === 'error' ? 'Error' : PRODUCT_NAME);
+  return title ?? (type === 'error' ? t('notify.errorTitle') : PRODUCT_NAME);
 }
 
 /** Builds `notify` over its collaborators; the app uses the instance below. */

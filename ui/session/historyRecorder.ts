@@ -30,26 +30,26 @@ export function noticeText(notice: HistoryNotice): string {
       // One notice per room that lost lines, named as it was last seen.
       return t('history.notice.pruned', { count: notice.lines, room: notice.room_name ?? notice.room ?? '?' });
     case 'moved_aside':
-      return `El historial estaba dañado: se guardó aparte como ${notice.file ?? '?'} y se empezó uno nuevo`;
+      return t('history.notice.movedAside', { file: notice.file ?? '?' });
     case 'stopped':
-      return `El historial se detuvo (${stoppedReason(notice.reason)}); el chat sigue sin guardarse`;
+      return t('history.notice.stopped', { reason: stoppedReason(notice.reason) });
   }
 }
 
 export function stoppedReason(reason: string | null): string {
   switch (reason) {
     case 'full':
-      return 'el disco está lleno';
+      return t('history.stopped.full');
     case 'readonly':
-      return 'no se puede escribir en el disco';
+      return t('history.stopped.readonly');
     case 'io':
-      return 'el disco no responde';
+      return t('history.stopped.io');
     case 'corrupt':
-      return 'el archivo está dañado';
+      return t('history.stopped.corrupt');
     case 'newer':
-      return 'lo escribió una versión más nueva';
+      return t('history.stopped.newer');
     default:
-      return 'error interno';
+      return t('history.stopped.internal');
   }
 }
 

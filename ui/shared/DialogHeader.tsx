@@ -2,6 +2,7 @@
 // dialog (its box points `aria-labelledby` at `titleId`) and, where the
 // dialog has one, the close button "Cerrar". Escape and the focus trap stay
 // with useDialogFocus.
+import { useTranslation } from 'react-i18next';
 import { X, type LucideIcon } from 'lucide-react';
 import { useTheme } from '../theme/useTheme';
 import { IconButton } from './IconButton';
@@ -18,6 +19,7 @@ export interface DialogHeaderProps {
 
 export function DialogHeader({ titleId, title, icon: Icon, iconClassName = '', onClose }: DialogHeaderProps) {
   const { theme } = useTheme();
+  const { t } = useTranslation();
   return (
     <div className="mb-3 flex items-center gap-2">
       {Icon ? <Icon size={18} aria-hidden="true" className={iconClassName} /> : null}
@@ -26,7 +28,7 @@ export function DialogHeader({ titleId, title, icon: Icon, iconClassName = '', o
       </h2>
       {onClose ? (
         <IconButton
-          label="Cerrar"
+          label={t('shared.close')}
           icon={X}
           size={18}
           onClick={onClose}

@@ -1,5 +1,6 @@
 // A one-line strip whose content scrolls sideways with the scroll bar hidden,
 // optionally with arrow buttons at the ends that have more to show.
+import { useTranslation } from 'react-i18next';
 import { ChevronLeft, ChevronRight } from 'lucide-react';
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { IconButton } from './IconButton';
@@ -14,6 +15,7 @@ export interface HorizontalScrollerProps {
 
 export function HorizontalScroller({ children, showButtons = false, className = '' }: HorizontalScrollerProps) {
   const strip = useRef<HTMLDivElement>(null);
+  const { t } = useTranslation();
   const [canLeft, setCanLeft] = useState(false);
   const [canRight, setCanRight] = useState(false);
 
@@ -38,13 +40,13 @@ export function HorizontalScroller({ children, showButtons = false, className = 
   return (
     <div className={`relative min-w-0 ${className}`}>
       {showButtons && canLeft && (
-        <IconButton label="Desplazar a la izquierda" icon={ChevronLeft} size={18} className={`${arrow} left-0`} onClick={() => scroll(-1)} />
+        <IconButton label={t('shared.scrollLeft')} icon={ChevronLeft} size={18} className={`${arrow} left-0`} onClick={() => scroll(-1)} />
       )}
       <div ref={strip} onScroll={measure} className="scrollbar-hidden flex flex-nowrap items-center overflow-x-auto whitespace-nowrap">
         {children}
       </div>
       {showButtons && canRight && (
-        <IconButton label="Desplazar a la derecha" icon={ChevronRight} size={18} className={`${arrow} right-0`} onClick={() => scroll(1)} />
+        <IconButton label={t('shared.scrollRight')} icon={ChevronRight} size={18} className={`${arrow} right-0`} onClick={() => scroll(1)} />
       )}
     </div>
   );

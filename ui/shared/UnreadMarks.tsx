@@ -2,6 +2,8 @@
 // public lines that came while it was not on screen (a dot alone for a room at
 // "Sin avisos"), and apart from them, in red, its unread private lines and
 // mentions. Counts past 99 read "99+".
+import { useTranslation } from 'react-i18next';
+import { t } from '../i18n';
 import { useSyncExternalStore } from 'react';
 import { pacedSubscription } from '../state/lines/framePacing';
 import { privateChatStore } from '../state/lines/privateChatStore';
@@ -32,15 +34,16 @@ export function useRoomMarks(id: string): RoomMarks {
 /** What a screen reader hears after the room's name; `counted` false when the lines show as a dot. */
 export function marksText({ lines, personal }: RoomMarks, counted = true): string {
   const parts: string[] = [];
-  if (lines > 0 && !counted) parts.push('mensajes sin leer');
-  else if (lines > 0) parts.push(lines === 1 ? '1 mensaje sin leer' : `${lines} mensajes sin leer`);
-  if (personal > 0) parts.push(personal === 1 ? '1 mensaje privado o mención sin leer' : `${personal} mensajes privados o menciones sin leer`);
+  if (lines > 0 && !counted) parts.push(t('shared.unreadUncounted'));
+  else if (lines > 0) parts.push(t('shared.unreadLines', { count: lines }));
+  if (personal > 0) parts.push(t('shared.unreadPersonal', { count: personal }));
   return parts.join(', ');
 }
 
 /** Badges at the top right corner of the (relatively placed) parent; nothing when all is read. */
 export function UnreadMarks({ id }: { id: string }) {
   const marks = useRoomMarks(id);
+  useTranslation();
   const level = useAttention((s) => roomLevelOf(s, id));
   if (marks.lines === 0 && marks.personal === 0) return null;
   const counted = alertDecision(level, 'line', false).mark === 'grey';

@@ -2,6 +2,7 @@
 // avatar: how big it may be before we even try to decode it, what size it is
 // drawn at, and what the prepared file is called. No DOM here, so every rule
 // is tested without a browser.
+import { t } from '../i18n';
 
 /** Longest side, in pixels, of a prepared picture. */
 export const PICTURE_MAX_SIDE = 800;
@@ -75,9 +76,9 @@ export function checkPictureSize(declared: Size | null): PictureRefusal | null {
 export function refusalMessage(refusal: PictureRefusal): string | null {
   switch (refusal) {
     case 'too-many-bytes':
-      return `La imagen es demasiado grande (máximo ${PICTURE_MAX_BYTES / (1024 * 1024)} MB).`;
+      return t('pictures.tooManyBytes', { megabytes: PICTURE_MAX_BYTES / (1024 * 1024) });
     case 'too-many-pixels':
-      return `La imagen tiene demasiados píxeles (máximo ${PICTURE_MAX_PIXELS / 1_000_000} megapíxeles).`;
+      return t('pictures.tooManyPixels', { megapixels: PICTURE_MAX_PIXELS / 1_000_000 });
     default:
       // Not a picture, or one that does not decode: dropped without a word.
       return null;

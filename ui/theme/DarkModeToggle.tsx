@@ -1,3 +1,4 @@
+import { useTranslation } from 'react-i18next';
 import { Moon, Sun } from 'lucide-react';
 import { preferences } from '../state/profile/preferences';
 import { useTheme } from './useTheme';
@@ -6,7 +7,8 @@ import { useTheme } from './useTheme';
 export function DarkModeToggle({ className = '' }: { className?: string }) {
   const { isDark } = useTheme();
   const toggleDarkMode = preferences((s) => s.toggleDarkMode);
-  const label = isDark ? 'Modo Claro' : 'Modo Oscuro';
+  const { t } = useTranslation();
+  const label = isDark ? t('nav.lightMode') : t('nav.darkMode');
   return (
     <button
       type="button"

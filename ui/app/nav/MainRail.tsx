@@ -1,3 +1,4 @@
+import { useTranslation } from 'react-i18next';
 import { Globe, Layers, Search, Settings, type LucideIcon } from 'lucide-react';
 import { Link } from 'wouter';
 import { DarkModeToggle } from '../../theme/DarkModeToggle';
@@ -30,24 +31,21 @@ function RailItem({ href, label, Icon, current }: { href: string; label: string;
 /** Wide windows, outside the room view. */
 export function MainRail({ path, online }: { path: string; online: boolean }) {
   const { theme, primary } = useTheme();
+  const { t } = useTranslation();
   const inSettings = path === ROUTES.settings;
   return (
-    <nav
-      aria-label="Navegación principal"
-      data-testid="main-rail"
-      className={`flex w-20 shrink-0 flex-col items-center gap-6 border-r py-6 ${theme.navBg}`}
-    >
+    <nav aria-label={t('nav.main')} data-testid="main-rail" className={`flex w-20 shrink-0 flex-col items-center gap-6 border-r py-6 ${theme.navBg}`}>
       <LogoTile />
-      <RailItem href={ROUTES.chatrooms} label="Explorar" Icon={Globe} current={path === ROUTES.chatrooms} />
-      <RailItem href={ROUTES.chats} label="Mis Salas" Icon={Layers} current={path === ROUTES.chats} />
-      <RailItem href={ROUTES.search} label="Buscar" Icon={Search} current={path === ROUTES.search || path === ROUTES.history} />
+      <RailItem href={ROUTES.chatrooms} label={t('nav.explore')} Icon={Globe} current={path === ROUTES.chatrooms} />
+      <RailItem href={ROUTES.chats} label={t('nav.myRooms')} Icon={Layers} current={path === ROUTES.chats} />
+      <RailItem href={ROUTES.search} label={t('nav.search')} Icon={Search} current={path === ROUTES.search || path === ROUTES.history} />
       <div className="mt-auto flex flex-col items-center gap-4">
         <DarkModeToggle />
         <ConnectivityDot online={online} />
         <Link
           href={ROUTES.settings}
-          title="Ajustes"
-          aria-label="Ajustes"
+          title={t('nav.settings')}
+          aria-label={t('nav.settings')}
           aria-current={inSettings ? 'page' : undefined}
           data-testid="rail-settings"
           className={`p-1 transition-colors ${inSettings ? primary.text : `${theme.textSec} ${primary.textHover}`}`}

@@ -1,3 +1,4 @@
+import { useTranslation } from 'react-i18next';
 import { ChevronLeft } from 'lucide-react';
 import { useLocation } from 'wouter';
 import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
@@ -41,25 +42,26 @@ function RailRoom({ room, current }: { room: RoomRecord; current: boolean }) {
 /** Wide windows, in the room view: home, back, and one button per joined room. */
 export function RoomRail() {
   const { theme, isDark } = useTheme();
+  const { t } = useTranslation();
   const [, navigate] = useLocation();
   const rooms = openChatroomsStore((s) => s.openChatrooms);
   const currentId = openChatroomsStore((s) => s.currentChatroomId);
   return (
     <nav
-      aria-label="Salas abiertas"
+      aria-label={t('nav.openRooms')}
       data-testid="room-rail"
       className={`flex w-20 shrink-0 flex-col items-center gap-4 border-r py-4 ${theme.navBg}`}
     >
-      <LogoTile title="Inicio" onClick={() => navigate(ROUTES.chatrooms)} />
+      <LogoTile title={t('nav.home')} onClick={() => navigate(ROUTES.chatrooms)} />
       <button
         type="button"
-        title="Regresar a Mis Salas"
+        title={t('nav.backToRooms')}
         data-testid="back-button"
         onClick={() => navigate(ROUTES.chats)}
         className={`flex flex-col items-center gap-1 ${theme.textSec} hover:opacity-80`}
       >
         <ChevronLeft size={24} strokeWidth={2.5} />
-        <span className="text-[10px] font-medium">Volver</span>
+        <span className="text-[10px] font-medium">{t('nav.back')}</span>
       </button>
       <span aria-hidden="true" className={`h-px w-10 shrink-0 ${isDark ? 'bg-slate-800' : 'bg-gray-200'}`} />
       <div className="scrollbar-hidden flex w-full min-h-0 flex-1 flex-col items-center gap-3 overflow-y-auto pt-1.5">

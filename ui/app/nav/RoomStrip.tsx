@@ -1,3 +1,4 @@
+import { useTranslation } from 'react-i18next';
 import { ChevronLeft } from 'lucide-react';
 import { useLocation } from 'wouter';
 import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
@@ -10,20 +11,21 @@ import { selectRoom } from './roomSelection';
 /** Narrow windows, in the room view: back, then a sideways row of joined rooms. */
 export function RoomStrip() {
   const { theme, primary, isDark } = useTheme();
+  const { t } = useTranslation();
   const [, navigate] = useLocation();
   const rooms = openChatroomsStore((s) => s.openChatrooms);
   const currentId = openChatroomsStore((s) => s.currentChatroomId);
   return (
-    <nav aria-label="Salas abiertas" data-testid="room-strip" className={`flex h-16 shrink-0 items-center border-b ${theme.mobileNavBg}`}>
+    <nav aria-label={t('nav.openRooms')} data-testid="room-strip" className={`flex h-16 shrink-0 items-center border-b ${theme.mobileNavBg}`}>
       <button
         type="button"
-        title="Regresar a Mis Salas"
+        title={t('nav.backToRooms')}
         data-testid="back-button"
         onClick={() => navigate(ROUTES.chats)}
         className={`flex h-14 w-14 shrink-0 flex-col items-center justify-center gap-0.5 ${theme.textSec}`}
       >
         <ChevronLeft size={24} strokeWidth={2.5} />
-        <span className="text-[9px] font-medium">Volver</span>
+        <span className="text-[9px] font-medium">{t('nav.back')}</span>
       </button>
       <span aria-hidden="true" className={`h-8 w-px shrink-0 ${isDark ? 'bg-slate-800' : 'bg-gray-200'}`} />
       {/* The row scrolls sideways, so it clips above and below too: it takes the

@@ -1,6 +1,7 @@
 // A picture from chat text, drawn only with the person's consent
 // (remotePictures.ts); until then a placeholder naming the host, with
 // "Cargar imagen" and "Siempre desde este sitio" where loading is possible.
+import { useTranslation } from 'react-i18next';
 import { ImageOff } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { pictureConsentStore } from '../../state/media/pictureConsent';
@@ -34,13 +35,14 @@ function trustHost(host: string): void {
 export function RemotePicture({ address, width, height, children, lead }: RemotePictureProps) {
   const source = pictureSource(address);
   const verdict = usePictureVerdict(source);
+  const { t } = useTranslation();
   if (verdict === 'show' && (source.kind === 'carried' || source.kind === 'remote')) return <>{children(source.src)}</>;
   const host = source.kind === 'remote' || source.kind === 'local' ? source.host : '';
   const why = {
-    local: 'Dirección local: no se carga',
-    none: 'Imagen no válida',
-    'too-large': 'Imagen demasiado grande',
-    remote: 'Imagen no cargada',
+    local: t('pictures.local'),
+    none: t('pictures.invalid'),
+    'too-large': t('pictures.tooLarge'),
+    remote: t('pictures.notLoaded'),
     carried: '',
   }[source.kind];
   return (

@@ -1,6 +1,7 @@
 // The one place where runs become elements. Text from the network is only
 // ever a text node or, after checking, an href or an image source: never
 // markup.
+import { useTranslation } from 'react-i18next';
 import { ImagePlay } from 'lucide-react';
 import type { CSSProperties, Key, ReactNode } from 'react';
 import { modalStore } from '../../state/modalStore';
@@ -137,6 +138,7 @@ function openEmbed(text: string) {
 /** A "link" run: opens outside the program, in a new window, without referrer or opener. */
 export function CreateLinkElement(props: LinkElementProps) {
   const { text, listKey } = props;
+  const { t } = useTranslation();
   const href = linkTarget(text);
   const className = props.inLine ? `chat-link ${textStyleClass(props.styles)}` : 'chat-link';
   const style = props.inLine ? undefined : inlineRunStyle(props.styles);
@@ -166,8 +168,8 @@ export function CreateLinkElement(props: LinkElementProps) {
     <span key={listKey} className="inline-flex min-w-0 max-w-full items-center gap-1 align-middle">
       <button
         type="button"
-        title="Ver publicación"
-        aria-label="Ver publicación"
+        title={t('embed.viewPost')}
+        aria-label={t('embed.viewPost')}
         onClick={() => openEmbed(text)}
         className="flex size-7 shrink-0 cursor-pointer items-center justify-center rounded-md bg-gray-400 text-white hover:bg-gray-500"
       >
@@ -234,10 +236,11 @@ export interface YoutubeElementProps extends Keyed {
 }
 
 function YoutubeThumbnail({ styles, vId, onOpen }: Omit<YoutubeElementProps, 'listKey'> & { onOpen: () => void }) {
+  const { t } = useTranslation();
   // The thumbnail is the video site's picture: asked for like any other. The
   // player opens from the placeholder too, since pressing it is consent.
   const openButton = (
-    <button type="button" title="Ver vídeo" aria-label="Ver vídeo" onClick={onOpen} className="shrink-0 cursor-pointer">
+    <button type="button" title={t('embed.viewVideo')} aria-label={t('embed.viewVideo')} onClick={onOpen} className="shrink-0 cursor-pointer">
       <YoutubeIcon size={36} />
     </button>
   );
@@ -251,7 +254,7 @@ function YoutubeThumbnail({ styles, vId, onOpen }: Omit<YoutubeElementProps, 'li
           className="relative shrink-0 cursor-pointer overflow-hidden rounded-md p-0 align-middle"
           style={{ width: styles.width, height: styles.height }}
         >
-          <img src={src} alt="youtube thumbnail" referrerPolicy="no-referrer" draggable={false} className="size-full object-cover" />
+          <img src={src} alt={t('embed.youtubeThumbnail')} referrerPolicy="no-referrer" draggable={false} className="size-full object-cover" />
           <YoutubeIcon size={50} className="absolute top-[25px] left-[25px]" />
         </button>
       )}

@@ -1,11 +1,11 @@
 // What the embed viewer shows for a social-media address: an embedded player
 // for a TikTok video or an Instagram post, reel or video, otherwise a button
 // that opens the address outside.
+import { t } from '../../i18n';
 import { INSTAGRAM_DOMAIN, INSTAGRAM_SHORT_DOMAIN, TIKTOK_DOMAIN, safeHref } from './links';
 
 export type EmbedPlan =
-  | { kind: 'frame'; src: string; title: string; background: 'black' | 'white' }
-  | { kind: 'link'; label: 'Abrir enlace' | 'Abrir TikTok' | 'Abrir Instagram'; href: string | null };
+  { kind: 'frame'; src: string; title: string; background: 'black' | 'white' } | { kind: 'link'; label: string; href: string | null };
 
 const TIKTOK_EMBED = 'https://www.tiktok.com/embed/v2/';
 const INSTAGRAM_WEB = 'https://www.instagram.com';
@@ -20,19 +20,19 @@ export function planEmbed(address: string): EmbedPlan {
     url = new URL(absolute);
   } catch {
     // The raw text, but only if it is itself a safe outbound address.
-    return { kind: 'link', label: 'Abrir enlace', href: safeHref(address) };
+    return { kind: 'link', label: t('embed.openLink'), href: safeHref(address) };
   }
   const host = url.hostname.replace('www.', '');
   if (host.includes(TIKTOK_DOMAIN)) {
     const video = TIKTOK_VIDEO.exec(url.pathname);
-    if (video) return { kind: 'frame', src: TIKTOK_EMBED + video[1], title: 'TikTok video', background: 'black' };
-    return { kind: 'link', label: 'Abrir TikTok', href: safeHref(url.href) };
+    if (video) return { kind: 'frame', src: TIKTOK_EMBED + video[1], title: t('embed.tiktokVideo'), background: 'black' };
+    return { kind: 'link', label: t('embed.openTiktok'), href: safeHref(url.href) };
   }
   if (host.includes(INSTAGRAM_DOMAIN) || host.includes(INSTAGRAM_SHORT_DOMAIN)) {
     const path = url.pathname.replace(/\/+$/, '');
     const post = INSTAGRAM_POST.exec(path);
-    if (post) return { kind: 'frame', src: `${INSTAGRAM_WEB}${post[0]}/embed/captioned`, title: 'Instagram post', background: 'white' };
-    return { kind: 'link', label: 'Abrir Instagram', href: safeHref(url.href) };
+    if (post) return { kind: 'frame', src: `${INSTAGRAM_WEB}${post[0]}/embed/captioned`, title: t('embed.instagramPost'), background: 'white' };
+    return { kind: 'link', label: t('embed.openInstagram'), href: safeHref(url.href) };
   }
-  return { kind: 'link', label: 'Abrir enlace', href: safeHref(url.href) };
+  return { kind: 'link', label: t('embed.openLink'), href: safeHref(url.href) };
 }
