@@ -1,5 +1,6 @@
 // A voice clip: the sender and a play/pause button. The decoded clip lives in
 // memory only while the item exists and only for its current data.
+import { useTranslation } from 'react-i18next';
 import { Pause, Play } from 'lucide-react';
 import { memo, useEffect, useRef, useState } from 'react';
 import { base64ToBlob } from '../protocol/media';
@@ -13,6 +14,7 @@ export interface AudioMessageWebProps {
 }
 
 export const AudioMessageWeb = memo(function AudioMessageWeb({ data, user }: AudioMessageWebProps) {
+  const { t } = useTranslation();
   const { aresTheme } = useTheme();
   const fontSize = preferences((s) => s.fontSize);
   const [playing, setPlaying] = useState(false);
@@ -69,8 +71,8 @@ export const AudioMessageWeb = memo(function AudioMessageWeb({ data, user }: Aud
       <button
         type="button"
         onClick={toggle}
-        aria-label={playing ? 'Pausar' : 'Reproducir'}
-        title={playing ? 'Pausar' : 'Reproducir'}
+        aria-label={playing ? t('room.audio.pause') : t('room.audio.play')}
+        title={playing ? t('room.audio.pause') : t('room.audio.play')}
         className="flex cursor-pointer items-center justify-center rounded-full bg-gray-200 p-1.5 text-gray-800 hover:bg-gray-300"
       >
         {playing ? <Pause size={16} aria-hidden="true" /> : <Play size={16} aria-hidden="true" />}

@@ -1,5 +1,6 @@
 // A room advertised in a server or announce text, with a button that saves it
 // to the rooms directory. Saving neither joins the room nor says anything.
+import { useTranslation } from 'react-i18next';
 import { Save } from 'lucide-react';
 import { memo } from 'react';
 import { chatroomsStore } from '../state/rooms/roomDirectory';
@@ -17,6 +18,7 @@ export interface ChatroomMessageProps {
 }
 
 export const ChatroomMessage = memo(function ChatroomMessage({ name, ip, port }: ChatroomMessageProps) {
+  const { t } = useTranslation();
   const { aresTheme } = useTheme();
   const fontSize = preferences((s) => s.fontSize);
   const save = () => {
@@ -29,8 +31,8 @@ export const ChatroomMessage = memo(function ChatroomMessage({ name, ip, port }:
     <div className="flex min-h-5 w-full items-center gap-2">
       <button
         type="button"
-        title="Guardar sala"
-        aria-label="Guardar sala"
+        title={t('room.saveRoom')}
+        aria-label={t('room.saveRoom')}
         onClick={save}
         className="flex shrink-0 cursor-pointer items-center justify-center rounded-md p-0.5 hover:opacity-80"
         style={{ color: aresTheme.global.green }}

@@ -1,5 +1,6 @@
 // "/chats": the joined rooms as cards. A card's body enters the room; its
 // leave button leaves it. With no joined room, a way to the room browser.
+import { useTranslation } from 'react-i18next';
 import { Hash, Layers, LogOut } from 'lucide-react';
 import { memo, useEffect, useRef, type KeyboardEvent, type MouseEvent } from 'react';
 import { useLocation } from 'wouter';
@@ -26,6 +27,7 @@ function fromInnerControl(event: MouseEvent<HTMLElement>): boolean {
 }
 
 const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
+  const { t } = useTranslation();
   const { theme, primary } = useTheme();
   const [, navigate] = useLocation();
   const topic = chatroomsStore((s) => s.chatrooms.find((r) => r.id === room.id)?.topic) || room.name;
@@ -51,7 +53,7 @@ const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
   return (
     <li
       ref={card}
-      title="Haz clic para entrar"
+      title={t('chats.clickToEnter')}
       data-testid="room-card"
       data-room-id={room.id}
       className={`group flex min-w-0 items-center gap-3 rounded-2xl border p-4 transition-colors ${theme.cardBg} ${theme.cardBorder}`}
@@ -59,7 +61,7 @@ const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
       <div
         role="button"
         tabIndex={0}
-        aria-label={`Entrar en ${room.name}${unread ? `, ${unread}` : ''}`}
+        aria-label={unread ? t('chats.enterUnread', { room: room.name, unread }) : t('chats.enter', { room: room.name })}
         data-testid="room-card-body"
         onClick={onClick}
         onKeyDown={onKeyDown}
@@ -84,7 +86,7 @@ const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
         </span>
       </div>
       <IconButton
-        label="Cerrar"
+        label={t('chats.leave')}
         icon={LogOut}
         size={20}
         testId="room-card-leave"
@@ -99,6 +101,7 @@ const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
 });
 
 function EmptyRooms() {
+  const { t } = useTranslation();
   const { theme, primary } = useTheme();
   const [, navigate] = useLocation();
   const explore = useRef<HTMLButtonElement>(null);
@@ -112,7 +115,7 @@ function EmptyRooms() {
       <span className={`flex size-16 items-center justify-center rounded-2xl ${primary.lightBg} ${primary.text}`}>
         <Layers size={32} aria-hidden="true" />
       </span>
-      <p className={theme.textSec}>No te has unido a ninguna sala aún.</p>
+      <p className={theme.textSec}>{t('chats.empty')}</p>
       <button
         ref={explore}
         type="button"
@@ -120,20 +123,21 @@ function EmptyRooms() {
         onClick={() => navigate(ROUTES.chatrooms)}
         className={`cursor-pointer font-semibold underline underline-offset-4 ${primary.text}`}
       >
-        Ir a Explorar
+        {t('chats.goExplore')}
       </button>
     </div>
   );
 }
 
 export function ChatsPage() {
+  const { t } = useTranslation();
   const { theme } = useTheme();
   const wide = useWide();
   const rooms = openChatroomsStore((s) => s.openChatrooms);
   return (
     <section data-testid="chats-page" className="flex h-full w-full flex-col overflow-y-auto">
       <header className={`flex shrink-0 items-center justify-between gap-4 px-6 pt-6 pb-4`}>
-        <h1 className={`text-2xl font-bold ${theme.textMain}`}>Mis Salas</h1>
+        <h1 className={`text-2xl font-bold ${theme.textMain}`}>{t('chats.title')}</h1>
         <div className="flex items-center gap-2">
           <span data-testid="chats-count" className={`text-sm font-medium ${theme.textSec}`}>
             {rooms.length} activas

@@ -1,8 +1,10 @@
 // A picture or clip the room's media budget no longer keeps: the line stays,
 // naming its sender, with a placeholder where the data was.
+import { useTranslation } from 'react-i18next';
 import { ImageOff, VolumeX } from 'lucide-react';
 
 export function MediaDropped({ clip, user }: { clip: boolean; user: string }) {
+  const { t } = useTranslation();
   const Icon = clip ? VolumeX : ImageOff;
   return (
     <span
@@ -11,7 +13,7 @@ export function MediaDropped({ clip, user }: { clip: boolean; user: string }) {
     >
       <Icon size={20} aria-hidden="true" className="shrink-0" />
       {user !== '' && <span className="font-semibold">{user}</span>}
-      <span>{clip ? 'Audio descartado' : 'Imagen descartada'}</span>
+      <span>{clip ? t('room.dropped.audio') : t('room.dropped.picture')}</span>
     </span>
   );
 }

@@ -7,6 +7,7 @@
 // to them. Entering with unread lines shows "Nuevos mensajes" above the
 // first; arrivals are summed up for screen readers (announce.ts). Only the
 // rows near the view are drawn (drawnRows.ts), more as the reader scrolls up.
+import { useTranslation } from 'react-i18next';
 import { ArrowDown } from 'lucide-react';
 import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type ComponentType, type KeyboardEvent, type ReactNode } from 'react';
 import { useWindowFocus } from '../host/useWindowFocus';
@@ -94,10 +95,11 @@ function drawMessage(message: Message, items: ItemTable, clip: MessageType) {
  * not show.
  */
 export const RoomMessage = memo(function RoomMessage({ message, mention = false }: { message: Message; mention?: boolean }) {
+  const { t } = useTranslation();
   const drawn = drawMessage(message, PUBLIC_ITEMS, CLIP.public);
   return mention ? (
     <div data-mention="" className="rounded-md border-l-4 border-amber-500 bg-amber-400/15 pl-1">
-      <span className="sr-only">Mención: </span>
+      <span className="sr-only">{t('room.mentionMark')}</span>
       {drawn}
     </div>
   ) : (
@@ -176,15 +178,16 @@ function firstVisibleRow(content: HTMLElement, scrollTop: number): HTMLElement |
 }
 
 function Divider() {
+  const { t } = useTranslation();
   return (
     <div
       data-testid="unread-divider"
       role="separator"
-      aria-label="Nuevos mensajes"
+      aria-label={t('room.newDivider')}
       className="flex items-center gap-2 py-1 text-xs font-bold text-red-500"
     >
       <span aria-hidden="true" className="h-px flex-1 bg-red-500/60" />
-      Nuevos mensajes
+      {t('room.newDivider')}
       <span aria-hidden="true" className="h-px flex-1 bg-red-500/60" />
     </div>
   );
@@ -192,6 +195,7 @@ function Divider() {
 
 function Omitted({ count }: { count: number }) {
   const { theme } = useTheme();
+  useTranslation();
   return (
     <div data-testid="omitted-lines" className={`py-1 text-center text-xs italic ${theme.textSec}`}>
       {omittedLabel(count)}
@@ -201,6 +205,7 @@ function Omitted({ count }: { count: number }) {
 
 /** The messages in store order, oldest first; follows the newest while the reader is at the bottom. */
 export function MessageList({ messages, wide, kind = 'public', place, header, onReachTop }: MessageListProps) {
+  const { t } = useTranslation();
   const { primary } = useTheme();
   const scroller = useRef<HTMLDivElement>(null);
   const content = useRef<HTMLDivElement>(null);
@@ -424,7 +429,7 @@ export function MessageList({ messages, wide, kind = 'public', place, header, on
       <div
         ref={scroller}
         role="region"
-        aria-label="Mensajes"
+        aria-label={t('room.messages')}
         tabIndex={0}
         data-testid={testId}
         data-following={isFollowing}

@@ -1,5 +1,6 @@
 // The room view's header: the room's name and directory topic; the users
 // button (narrow windows), the room's menu and the minimise button.
+import { useTranslation } from 'react-i18next';
 import { Minimize2, Users } from 'lucide-react';
 import { useLocation } from 'wouter';
 import { ROUTES } from '../shared/paths';
@@ -19,6 +20,7 @@ export interface RoomHeaderProps {
 }
 
 export function RoomHeader({ id, name, wide }: RoomHeaderProps) {
+  const { t } = useTranslation();
   const { theme } = useTheme();
   const [, navigate] = useLocation();
   const topic = chatroomsStore((s) => s.chatrooms.find((r) => r.id === id)?.topic);
@@ -47,10 +49,17 @@ export function RoomHeader({ id, name, wide }: RoomHeaderProps) {
         ) : null}
       </div>
       {!wide && (
-        <IconButton label="Usuarios" icon={Users} size={24} testId="users-button" onClick={() => setShowMobileUsers(true)} className={iconButton} />
+        <IconButton
+          label={t('room.users')}
+          icon={Users}
+          size={24}
+          testId="users-button"
+          onClick={() => setShowMobileUsers(true)}
+          className={iconButton}
+        />
       )}
       <RoomMenu roomId={id} className={iconButton} />
-      <IconButton label="Minimizar" icon={Minimize2} size={24} testId="minimise-room" onClick={minimise} className={iconButton} />
+      <IconButton label={t('room.minimise')} icon={Minimize2} size={24} testId="minimise-room" onClick={minimise} className={iconButton} />
     </header>
   );
 }

@@ -1,4 +1,5 @@
 // The message composer at the bottom of the room view.
+import { useTranslation } from 'react-i18next';
 import { SendHorizontal, SlidersHorizontal } from 'lucide-react';
 import { memo } from 'react';
 import { useWide } from '../../shared/useWide';
@@ -12,13 +13,14 @@ import { OfferedPictures } from './PictureSender';
 import { RecordingInBar } from './RecorderPanel';
 
 const ExtrasButton = memo(function ExtrasButton() {
+  const { t } = useTranslation();
   const { showExtrasMenu, setShowExtrasMenu } = useChat();
   const { theme, primary } = useTheme();
   return (
     <button
       type="button"
-      title="Más opciones"
-      aria-label="Más opciones"
+      title={t('composer.more')}
+      aria-label={t('composer.more')}
       aria-expanded={showExtrasMenu}
       aria-controls="composer-extras"
       onClick={() => setShowExtrasMenu((v) => !v)}
@@ -30,13 +32,14 @@ const ExtrasButton = memo(function ExtrasButton() {
 });
 
 const SendButton = memo(function SendButton() {
+  const { t } = useTranslation();
   const { submit } = useChat();
   const { primary } = useTheme();
   return (
     <button
       type="button"
-      title="Enviar"
-      aria-label="Enviar"
+      title={t('composer.send')}
+      aria-label={t('composer.send')}
       onClick={submit}
       className={`flex size-10 shrink-0 items-center justify-center rounded-full text-white ${primary.bg} ${primary.bgHover}`}
     >

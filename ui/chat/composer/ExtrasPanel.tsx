@@ -1,4 +1,5 @@
 // The fold-out panel: recorder, swatches and the formatting toolbar.
+import { useTranslation } from 'react-i18next';
 import { Image as ImageIcon, Mic, PaintBucket, Palette } from 'lucide-react';
 import { lazy, Suspense, useState, type ReactNode } from 'react';
 import { preferences } from '../../state/profile/preferences';
@@ -41,6 +42,7 @@ function ToolButton({ title, active = false, onClick, children }: { title: strin
 const Divider = () => <span aria-hidden="true" className="mx-1 h-5 w-px shrink-0 bg-gray-300 dark:bg-slate-600" />;
 
 export function ExtrasPanel() {
+  const { t } = useTranslation();
   const { menu, setMenu, appendCode } = useChat();
   const { theme } = useTheme();
   const supportsMedia = useRoomSupportsMedia();
@@ -59,11 +61,11 @@ export function ExtrasPanel() {
     <div data-testid="extras-panel" className="mb-2 rounded-xl bg-gray-100 p-2 dark:bg-slate-800">
       {recorderOffered && menu === 'audioRecorder' && !recording ? <RecorderPanel /> : null}
       {menu === 'fgColors' || menu === 'bgColors' ? <ColorSwatches menu={menu} onCode={appendCode} /> : null}
-      <div role="toolbar" aria-label="Formato" className="flex flex-wrap items-center gap-1">
-        <ToolButton title="Color de texto" active={menu === 'fgColors'} onClick={() => toggle('fgColors')}>
+      <div role="toolbar" aria-label={t('composer.format')} className="flex flex-wrap items-center gap-1">
+        <ToolButton title={t('composer.textColour')} active={menu === 'fgColors'} onClick={() => toggle('fgColors')}>
           <Palette size={18} aria-hidden="true" />
         </ToolButton>
-        <ToolButton title="Color de fondo" active={menu === 'bgColors'} onClick={() => toggle('bgColors')}>
+        <ToolButton title={t('composer.backgroundColour')} active={menu === 'bgColors'} onClick={() => toggle('bgColors')}>
           <PaintBucket size={18} aria-hidden="true" />
         </ToolButton>
         <Divider />
@@ -81,19 +83,19 @@ export function ExtrasPanel() {
         ))}
         <Divider />
         {!privateActive && gif.apiKey !== '' ? (
-          <ToolButton title="Enviar GIF" active={gifOpen} onClick={() => setGifOpen(true)}>
+          <ToolButton title={t('composer.sendGif')} active={gifOpen} onClick={() => setGifOpen(true)}>
             <GifIcon />
           </ToolButton>
         ) : null}
         {recorderOffered ? (
-          <ToolButton title="Grabar Audio" active={menu === 'audioRecorder'} onClick={() => toggle('audioRecorder')}>
+          <ToolButton title={t('composer.recordAudio')} active={menu === 'audioRecorder'} onClick={() => toggle('audioRecorder')}>
             <Mic size={18} aria-hidden="true" />
           </ToolButton>
         ) : null}
         {pictures && supportsMedia ? (
           <PictureSender>
             {(open) => (
-              <ToolButton title="Enviar imagen" onClick={open}>
+              <ToolButton title={t('composer.sendPicture')} onClick={open}>
                 <ImageIcon size={16} aria-hidden="true" />
               </ToolButton>
             )}

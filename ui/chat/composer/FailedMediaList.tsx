@@ -1,5 +1,6 @@
 // Clips and pictures of the conversation on screen that could not be sent:
 // each with "Reintentar" and a button that throws it away.
+import { useTranslation } from 'react-i18next';
 import { Image as ImageIcon, Mic, RotateCw, X } from 'lucide-react';
 import { useShallow } from 'zustand/react/shallow';
 import { IconButton } from '../../shared/IconButton';
@@ -9,12 +10,10 @@ import { failedMediaOf, failedMediaStore, type FailedMedia } from '../../state/m
 import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
 import { retryFailedMedia } from './mediaSend';
 
-const LABEL: Record<FailedMedia['kind'], string> = {
-  audio: 'Audio sin enviar',
-  scribble: 'Imagen sin enviar',
-};
+const LABEL = { audio: 'composer.failed.audio', scribble: 'composer.failed.scribble' } as const satisfies Record<FailedMedia['kind'], string>;
 
 function FailedMediaRow({ item }: { item: FailedMedia }) {
+  const { t } = useTranslation();
   const { theme } = useTheme();
   const Icon = item.kind === 'audio' ? Mic : ImageIcon;
   const retry = () => {
@@ -28,17 +27,17 @@ function FailedMediaRow({ item }: { item: FailedMedia }) {
     >
       <Icon size={16} aria-hidden="true" className="shrink-0 text-red-500" />
       {item.kind === 'scribble' ? <img src={item.dataUrl} alt="" className="size-8 shrink-0 rounded object-cover" /> : null}
-      <span className={`min-w-0 flex-1 truncate ${theme.textMain}`}>{LABEL[item.kind]}</span>
+      <span className={`min-w-0 flex-1 truncate ${theme.textMain}`}>{t(LABEL[item.kind])}</span>
       <button
         type="button"
         onClick={retry}
         className="flex shrink-0 items-center gap-1 rounded-lg px-2 py-1 font-semibold text-red-600 hover:bg-red-500/15 dark:text-red-400"
       >
         <RotateCw size={14} aria-hidden="true" />
-        Reintentar
+        {t('composer.failed.retry')}
       </button>
       <IconButton
-        label="Descartar"
+        label={t('composer.failed.discard')}
         icon={X}
         size={16}
         onClick={() => failedMediaStore.getState().remove(item.id)}
@@ -49,12 +48,13 @@ function FailedMediaRow({ item }: { item: FailedMedia }) {
 }
 
 export function FailedMediaList() {
+  const { t } = useTranslation();
   const roomId = openChatroomsStore((s) => s.currentChatroomId);
   const peerUserId = useActiveConversation()?.userId ?? null;
   const items = failedMediaStore(useShallow((s) => (roomId === null ? [] : failedMediaOf(s.items, roomId, peerUserId))));
   if (items.length === 0) return null;
   return (
-    <ul aria-label="Sin enviar" className="mb-2 flex flex-col gap-1">
+    <ul aria-label={t('composer.failed.list')} className="mb-2 flex flex-col gap-1">
       {items.map((item) => (
         <FailedMediaRow key={item.id} item={item} />
       ))}

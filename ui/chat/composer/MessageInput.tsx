@@ -1,4 +1,5 @@
 // The one-line input: the only part of the composer that a keystroke redraws.
+import { useTranslation } from 'react-i18next';
 import { ArrowDown, ArrowUp } from 'lucide-react';
 import type { KeyboardEvent } from 'react';
 import { preferences } from '../../state/profile/preferences';
@@ -8,6 +9,7 @@ import { takePastedPicture } from './offeredPictures';
 import { IconButton } from '../../shared/IconButton';
 
 export function MessageInput() {
+  const { t } = useTranslation();
   const { text, setText } = useChatText();
   const { browseHistory, submit } = useChat();
   const historyOn = useHistoryEnabled();
@@ -35,8 +37,8 @@ export function MessageInput() {
         type="text"
         autoComplete="off"
         spellCheck={spellCheck}
-        placeholder="Escribe algo"
-        aria-label="Escribe algo"
+        placeholder={t('composer.placeholder')}
+        aria-label={t('composer.placeholder')}
         value={text}
         onChange={(e) => setText(e.target.value)}
         onKeyDown={onKeyDown}
@@ -48,8 +50,8 @@ export function MessageInput() {
       />
       {historyOn ? (
         <div className="absolute inset-y-0 right-2 flex items-center gap-0.5">
-          <IconButton label="Mensaje anterior" icon={ArrowUp} size={14} className={arrow} onClick={() => browseHistory('back')} />
-          <IconButton label="Mensaje siguiente" icon={ArrowDown} size={14} className={arrow} onClick={() => browseHistory('forward')} />
+          <IconButton label={t('composer.previous')} icon={ArrowUp} size={14} className={arrow} onClick={() => browseHistory('back')} />
+          <IconButton label={t('composer.next')} icon={ArrowDown} size={14} className={arrow} onClick={() => browseHistory('forward')} />
         </div>
       ) : null}
     </div>

@@ -1,4 +1,5 @@
 // The picture button's hidden file chooser and the "Enviar Imagen" dialog.
+import { useTranslation } from 'react-i18next';
 import { Image as ImageIcon, Loader2, Send } from 'lucide-react';
 import { useCallback, useEffect, useId, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { preferences } from '../../state/profile/preferences';
@@ -54,6 +55,7 @@ interface PictureDialogProps {
 }
 
 export function PictureDialog({ file, previewUrl, busy, onClose }: PictureDialogProps) {
+  const { t } = useTranslation();
   const { theme, primary } = useTheme();
   const spellCheck = preferences((s) => s.enableSpellCheck);
   const [comment, setComment] = useState('');
@@ -87,8 +89,8 @@ export function PictureDialog({ file, previewUrl, busy, onClose }: PictureDialog
         data-testid="picture-dialog"
         className={`w-full max-w-md rounded-2xl border p-4 shadow-2xl ${theme.modalBg}`}
       >
-        <DialogHeader titleId={titleId} title="Enviar Imagen" icon={ImageIcon} iconClassName={primary.text} onClose={onClose} />
-        <img src={previewUrl} alt="Vista previa" className="mx-auto mb-3 max-h-[40vh] rounded-lg object-contain" />
+        <DialogHeader titleId={titleId} title={t('composer.picture.title')} icon={ImageIcon} iconClassName={primary.text} onClose={onClose} />
+        <img src={previewUrl} alt={t('composer.picture.preview')} className="mx-auto mb-3 max-h-[40vh] rounded-lg object-contain" />
         <form onSubmit={(e) => void submit(e)} className="flex items-center gap-2">
           <input
             ref={commentField}
@@ -96,16 +98,16 @@ export function PictureDialog({ file, previewUrl, busy, onClose }: PictureDialog
             type="text"
             autoComplete="off"
             spellCheck={spellCheck}
-            placeholder="Añade un comentario..."
-            aria-label="Añade un comentario..."
+            placeholder={t('composer.picture.comment')}
+            aria-label={t('composer.picture.comment')}
             value={comment}
             onChange={(e) => setComment(e.target.value)}
             className={`h-10 min-w-0 flex-1 rounded-full border px-4 text-sm outline-none focus:ring-2 ${primary.ring} ${theme.inputBg}`}
           />
           <button
             type="submit"
-            title="Enviar"
-            aria-label="Enviar"
+            title={t('composer.send')}
+            aria-label={t('composer.send')}
             disabled={sending || busy}
             className={`flex size-10 shrink-0 items-center justify-center rounded-full text-white disabled:opacity-50 ${primary.bg} ${primary.bgHover}`}
           >

@@ -1,4 +1,5 @@
 // The voice recorder's box: status, time, progress and its buttons.
+import { useTranslation } from 'react-i18next';
 import { Pause, Play, Send, Trash2 } from 'lucide-react';
 import { useSyncExternalStore } from 'react';
 import { useTheme } from '../../theme/useTheme';
@@ -14,11 +15,11 @@ export function recorderDisplay(view: RecorderView): RecorderDisplay {
   return view.notRecording ? 'paused' : 'recording';
 }
 
-const STATUS: Record<RecorderDisplay, string> = {
-  idle: 'Listo para grabar',
-  recording: 'Grabando audio...',
-  paused: 'Grabación en pausa...',
-};
+const STATUS = {
+  idle: 'composer.recorder.idle',
+  recording: 'composer.recorder.recording',
+  paused: 'composer.recorder.paused',
+} as const satisfies Record<RecorderDisplay, string>;
 
 /** "00:ss / 01:00" */
 export function recorderTime(seconds: number): string {
@@ -41,6 +42,7 @@ export function RecordingInBar() {
 }
 
 export function RecorderPanel() {
+  const { t } = useTranslation();
   const { recorder } = useChat();
   const view = useRecorderView();
   const { primary } = useTheme();
@@ -61,7 +63,7 @@ export function RecorderPanel() {
         <div className="min-w-0 flex-1">
           <div className="flex items-baseline justify-between gap-2 text-xs">
             <span role="status" data-testid="recorder-status" className="truncate font-medium">
-              {STATUS[display]}
+              {t(STATUS[display])}
             </span>
             <span data-testid="recorder-time" className={`tabular-nums ${warning ? 'text-red-500' : ''}`}>
               {recorderTime(view.seconds)}
@@ -76,22 +78,28 @@ export function RecorderPanel() {
           </div>
         </div>
         {display === 'recording' ? (
-          <IconButton label="Pausar grabación" icon={Pause} size={18} className={icon} onClick={() => recorder.pause()} />
+          <IconButton label={t('composer.recorder.pause')} icon={Pause} size={18} className={icon} onClick={() => recorder.pause()} />
         ) : (
           <IconButton
-            label="Reanudar grabación"
+            label={t('composer.recorder.resume')}
             icon={Play}
             size={18}
             className={icon}
             onClick={() => (display === 'paused' ? recorder.resume() : start())}
           />
         )}
-        <IconButton label="Cancelar grabación" icon={Trash2} size={18} className={`${icon} text-red-500`} onClick={() => recorder.cancel()} />
+        <IconButton
+          label={t('composer.recorder.cancel')}
+          icon={Trash2}
+          size={18}
+          className={`${icon} text-red-500`}
+          onClick={() => recorder.cancel()}
+        />
       </div>
       <button
         type="button"
-        title="Enviar audio"
-        aria-label="Enviar audio"
+        title={t('composer.recorder.send')}
+        aria-label={t('composer.recorder.send')}
         disabled={!view.active}
         onClick={() => recorder.send()}
         className="flex size-10 shrink-0 items-center justify-center rounded-full bg-green-500 text-white hover:brightness-110 disabled:opacity-50"

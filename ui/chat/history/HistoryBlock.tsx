@@ -1,5 +1,6 @@
 // A list's kept lines from earlier visits, drawn above its live lines with
 // the same items, and the "Historial" divider with the date of the newest.
+import { useTranslation } from 'react-i18next';
 import { memo, useEffect } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import { PrivateRoomMessage, RoomMessage } from '../MessageList';
@@ -16,6 +17,7 @@ export interface HistoryBlockProps {
 }
 
 export const HistoryBlock = memo(function HistoryBlock({ room, peer, since }: HistoryBlockProps) {
+  const { t } = useTranslation();
   const { theme } = useTheme();
   const list = earlierLinesStore(useShallow((s) => s.lists[listKey(room, peer)]));
   useEffect(() => {
@@ -30,7 +32,7 @@ export const HistoryBlock = memo(function HistoryBlock({ room, peer, since }: Hi
     <>
       {list.moreBefore ? (
         <div data-testid="history-more" data-history-row="" data-anchor="skip" className={`py-1 text-center text-xs ${theme.textSec}`}>
-          {list.loading ? 'Cargando…' : 'Sube para ver más'}
+          {list.loading ? t('shared.loading') : t('history.scrollUp')}
         </div>
       ) : null}
       {list.lines.map((line) => (
@@ -45,7 +47,7 @@ export const HistoryBlock = memo(function HistoryBlock({ room, peer, since }: Hi
         className={`flex items-center gap-3 py-2 text-xs font-semibold ${theme.textSec}`}
       >
         <span aria-hidden="true" className={`h-px flex-1 border-t ${theme.border}`} />
-        <span>Historial · {historyDate(newest.time)}</span>
+        <span>{t('history.heading', { date: historyDate(newest.time) })}</span>
         <span aria-hidden="true" className={`h-px flex-1 border-t ${theme.border}`} />
       </div>
     </>

@@ -1,6 +1,7 @@
 // The GIF picker: search bar, suggested terms and a grid of results that
 // loads more as it scrolls (trending while no term is typed). Choosing a
 // result sends its full rendition's address as a public line.
+import { useTranslation } from 'react-i18next';
 import { Search, X } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTheme } from '../../../theme/useTheme';
@@ -145,12 +146,13 @@ function masonry(items: GifResult[], columns: number, columnWidth: number): GifR
  * results: drawn here (no picture fetched from the service for it).
  */
 function PoweredByGiphy({ dark }: { dark: boolean }) {
+  const { t } = useTranslation();
   return (
     <div
       data-testid="giphy-attribution"
       className={`flex shrink-0 items-center justify-end gap-1 px-3 py-1.5 text-[10px] ${dark ? 'bg-black text-white' : 'bg-white text-black'}`}
     >
-      <span className="opacity-70">Powered by</span>
+      <span className="opacity-70">{t('composer.gif.poweredBy')}</span>
       <span aria-hidden="true" className="inline-flex h-3 items-stretch">
         {['#00ff99', '#00ccff', '#9933ff', '#ff6666', '#fff35c'].map((c) => (
           <span key={c} className="w-[3px]" style={{ backgroundColor: c }} />
@@ -167,6 +169,7 @@ export interface GifPickerProps {
 }
 
 export default function GifPicker({ service, onClose }: GifPickerProps) {
+  const { t } = useTranslation();
   const { theme, primary, isDark } = useTheme();
   const client = useMemo(() => createGiphyClient(service), [service]);
   const [term, setTerm] = useState('');
@@ -200,7 +203,7 @@ export default function GifPicker({ service, onClose }: GifPickerProps) {
         ref={dialog}
         role="dialog"
         aria-modal="true"
-        aria-label="Buscar GIFs"
+        aria-label={t('composer.gif.search')}
         data-testid="gif-picker"
         data-scheme={isDark ? 'dark' : 'light'}
         className={`flex max-h-[65vh] w-full max-w-[520px] flex-col overflow-hidden rounded-2xl border shadow-2xl ${theme.modalBg}`}
@@ -212,8 +215,8 @@ export default function GifPicker({ service, onClose }: GifPickerProps) {
               ref={search}
               type="search"
               autoComplete="off"
-              placeholder="Buscar GIFs"
-              aria-label="Buscar GIFs"
+              placeholder={t('composer.gif.search')}
+              aria-label={t('composer.gif.search')}
               data-testid="gif-search"
               value={term}
               onChange={(e) => setTerm(e.target.value)}
@@ -221,7 +224,7 @@ export default function GifPicker({ service, onClose }: GifPickerProps) {
             />
           </label>
           <IconButton
-            label="Cerrar"
+            label={t('shared.close')}
             icon={X}
             size={18}
             onClick={onClose}
@@ -235,7 +238,7 @@ export default function GifPicker({ service, onClose }: GifPickerProps) {
         ) : null}
         {suggestions.length > 0 ? (
           <HorizontalScroller className="px-3 pb-2">
-            <div role="group" aria-label="Sugerencias" data-testid="gif-suggestions" className="flex gap-1.5">
+            <div role="group" aria-label={t('composer.gif.suggestions')} data-testid="gif-suggestions" className="flex gap-1.5">
               {suggestions.map((s) => (
                 <button
                   key={s}
@@ -271,7 +274,13 @@ export default function GifPicker({ service, onClose }: GifPickerProps) {
             ))}
           </div>
           <p role="status" className={`py-3 text-center text-xs ${theme.textSec}`}>
-            {results.loading ? 'Cargando…' : results.failed ? 'No se pudieron cargar los GIFs.' : results.items.length === 0 ? 'Sin resultados' : ''}
+            {results.loading
+              ? t('shared.loading')
+              : results.failed
+                ? t('composer.gif.failed')
+                : results.items.length === 0
+                  ? t('composer.gif.none')
+                  : ''}
           </p>
         </div>
         <PoweredByGiphy dark={isDark} />
