@@ -175,7 +175,10 @@ export function startAlertWatchers(overrides: Partial<AlertDeps> = {}): AlertWat
     const decision = decide(mention.id, 'mention');
     const room = deps.openChatroomsStore.getState().openChatrooms.find((r) => r.id === mention.id);
     if (room && deps.preferences.getState().showNotifications) {
-      announce(decision, t('notify.mentionedBy', { name: mention.user, room: room.name }), { title: t('notify.mentionTitle'), channelId: CHANNEL_PRIVATE_MESSAGES });
+      announce(decision, t('notify.mentionedBy', { name: mention.user, room: room.name }), {
+        title: t('notify.mentionTitle'),
+        channelId: CHANNEL_PRIVATE_MESSAGES,
+      });
     }
     shake(decision, PRIVATE_MESSAGE_VIBRATION);
     mentionMemory.add(mention.id);
@@ -187,7 +190,10 @@ export function startAlertWatchers(overrides: Partial<AlertDeps> = {}): AlertWat
     if (!join || join.serial === previous.lastJoin?.serial) return;
     const room = deps.openChatroomsStore.getState().openChatrooms.find((r) => r.id === join.id);
     if (!room || !deps.preferences.getState().showNotifications) return;
-    announce(decide(join.id, 'friend'), t('notify.friendJoined', { name: join.name, room: room.name }), { title: t('notify.friendsTitle'), channelId: CHANNEL_GENERAL });
+    announce(decide(join.id, 'friend'), t('notify.friendJoined', { name: join.name, room: room.name }), {
+      title: t('notify.friendsTitle'),
+      channelId: CHANNEL_GENERAL,
+    });
   });
 
   return {
