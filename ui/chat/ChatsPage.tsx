@@ -19,6 +19,8 @@ import { passFocusOn } from '../shared/passFocusOn';
 import { PreviewMessage, Topic } from '../shared/formatted/compactText';
 import { previewOf } from './userLook';
 import { marksText, UnreadMarks, useRoomMarks } from '../shared/UnreadMarks';
+import { RoomLevelMark } from '../shared/RoomLevelMark';
+import { RoomLevelSelect } from './RoomLevelSelect';
 
 /** A press on a link or button inside the card's body is that control's own. */
 function fromInnerControl(event: MouseEvent<HTMLElement>): boolean {
@@ -70,6 +72,7 @@ const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
         <span className={`relative flex size-12 shrink-0 items-center justify-center rounded-full ${primary.lightBg} ${primary.text}`}>
           <Hash size={22} aria-hidden="true" />
           <UnreadMarks id={room.id} />
+          <RoomLevelMark id={room.id} className="absolute -bottom-1 -left-1 rounded-full bg-slate-500 p-0.5 text-white shadow" />
         </span>
         <span className="flex min-w-0 flex-1 flex-col gap-1">
           <span data-testid="room-card-name" className={`truncate font-bold ${theme.textMain}`}>
@@ -85,6 +88,7 @@ const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
           </HorizontalScroller>
         </span>
       </div>
+      <RoomLevelSelect room={room} />
       <IconButton
         label={t('chats.leave')}
         icon={LogOut}

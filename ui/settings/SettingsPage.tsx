@@ -3,6 +3,7 @@
 import { useWide } from '../shared/useWide';
 import { DarkModeToggle } from '../theme/DarkModeToggle';
 import { useTheme } from '../theme/useTheme';
+import { AttentionCard } from './AttentionCard';
 import { ConnectionCard } from './ConnectionCard';
 import { FontCard } from './FontCard';
 import { GeneralPreferencesCard } from './GeneralPreferencesCard';
@@ -32,6 +33,7 @@ export function SettingsPage() {
           <ThemeCard />
           <FontCard />
           <GeneralPreferencesCard />
+          <AttentionCard />
           <RemotePicturesCard />
           <HistoryCard />
           <ConnectionCard />

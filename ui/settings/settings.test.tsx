@@ -238,7 +238,7 @@ describe('appearance controls', () => {
   it('every switch is a named switch that flips its preference', () => {
     render(<SettingsPage />);
     const switches = screen.getAllByRole('switch');
-    // The general switches, then the history card's "Guardar historial".
+    // The general switches, "No molestar", then the history card's "Guardar historial".
     expect(switches.map((s) => s.getAttribute('aria-checked'))).toEqual([
       'true',
       'true',
@@ -250,6 +250,7 @@ describe('appearance controls', () => {
       'false',
       'true',
       'true',
+      'false',
       'true',
     ]);
     const buzzes = screen.getByRole('switch', { name: 'Zumbidos' });

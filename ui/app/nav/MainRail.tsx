@@ -6,6 +6,8 @@ import { useTheme } from '../../theme/useTheme';
 import { ROUTES } from '../../shared/paths';
 import { ActiveBar } from './ActiveBar';
 import { ConnectivityDot } from './ConnectivityDot';
+import { DoNotDisturbToggle } from './DoNotDisturbToggle';
+import { FriendsButton } from './FriendsPanel';
 import { LogoTile } from './LogoTile';
 
 function RailItem({ href, label, Icon, current }: { href: string; label: string; Icon: LucideIcon; current: boolean }) {
@@ -40,6 +42,8 @@ export function MainRail({ path, online }: { path: string; online: boolean }) {
       <RailItem href={ROUTES.chats} label={t('nav.myRooms')} Icon={Layers} current={path === ROUTES.chats} />
       <RailItem href={ROUTES.search} label={t('nav.search')} Icon={Search} current={path === ROUTES.search || path === ROUTES.history} />
       <div className="mt-auto flex flex-col items-center gap-4">
+        <FriendsButton />
+        <DoNotDisturbToggle />
         <DarkModeToggle />
         <ConnectivityDot online={online} />
         <Link

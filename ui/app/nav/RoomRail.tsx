@@ -6,6 +6,7 @@ import type { RoomRecord } from '../../state/types';
 import { useTheme } from '../../theme/useTheme';
 import { roomInitials } from '../../shared/initials';
 import { ROUTES } from '../../shared/paths';
+import { RoomLevelMark } from '../../shared/RoomLevelMark';
 import { UnreadMarks } from '../../shared/UnreadMarks';
 import { ActiveBar } from './ActiveBar';
 import { LogoTile } from './LogoTile';
@@ -33,6 +34,7 @@ function RailRoom({ room, current }: { room: RoomRecord; current: boolean }) {
       >
         {roomInitials(room.name)}
         <UnreadMarks id={room.id} />
+        <RoomLevelMark id={room.id} className="absolute -bottom-1 -left-1 rounded-full bg-slate-500 p-0.5 text-white shadow" />
       </span>
       <span className="block max-w-16 truncate text-[9px]">{room.name}</span>
     </button>

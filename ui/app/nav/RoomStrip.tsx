@@ -5,6 +5,7 @@ import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
 import { useTheme } from '../../theme/useTheme';
 import { roomInitials } from '../../shared/initials';
 import { ROUTES } from '../../shared/paths';
+import { RoomLevelMark } from '../../shared/RoomLevelMark';
 import { UnreadMarks } from '../../shared/UnreadMarks';
 import { selectRoom } from './roomSelection';
 
@@ -53,6 +54,7 @@ export function RoomStrip() {
               >
                 {roomInitials(room.name)}
                 <UnreadMarks id={room.id} />
+                <RoomLevelMark id={room.id} className="absolute -bottom-1 -left-1 rounded-full bg-slate-500 p-0.5 text-white shadow" />
               </span>
               <span className="block max-w-14 truncate text-[9px]">{room.name}</span>
             </button>

@@ -29,10 +29,13 @@ describe('room menu by keyboard', () => {
     expect(focused()).toBe('Buscar en la sala');
     const steps: [string, string][] = [
       ['ArrowDown', 'Exportar historial…'],
+      ['ArrowDown', '●Todo'],
+      ['ArrowDown', 'Solo menciones'],
+      ['ArrowDown', 'Sin avisos'],
       ['ArrowDown', 'Buscar en la sala'],
-      ['ArrowUp', 'Exportar historial…'],
+      ['ArrowUp', 'Sin avisos'],
       ['Home', 'Buscar en la sala'],
-      ['End', 'Exportar historial…'],
+      ['End', 'Sin avisos'],
     ];
     for (const [key, expected] of steps) {
       fireEvent.keyDown(document.activeElement!, { key });

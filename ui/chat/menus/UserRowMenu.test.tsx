@@ -56,6 +56,10 @@ describe('user row menu', () => {
     fireEvent.keyDown(document.activeElement!, { key: 'ArrowDown' });
     expect(focused()).toBe('Privado');
     fireEvent.keyDown(document.activeElement!, { key: 'ArrowDown' });
+    expect(focused()).toBe('Añadir a amigos');
+    fireEvent.keyDown(document.activeElement!, { key: 'ArrowDown' });
+    expect(focused()).toBe('Ignorar siempre');
+    fireEvent.keyDown(document.activeElement!, { key: 'ArrowDown' });
     expect(focused()).toBe('Ver perfil');
     fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
     expect(menu()).toBeNull();

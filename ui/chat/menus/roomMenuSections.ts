@@ -2,6 +2,10 @@
 // something for a whole room adds its section here; a section draws nothing
 // when it has nothing to offer (no history kept, a level too low).
 import { RoomHistoryEntries } from '../history/RoomHistoryEntries';
+import { RoomAlertEntries } from './RoomAlertEntries';
 import type { MenuSection, RoomMenuSectionProps } from './sectionTypes';
 
-export const ROOM_MENU_SECTIONS: readonly MenuSection<RoomMenuSectionProps>[] = [{ key: 'history', Section: RoomHistoryEntries }];
+export const ROOM_MENU_SECTIONS: readonly MenuSection<RoomMenuSectionProps>[] = [
+  { key: 'history', Section: RoomHistoryEntries },
+  { key: 'alerts', Section: RoomAlertEntries },
+];

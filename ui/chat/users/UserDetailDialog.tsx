@@ -1,7 +1,8 @@
 // The user card: picture, nickname and personal message of a user of the
 // current room, with buttons to talk in private, buzz, ignore, unignore and,
 // for users whose own level in the room is not 0, kick and ban.
-import { Ban, Check, Gavel, MessageCircle, UserMinus, X, Zap, type LucideIcon } from 'lucide-react';
+import { Ban, Check, EyeOff, Gavel, MessageCircle, Star, UserMinus, X, Zap, type LucideIcon } from 'lucide-react';
+import { useTranslation } from 'react-i18next';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { openConversation } from '../../state/users/conversations';
 import { useOwnUserIdIn } from '../../state/rooms/loginNames';
@@ -15,6 +16,7 @@ import { useDialogFocus } from '../../shared/useDialogFocus';
 import { canModerate, cardPicture } from '../userLook';
 import { UserAvatar } from './UserAvatar';
 import { BUZZ_COOLDOWN_MS, sendUserCommand, type CardCommand } from './userCommands';
+import { toggleFriend, toggleIgnoredAlways, useIsFriend, useIsIgnoredAlways } from '../../shared/attentionChoices';
 
 /** The tooltip of "Zumbido" while the "Zumbidos" switch is off. */
 export const BUZZES_OFF_REASON = 'Los zumbidos están desactivados en Configuración (Zumbidos)';
@@ -103,6 +105,9 @@ function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
     if (buzzesOn && startBuzzCooldown()) sendUserCommand(roomId, user.username, 'buzz');
   };
   const talk = () => openConversation({ id: roomId, userId: user.userId, username: user.username });
+  const { t } = useTranslation();
+  const friend = useIsFriend(user.username);
+  const ignoredAlways = useIsIgnoredAlways(user.username);
   const personalMessage = stripFormatting(user.personalMessage);
 
   return (
@@ -158,6 +163,18 @@ function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
             />
             <CardButton testId="user-detail-ignore" label="Ignorar" icon={Ban} onPress={command('ignore')} wide />
             <CardButton testId="user-detail-unignore" label="Designorar" icon={Check} onPress={command('unignore')} wide />
+            <CardButton
+              testId="user-detail-friend"
+              label={friend ? t('attention.removeFriend') : t('attention.addFriend')}
+              icon={Star}
+              onPress={() => toggleFriend(user.username)}
+            />
+            <CardButton
+              testId="user-detail-ignore-always"
+              label={ignoredAlways ? t('attention.unignore') : t('attention.ignoreAlways')}
+              icon={EyeOff}
+              onPress={() => toggleIgnoredAlways(user.username)}
+            />
             <CardButton testId="user-detail-kick" label="Kick" icon={UserMinus} onPress={command('kick')} disabled={!moderator} />
             <CardButton testId="user-detail-ban" label="Ban" icon={Gavel} onPress={command('ban')} disabled={!moderator} />
           </div>

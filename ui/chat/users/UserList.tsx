@@ -1,9 +1,12 @@
 // The current room's users: the "Conectados" sidebar of wide windows and the
-// "Usuarios Conectados" panel of narrow ones. Users stay in the order the
-// room announced them. Pressing a row opens the user card; a right press, or
+// "Usuarios Conectados" panel of narrow ones. Friends come first, with a
+// star; within each part users stay in the order the room announced them. Pressing a row opens the user card; a right press, or
 // the menu key (Shift+F10) on a row, opens its context menu.
-import { X } from 'lucide-react';
-import { memo, useRef, useState, type CSSProperties } from 'react';
+import { Star, X } from 'lucide-react';
+import { memo, useMemo, useRef, useState, type CSSProperties } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useAttention } from '../../state/attention/attentionStore';
+import { friendsFirst } from '../../state/attention/friendPresence';
 import { usersStore } from '../../state/users/usersStore';
 import type { UserRecord } from '../../state/types';
 import { useTheme } from '../../theme/useTheme';
@@ -25,8 +28,9 @@ function openCard(roomId: string, user: UserRecord): void {
   usersStore.getState().openUserDetail({ id: roomId, user, openWindow: true });
 }
 
-const UserRow = memo(function UserRow({ roomId, user, large }: { roomId: string; user: UserRecord; large: boolean }) {
+const UserRow = memo(function UserRow({ roomId, user, large, friend }: { roomId: string; user: UserRecord; large: boolean; friend: boolean }) {
   const { theme } = useTheme();
+  const { t } = useTranslation();
   const color = levelColor(user.level);
   const row = useRef<HTMLButtonElement>(null);
   const [menuAt, setMenuAt] = useState<{ x: number; y: number } | null>(null);
@@ -68,6 +72,12 @@ const UserRow = memo(function UserRow({ roomId, user, large }: { roomId: string;
             className={`truncate font-semibold ${large ? 'text-lg' : 'text-sm'} ${color ? '' : theme.textMain}`}
             style={color ? { color } : undefined}
           >
+            {friend ? (
+              <span data-testid="friend-star" title={t('attention.friend')} className="mr-1 inline-block align-[-2px] text-amber-400">
+                <Star size={12} fill="currentColor" aria-hidden="true" />
+                <span className="sr-only">{t('attention.friend')}: </span>
+              </span>
+            ) : null}
             {user.username}
           </span>
           {user.personalMessage ? (
@@ -84,10 +94,13 @@ const UserRow = memo(function UserRow({ roomId, user, large }: { roomId: string;
 
 function UserRows({ roomId, large }: { roomId: string; large: boolean }) {
   const users = usersStore((s) => s.users[roomId]) ?? EMPTY;
+  const friends = useAttention((s) => s.friends);
+  const friendSet = useMemo(() => new Set(friends), [friends]);
+  const ordered = useMemo(() => friendsFirst(users, (name) => friendSet.has(name)), [users, friendSet]);
   return (
     <ul data-testid="user-rows" className="scrollbar-thin min-h-0 flex-1 space-y-1 overflow-y-auto p-2">
-      {users.map((user) => (
-        <UserRow key={user.userId} roomId={roomId} user={user} large={large} />
+      {ordered.map((user) => (
+        <UserRow key={user.userId} roomId={roomId} user={user} large={large} friend={friendSet.has(user.username)} />
       ))}
     </ul>
   );
