@@ -6,19 +6,35 @@ import { lastSaid } from '../state/lines/lineCounts';
 import { privateChatStore } from '../state/lines/privateChatStore';
 import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
 import { unreadStore } from '../state/lines/unreadMarks';
+import { attentionStore, initialAttentionData } from '../state/attention/attentionStore';
 import { asksForAttention, UnreadTitle, unreadTitle } from './UnreadTitle';
 
 const ROOM = '127.0.0.1:5000';
+
+/** A host that answers every command and records its name. */
+function recordedCalls(): string[] {
+  const calls: string[] = [];
+  window.velmora = {
+    invoke: <T,>(command: string) => {
+      calls.push(command);
+      return Promise.resolve(null as T);
+    },
+    listen: () => Promise.resolve(() => {}),
+  };
+  return calls;
+}
 const ANA = encode('ana');
 
 beforeEach(() => {
   resetRoomStores();
+  attentionStore.setState({ ...initialAttentionData(), desktopDoNotDisturb: false });
   document.title = 'Velmora';
   joinChatroom({ id: ROOM, name: 'Lobby', ip: '127.0.0.1', port: 5000 });
 });
 afterEach(() => {
   cleanup();
   delete window.velmora;
+  attentionStore.setState({ ...initialAttentionData(), desktopDoNotDisturb: false });
 });
 
 describe('window title', () => {
@@ -80,5 +96,29 @@ describe('window title', () => {
     expect(calls).toHaveLength(2);
     mention();
     expect(calls).toEqual(['window:request_attention', 'window:request_attention', 'window:request_attention']);
+  });
+
+  it.each([
+    ['the own switch', { doNotDisturb: true, desktopDoNotDisturb: false }],
+    ["the desktop's own", { doNotDisturb: false, desktopDoNotDisturb: true }],
+  ])('with do not disturb on (%s) the count still shows but never asks for attention', (_, quiet) => {
+    const calls = recordedCalls();
+    attentionStore.setState(quiet);
+    render(<UnreadTitle />);
+    act(() => unreadStore.getState().addMention({ id: ROOM, user: 'luis' }));
+    expect(document.title).toBe('(1) Velmora');
+    expect(calls).toEqual([]);
+    act(() => attentionStore.setState({ doNotDisturb: false, desktopDoNotDisturb: false }));
+    act(() => unreadStore.getState().addMention({ id: ROOM, user: 'luis' }));
+    expect(calls).toEqual(['window:request_attention']);
+  });
+
+  it('a room at "Sin avisos" neither counts in the title nor asks for attention', () => {
+    const calls = recordedCalls();
+    attentionStore.getState().setRoomLevel({ id: ROOM, level: 'none' });
+    render(<UnreadTitle />);
+    act(() => unreadStore.getState().addMention({ id: ROOM, user: 'luis' }));
+    expect(document.title).toBe('Velmora');
+    expect(calls).toEqual([]);
   });
 });

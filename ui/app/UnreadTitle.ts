@@ -2,12 +2,12 @@
 // "(N) Velmora"; the host's window title follows the page's. When that count
 // grows the page asks the host for the person's attention (the window's
 // urgency hint, which the host sets only while the window is not the active
-// one and clears once it is).
+// one and clears once it is), unless do-not-disturb is on.
 import { useEffect, useRef } from 'react';
 import { invoke, isHost } from '../host/bridge';
 import { privateChatStore } from '../state/lines/privateChatStore';
 import { personalTotal, useUnread } from '../state/lines/unreadMarks';
-import { roomMayCall, useAttention } from '../state/attention/attentionStore';
+import { attentionStore, doNotDisturbOn, roomMayCall, useAttention } from '../state/attention/attentionStore';
 
 const COUNT_PREFIX = /^\(\d+\) /;
 
@@ -38,7 +38,7 @@ export function UnreadTitle(): null {
   const previous = useRef(0);
   useEffect(() => {
     document.title = unreadTitle(document.title, count);
-    if (asksForAttention(previous.current, count)) requestAttention();
+    if (asksForAttention(previous.current, count) && !doNotDisturbOn(attentionStore.getState())) requestAttention();
     previous.current = count;
   }, [count]);
   return null;
