@@ -23,6 +23,7 @@
 #include "bridge/bridge_envelope.h"
 #include "commands/room_commands.h"
 #include "commands/ws_manager_state.h"
+#include "history/private_files.h"
 #include "websocket/io_runtime.h"
 #include "websocket/ws_manager.h"
 
@@ -137,8 +138,13 @@ int run(int argc, char** argv) {
     notifications->follow_desktop_do_not_disturb(g_settings_schema_source_get_default(), events);
     // The chat history, in the data folder beside the web view's storage.
     const auto data_dir = std::filesystem::path(g_get_user_data_dir()) / identity.data_folder;
-    std::error_code made;
-    std::filesystem::create_directories(data_dir, made);
+    // The web view's storage and the history hold private messages: the
+    // folder is the owner's only (an older, wider one is tightened).
+    try {
+        history::make_private_folder(data_dir);
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::fprintf(stderr, "velmora: data folder %s: %s\n", data_dir.c_str(), e.what());
+    }
     auto chat_history = std::make_shared<history::HistoryService>(data_dir / "history.sqlite3", events);
     // 4–6. The room commands are ready now; link opening lives with the window (it needs a parent).
     const RoomCommands rooms(state, events);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "bridge/logging.h"
+#include "history/private_files.h"
 
 namespace velmora::history {
 
@@ -366,6 +367,13 @@ void HistoryService::open_writer() {
     options.file = file_;
     options.read_only = limits_.read_only;
     options.max_pages = limits_.max_pages;
+    if (!options.read_only) {
+        try {
+            make_private_folder(file_.parent_path());
+        } catch (const std::filesystem::filesystem_error& e) {
+            throw StoreFailure(FailureKind::ReadOnly, e.what());
+        }
+    }
     std::string damage;
     try {
         writer_store_ = HistoryStore::open(options);
@@ -384,6 +392,9 @@ void HistoryService::open_writer() {
     if (error) throw StoreFailure(FailureKind::Io, "cannot move the damaged history aside: " + error.message());
     std::filesystem::rename(with_suffix(file_, "-wal"), with_suffix(aside, "-wal"), error);
     remove_quietly(with_suffix(file_, "-shm"));
+    // A file from before the history was made private keeps what it holds to its owner too.
+    tighten_if_present(aside);
+    tighten_if_present(with_suffix(aside, "-wal"));
     writer_store_ = HistoryStore::open(options);
     logger()->warn("historial dañado apartado en {}: {}", aside.string(), damage);
     notice("moved_aside", nullptr, aside.filename().string(), 0);
@@ -493,6 +504,8 @@ void HistoryService::export_to(std::string room, std::string peer, std::filesyst
         try {
             std::uint64_t written = 0;
             {
+                // Made 0600 before a byte is written; the rename keeps the mode.
+                make_private_file(part);
                 std::ofstream out(part, std::ios::binary | std::ios::trunc);
                 if (!out) throw std::runtime_error("no se puede crear " + part.string());
                 if (auto* store = reader_store()) written = store->export_text(room, peer, out);

@@ -15,6 +15,7 @@
 
 #include "history/fair_share.h"
 #include "history/history_schema.h"
+#include "history/private_files.h"
 #include "history/search_text.h"
 
 namespace velmora::history {
@@ -152,6 +153,23 @@ HistoryStore::Prepared HistoryStore::prepared(const std::string& sql) {
 
 std::unique_ptr<HistoryStore> HistoryStore::open(const StoreOptions& options) {
     return guarded([&] {
+        if (!options.read_only) {
+            // SQLite would make the file 0644 and its journals with the same mode.
+            try {
+                make_private_file(options.file);
+                for (const char* suffix : {"-wal", "-shm"}) {
+                    auto companion = options.file;
+                    companion += suffix;
+                    tighten_if_present(companion);
+                }
+            } catch (const std::filesystem::filesystem_error& e) {
+                throw StoreFailure(
+                    e.code() == std::errc::permission_denied || e.code() == std::errc::read_only_file_system
+                        ? FailureKind::ReadOnly
+                        : FailureKind::Io,
+                    e.what());
+            }
+        }
         const int flags = SQLite::OPEN_NOMUTEX |
                           (options.read_only ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         auto db = std::make_unique<SQLite::Database>(options.file, flags, kBusyTimeoutMs);

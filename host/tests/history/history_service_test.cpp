@@ -1,7 +1,9 @@
 // The service as the bridge uses it: one writer thread that batches, reads
 // beside it, pruning at configure and on its period, and the faults that
 // stop the history with one notice while chat goes on.
+#include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <future>
 #include <mutex>
@@ -335,6 +337,60 @@ TEST_F(HistoryServiceTest, ExportWritesThePickedFileOrLeavesNothing) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->rfind("No se pudo exportar el historial", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(folder_.file("missing")));
+}
+
+// Only the owner can read the history: a new folder, database, journal and
+// export get owner-only modes under an ordinary umask, and an older, wider
+// folder and database are tightened when the history opens them.
+TEST_F(HistoryServiceTest, TheFolderTheDatabaseAndExportsAreTheOwnersOnly) {
+    namespace fs = std::filesystem;
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+    const auto folder_only = fs::perms::owner_all;
+    const auto file_only = fs::perms::owner_read | fs::perms::owner_write;
+    const mode_t before = ::umask(022);
+    struct Case {
+        const char* name;
+        bool existing;
+    };
+    for (const auto& c : {Case{"new", false}, Case{"existing", true}}) {
+        SCOPED_TRACE(c.name);
+        const auto data = folder_.file(std::string("data-") + c.name);
+        file_ = data / "history.sqlite3";
+        if (c.existing) {
+            // As an earlier release left them: folder 0755, database and journal 0644.
+            fs::create_directories(data);
+            fs::permissions(data, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+            {
+                SQLite::Database db(file_.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                db.exec("PRAGMA journal_mode = WAL; CREATE TABLE t(x); INSERT INTO t VALUES(1)");
+            }
+            test::write_bytes(data / "history.sqlite3-wal", "");
+            ASSERT_EQ(mode(file_), file_only | fs::perms::group_read | fs::perms::others_read);
+        }
+        start();
+        ASSERT_EQ(configure().state, HistoryState::Ready);
+        ASSERT_FALSE(append(numbered_lines("127.0.0.1:5000", 0, 3)));
+        EXPECT_EQ(mode(data), folder_only);
+        for (const char* name : {"history.sqlite3", "history.sqlite3-wal", "history.sqlite3-shm"}) {
+            ASSERT_TRUE(fs::exists(data / name)) << name;
+            EXPECT_EQ(mode(data / name), file_only) << name;
+        }
+        for (const auto& entry : fs::directory_iterator(data)) EXPECT_EQ(mode(entry.path()), file_only) << entry.path();
+
+        // An export is private too, also over an older, readable file.
+        const auto out = folder_.file(std::string("export-") + c.name + ".txt");
+        if (c.existing) {
+            test::write_bytes(out, "old");
+            fs::permissions(out, file_only | fs::perms::group_read | fs::perms::others_read);
+        }
+        Answer<std::uint64_t> exported;
+        service_->export_to("127.0.0.1:5000", "", out, exported.reply());
+        ASSERT_FALSE(exported.get().error);
+        EXPECT_EQ(mode(out), file_only);
+        service_.reset();
+    }
+    ::umask(before);
 }
 
 TEST_F(HistoryServiceTest, ClearAndSearchGoThroughTheService) {
