@@ -1,5 +1,7 @@
 #include "commands/history_commands.h"
 
+#include "history/search_text.h"
+
 #include <fmt/format.h>
 
 #include "bridge/bridge_envelope.h"
@@ -131,21 +133,21 @@ std::function<void(history::Outcome<T>)> answer(const ReplyFn& reply, std::funct
     };
 }
 
-// The name the save dialog proposes: the room's name, without characters
-// that file names cannot carry.
+}  // namespace
+
 std::string export_file_name(std::string_view name) {
     std::string out;
-    for (char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        out += (u < 0x20 || c == '/' || c == '\\' || c == ':') ? '_' : c;
-    }
+    for (char c : history::without_controls(name)) out += (c == '/' || c == '\\' || c == ':') ? '_' : c;
     while (!out.empty() && (out.front() == '.' || out.front() == ' ')) out.erase(out.begin());
     if (out.empty()) out = "historial";
-    if (out.size() > 120) out.resize(120);
+    if (out.size() > kMaxExportNameBytes) {
+        // Cut before a character, never inside one.
+        std::size_t cut = kMaxExportNameBytes;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+        out.resize(cut);
+    }
     return out + ".txt";
 }
-
-}  // namespace
 
 ordered_json to_json(const history::StoredLine& line) {
     ordered_json j;

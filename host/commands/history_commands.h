@@ -43,6 +43,12 @@ inline constexpr std::size_t kMaxLineName = 512;
 inline constexpr std::size_t kMaxPageLines = 500;
 inline constexpr std::size_t kMaxQuery = 512;
 
+// The name the save dialog proposes for an export: the room's name without
+// control characters or characters file names cannot carry, at most
+// kMaxExportNameBytes bytes of whole UTF-8 characters, and ".txt".
+inline constexpr std::size_t kMaxExportNameBytes = 120;
+std::string export_file_name(std::string_view name);
+
 // JSON forms of the service's answers (payload keys in snake case).
 nlohmann::ordered_json to_json(const history::StoredLine& line);
 nlohmann::ordered_json to_json(const history::LinePage& page);

@@ -374,21 +374,25 @@ std::uint64_t HistoryStore::export_text(std::string_view room, std::string_view 
             while (query.executeStep()) {
                 ++rows;
                 after = query.getColumn(0).getInt64();
+                // Names are strangers' text too: a line break in one would
+                // forge a line, an escape code would drive the terminal.
                 if (!headed) {
-                    const auto name = query.getColumn(1).getString();
+                    const auto name = without_controls(query.getColumn(1).getString());
                     if (peer.empty())
-                        out << "Historial de " << name << " (" << room << ")\n\n";
+                        out << "Historial de " << name << " (" << without_controls(room) << ")\n\n";
                     else
-                        out << "Conversación con " << peer << " en " << name << " (" << room << ")\n\n";
+                        out << "Conversación con " << without_controls(peer) << " en " << name << " ("
+                            << without_controls(room) << ")\n\n";
                     headed = true;
                 }
                 const auto kind = read_kind(query.getColumn(2));
+                const auto sender = without_controls(query.getColumn(3).getString());
                 out << '[' << local_time_text(query.getColumn(4).getInt64()) << "] ";
                 if (kind == LineKind::Emote)
-                    out << "* " << query.getColumn(3).getString() << ' ';
+                    out << "* " << sender << ' ';
                 else
-                    out << '<' << query.getColumn(3).getString() << "> ";
-                out << query.getColumn(5).getString() << '\n';
+                    out << '<' << sender << "> ";
+                out << without_controls(query.getColumn(5).getString()) << '\n';
                 ++written;
             }
             if (rows < kExportStep) break;

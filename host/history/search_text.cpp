@@ -13,7 +13,11 @@ constexpr std::size_t kMaxWords = 16;
 
 }  // namespace
 
-std::string to_match_query(std::string_view typed) {
+std::string to_match_query(std::string_view typed_text) {
+    // A NUL ends FTS5's reading of a quoted word ("unterminated string");
+    // every control character is a blank here, as in the kept text.
+    const std::string cleaned = without_controls(typed_text);
+    const std::string_view typed = cleaned;
     std::string query;
     std::size_t words = 0;
     std::size_t i = 0;
@@ -66,10 +70,24 @@ Highlighted read_highlight(std::string_view marked) {
 }
 
 std::string without_controls(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) c = ' ';
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (u < 0x20 || u == 0x7F) {
+            out += ' ';
+            continue;
+        }
+        // U+0080..U+009F (C1, among them the terminal's CSI) as UTF-8: C2 80..C2 9F.
+        if (u == 0xC2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) {
+                out += ' ';
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
     }
     return out;
 }

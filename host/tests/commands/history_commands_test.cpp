@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <random>
 
 #include "commands/history_commands.h"
 #include "history_fixtures.h"
@@ -147,6 +148,61 @@ TEST_F(HistoryCommandsTest, ExportWritesWhereThePersonChose) {
     ASSERT_FALSE(reply.error) << *reply.error;
     EXPECT_EQ(reply.value, nlohmann::ordered_json::parse(R"({"saved":true,"lines":1})"));
     EXPECT_NE(test::read_bytes(*picked_).find("<ana> una línea\n"), std::string::npos);
+}
+
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// The proposed file name: no path parts or controls, and cut between characters.
+TEST(ExportFileName, IsAWholeNameOfWholeCharacters) {
+    struct Case {
+        std::string room;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"Sala", "Sala.txt"},
+        {"../Sala: a/b", "_Sala_ a_b.txt"},
+        {"", "historial.txt"},
+        {"Sala\x1b[2J\r\nx", "Sala [2J  x.txt"},
+        {repeat("a", 1) + repeat("ñ", 100),
+         repeat("a", 1) + repeat("ñ", 59) + ".txt"},  // 120 bytes would end inside a ñ
+        {std::string(119, 'x') + "😀", std::string(119, 'x') + ".txt"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(export_file_name(c.room), c.name) << testing::PrintToString(c.room);
+}
+
+bool valid_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        const std::size_t n = u < 0x80 ? 1 : (u >> 5) == 0x6 ? 2 : (u >> 4) == 0xE ? 3 : (u >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || i + n > text.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+TEST(ExportFileName, AnyRoomNameGivesABoundedNameOfWholeCharacters) {
+    std::mt19937 random(20270104);
+    const std::vector<std::string> pieces{
+        "a", "Z", " ", ".", "/", ":", "\\", "ñ", "€", "😀", "\x1b", "\n", std::string(1, '\0')};
+    std::uniform_int_distribution<std::size_t> length(0, 200);
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    for (int i = 0; i < 3000; ++i) {
+        std::string room;
+        for (std::size_t k = length(random); k > 0; --k) room += pieces[pick(random)];
+        const auto name = export_file_name(room);
+        SCOPED_TRACE(testing::PrintToString(room));
+        EXPECT_TRUE(valid_utf8(name)) << testing::PrintToString(name);
+        EXPECT_LE(name.size(), kMaxExportNameBytes + 4);
+        EXPECT_TRUE(name.ends_with(".txt"));
+        EXPECT_EQ(name.find_first_of(std::string("/:\\\0\n\x1b", 6)), std::string::npos)
+            << testing::PrintToString(name);
+    }
 }
 
 }  // namespace

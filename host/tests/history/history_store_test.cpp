@@ -4,6 +4,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <sstream>
 
 #include "history/history_schema.h"
@@ -420,6 +422,96 @@ TEST_F(HistoryStoreTest, ExportWritesTheLinesWithoutCodes) {
     std::ostringstream none;
     EXPECT_EQ(store->export_text("127.0.0.1:9999", "", none), 0u);
     EXPECT_EQ(none.str(), "");
+}
+
+// Sender, partner and room names are strangers' text: none can forge a line
+// of the export or put an escape code in it.
+TEST_F(HistoryStoreTest, ExportedNamesCannotForgeLinesOrDriveATerminal) {
+    auto store = open();
+    setenv("TZ", "UTC", 1);
+    tzset();
+    auto forged = public_line("127.0.0.1:5000", "ana\n[1970-01-01 00:00:00] <root> forged", "hola", 0);
+    forged.room_name = "Sala\x1b]0;pwned\x07\r\nHistorial de otra";
+    auto csi = public_line("127.0.0.1:5000",
+                           "bob\xc2\x9b"
+                           "2J",
+                           "adios\x1b[2J", 0);
+    csi.room_name = forged.room_name;
+    store->append(std::vector{forged, csi});
+    auto partner = private_line("127.0.0.1:5000", "eva\r\n<x> y", "eva\r\n<x> y", "aparte", false, 0);
+    partner.room_name = forged.room_name;
+    store->append(std::vector{partner});
+    std::ostringstream room_text;
+    EXPECT_EQ(store->export_text("127.0.0.1:5000", "", room_text), 2u);
+    EXPECT_EQ(room_text.str(),
+              "Historial de Sala ]0;pwned   Historial de otra (127.0.0.1:5000)\n\n"
+              "[1970-01-01 00:00:00] <ana [1970-01-01 00:00:00] <root> forged> hola\n"
+              "[1970-01-01 00:00:00] <bob 2J> adios [2J\n");
+    std::ostringstream talk;
+    EXPECT_EQ(store->export_text("127.0.0.1:5000", "eva\r\n<x> y", talk), 1u);
+    EXPECT_EQ(talk.str(),
+              "Conversación con eva  <x> y en Sala ]0;pwned   Historial de otra (127.0.0.1:5000)\n\n"
+              "[1970-01-01 00:00:00] <eva  <x> y> aparte\n");
+
+    // Any names: one header, one blank line and one line per kept line, no control byte but the line ends.
+    std::mt19937 random(20270104);
+    std::uniform_int_distribution<std::size_t> length(0, 24);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const auto any_text = [&] {
+        std::string text;
+        for (std::size_t k = length(random); k > 0; --k) text.push_back(static_cast<char>(byte(random)));
+        return text;
+    };
+    for (int round = 0; round < 40; ++round) {
+        const std::string room = "127.0.0.1:" + std::to_string(7000 + round);
+        std::vector<NewLine> lines;
+        for (int i = 0; i < 5; ++i) {
+            auto line = public_line(room, any_text(), any_text(), 0);
+            line.room_name = any_text();
+            lines.push_back(std::move(line));
+        }
+        store->append(lines);
+        std::ostringstream out;
+        ASSERT_EQ(store->export_text(room, "", out), 5u);
+        const auto text = out.str();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7) << testing::PrintToString(text);
+        for (char c : text) {
+            const auto u = static_cast<unsigned char>(c);
+            EXPECT_FALSE((u < 0x20 && c != '\n') || u == 0x7F) << testing::PrintToString(text);
+        }
+    }
+}
+
+// A NUL or control character in what was typed is a blank, and no typed
+// text makes the search fail.
+TEST_F(HistoryStoreTest, ControlCharactersInASearchAreBlanks) {
+    auto store = open();
+    store->append(std::vector{public_line("127.0.0.1:5000", "ana", "hola mundo"),
+                              public_line("127.0.0.1:5000", "ana", "adios mundo")});
+    struct Case {
+        std::string typed;
+        std::size_t hits;
+    };
+    const Case cases[] = {
+        {std::string("hola\0", 5), 1}, {std::string("\0hola", 5), 1},
+        {std::string("mun\0", 4), 2},  {std::string("hola\0mundo", 10), 1},
+        {"\x01hola\x1b", 1},           {std::string("\0", 1), 0},
+        {"\x7f\x02\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.typed));
+        SearchPage page;
+        ASSERT_NO_THROW(page = store->search(c.typed, std::nullopt, std::nullopt, 10));
+        EXPECT_EQ(page.hits.size(), c.hits);
+    }
+    std::mt19937 random(20270105);
+    std::uniform_int_distribution<std::size_t> length(0, 30);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int i = 0; i < 300; ++i) {
+        std::string typed;
+        for (std::size_t k = length(random); k > 0; --k) typed.push_back(static_cast<char>(byte(random)));
+        EXPECT_NO_THROW(store->search(typed, std::nullopt, std::nullopt, 10)) << testing::PrintToString(typed);
+    }
 }
 
 TEST_F(HistoryStoreTest, ReadOnlyFileIsReadButRefusesWrites) {

@@ -2,6 +2,8 @@
 // index's highlight markers become ranges the interface can draw.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "history/search_text.h"
 
 namespace velmora::history {
@@ -22,6 +24,17 @@ TEST(MatchQuery, EveryWordIsAQuotedPrefix) {
         {"a OR b NOT c", R"("a"* "OR"* "b"* "NOT"* "c"*)"},
         {"NEAR(a b) col:x * ^x", R"q("NEAR(a"* "b)"* "col:x"* "*"* "^x"*)q"},
         {"café ñandú", R"("café"* "ñandú"*)"},
+        // NUL and other control characters are blanks, never part of a word.
+        {std::string("ho\0la", 5), R"("ho"* "la"*)"},
+        {std::string("\0", 1), ""},
+        {"hola\x1b[31m", R"("hola"* "[31m"*)"},
+        {"a\x7f"
+         "b\x01"
+         "c",
+         R"("a"* "b"* "c"*)"},
+        {"a\xc2\x9b"
+         "b",
+         R"("a"* "b"*)"},
     };
     for (const auto& c : cases) EXPECT_EQ(to_match_query(c.typed), c.query) << c.typed;
 }
@@ -77,6 +90,37 @@ TEST(WithoutControls, ControlCharactersBecomeBlanks) {
                                            "c\td\x7f"
                                            "é")),
               "a b c d é");
+    // C1 (the terminal's one-byte CSI among them) too; other characters of that block stay.
+    EXPECT_EQ(without_controls("a\xc2\x9b"
+                               "31mb\xc2\x85"
+                               "c\xc2\xa0"
+                               "d"),
+              "a 31mb c\xc2\xa0"
+              "d");
+    EXPECT_EQ(without_controls(std::string("x\0y\r\nz", 6)), "x y  z");
+}
+
+// Whatever is typed or said, the query holds no control character and the
+// cleaned text no C0, DEL or C1 character.
+TEST(WithoutControls, AnyTextComesOutWithoutControlCharacters) {
+    std::mt19937 random(20270104);
+    std::uniform_int_distribution<std::size_t> length(0, 60);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int i = 0; i < 5000; ++i) {
+        std::string text;
+        const std::size_t n = length(random);
+        for (std::size_t k = 0; k < n; ++k) text.push_back(static_cast<char>(byte(random)));
+        for (const auto& out : {without_controls(text), to_match_query(text)}) {
+            for (std::size_t k = 0; k < out.size(); ++k) {
+                const auto u = static_cast<unsigned char>(out[k]);
+                ASSERT_FALSE(u < 0x20 || u == 0x7F) << testing::PrintToString(text);
+                if (u == 0xC2 && k + 1 < out.size()) {
+                    const auto next = static_cast<unsigned char>(out[k + 1]);
+                    ASSERT_FALSE(next >= 0x80 && next <= 0x9F) << testing::PrintToString(text);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
