@@ -7,7 +7,8 @@ import { memoryLocation } from 'wouter/memory-location';
 import { notFoundDocument, withSocialImage, withVersion } from '../vite.config';
 import { app_version_g } from '../state/profile/identity';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
-import { defaultPreferences, preferences } from '../state/profile/preferences';
+import { defaultPreferences, defaultProxy, preferences } from '../state/profile/preferences';
+import { connectionDraftStore } from '../settings/connectionDraft';
 import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
 import { AppFrame } from './AppFrame';
 import { normalizePath } from '../shared/paths';
@@ -104,6 +105,18 @@ describe('the frame', () => {
     act(() => void window.dispatchEvent(new Event('online')));
     expect([dot().dataset.online, dot().title]).toEqual(['true', 'Online']);
     expect(errors).not.toHaveBeenCalled();
+  });
+
+  it.each([true, false])('marks "Ajustes" while connection edits wait unsaved (wide %s)', (wide) => {
+    setWidth(wide);
+    showFrame('/chatrooms');
+    const settings = () => screen.getByTestId(wide ? 'rail-settings' : 'bar-item-/settings');
+    expect(screen.queryByTestId('settings-unsaved-mark')).toBeNull();
+    act(() => connectionDraftStore.getState().edit({ mode: 'socks5', host: '127.0.0.1', port: '9050', username: '', password: '' }, defaultProxy));
+    expect(within(settings()).getByTestId('settings-unsaved-mark')).toBeTruthy();
+    expect(settings().getAttribute('aria-label')).toBe('Ajustes: cambios de conexión sin guardar');
+    act(() => connectionDraftStore.getState().discard());
+    expect(screen.queryByTestId('settings-unsaved-mark')).toBeNull();
   });
 
   it('inside the host the dot follows the host network monitor as well as the page events', async () => {

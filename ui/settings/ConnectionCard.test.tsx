@@ -5,10 +5,12 @@ import { RoomSessionManager } from '../session/sessionManager';
 import { defaultPreferences, preferences } from '../state/profile/preferences';
 import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
 import { ConnectionCard } from './ConnectionCard';
+import { connectionDraftStore } from './connectionDraft';
 
 let calls: { command: string; args: Record<string, unknown> }[];
 
 beforeEach(() => {
+  connectionDraftStore.getState().discard();
   resetRoomStores();
   localStorage.clear();
   preferences.setState({ ...defaultPreferences(), storeIsReady: true });
@@ -73,5 +75,52 @@ describe('the "Conexión" card', () => {
     await waitFor(() => expect(calls.at(-1)).toEqual({ command: 'proxy:configure', args: { mode: 'system', host: '', port: 0, username: '' } }));
     expect(screen.queryByTestId('proxy-form')).toBeNull();
     expect(preferences.getState().proxy.mode).toBe('system');
+  });
+
+  it('keeps the way in force lit while a proxy is being written: a draft, kept across pages and until saved or discarded', async () => {
+    const pressed = () => screen.getAllByRole('button', { pressed: true }).map((b) => b.dataset.testid);
+    const proxyCalls = () => calls.filter((c) => c.command.startsWith('proxy:'));
+    const card = render(<ConnectionCard />);
+    fireEvent.click(screen.getByTestId('proxy-mode-socks5'));
+    type('proxy-host', '127.0.0.1');
+    type('proxy-port', '9050');
+
+    expect(pressed()).toEqual(['proxy-mode-direct']);
+    expect(screen.getByTestId('proxy-mode-socks5').dataset.pending).toBe('true');
+    expect(screen.getByTestId('proxy-unsaved').textContent).toContain('Cambios sin guardar');
+    expect(proxyCalls()).toEqual([]);
+    expect(preferences.getState().proxy.mode).toBe('direct');
+    expect(connectionDraftStore.getState().draft).not.toBeNull();
+
+    // Leaving the page and coming back finds the draft as it was.
+    card.unmount();
+    render(<ConnectionCard />);
+    expect((screen.getByTestId('proxy-host') as HTMLInputElement).value).toBe('127.0.0.1');
+    expect(screen.getByTestId('proxy-mode-socks5').dataset.pending).toBe('true');
+
+    fireEvent.click(screen.getByTestId('proxy-discard'));
+    expect(pressed()).toEqual(['proxy-mode-direct']);
+    expect(screen.queryByTestId('proxy-form')).toBeNull();
+    expect(screen.queryByTestId('proxy-unsaved')).toBeNull();
+    expect(connectionDraftStore.getState().draft).toBeNull();
+    expect(proxyCalls()).toEqual([]);
+
+    // Saved, the lit way is the new one and nothing is pending.
+    fireEvent.click(screen.getByTestId('proxy-mode-http'));
+    type('proxy-host', '127.0.0.1');
+    type('proxy-port', '8080');
+    fireEvent.click(screen.getByTestId('proxy-save'));
+    await waitFor(() => expect(pressed()).toEqual(['proxy-mode-http']));
+    expect(proxyCalls()).toEqual([{ command: 'proxy:configure', args: { mode: 'http', host: '127.0.0.1', port: 8080, username: '' } }]);
+    expect(screen.queryByTestId('proxy-unsaved')).toBeNull();
+    expect(connectionDraftStore.getState().draft).toBeNull();
+
+    // Typing the same server again is no change; a password is.
+    type('proxy-port', '8081');
+    type('proxy-port', '8080');
+    expect(screen.queryByTestId('proxy-unsaved')).toBeNull();
+    type('proxy-username', 'ana');
+    type('proxy-password', 'x');
+    expect(screen.getByTestId('proxy-unsaved')).toBeTruthy();
   });
 });

@@ -1,7 +1,11 @@
 // "Conexión": which way rooms and the web view's own requests take. The
-// choice applies to rooms joined afterwards; joined rooms are offered a
-// reconnection. The password never enters the preferences: it goes to the host.
+// highlighted way is always the one in force: a way that needs a server, and
+// every edit of it, waits as a draft ("Cambios sin guardar") until saved or
+// discarded. The choice applies to rooms joined afterwards; joined rooms are
+// offered a reconnection. The password never enters the preferences: it goes
+// to the host.
 import { useId, useState, type FormEvent, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
 import { useStore } from 'zustand';
 import { reconnectJoinedRooms } from '../session/sessionManager';
 import { chatroomsStore } from '../state/rooms/roomDirectory';
@@ -9,6 +13,7 @@ import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
 import { preferences, type ProxyMode } from '../state/profile/preferences';
 import { useTheme } from '../theme/useTheme';
 import { Card } from './Card';
+import { connectionDraftStore, draftOf, type ConnectionDraft } from './connectionDraft';
 import { checkProxyForm, PROXY_MODES, proxyController, readProxyPreference, roomTestUrl, usesServer, type ProxyForm } from './proxy';
 
 type Message = { ok: boolean; text: string } | null;
@@ -41,15 +46,15 @@ function LabelledInput({ id, text, labelClass, children }: { id: string; text: s
 
 export function ConnectionCard() {
   const { theme, primary, isDark } = useTheme();
+  const { t } = useTranslation();
   const stored = readProxyPreference(preferences((s) => s.proxy));
   const joined = openChatroomsStore((s) => s.openChatrooms.length);
-  const [mode, setMode] = useState<ProxyMode>(stored.mode);
-  const [form, setForm] = useState<ProxyForm>({
-    host: stored.host,
-    port: stored.port ? String(stored.port) : '',
-    username: stored.username,
-    password: '',
-  });
+  const draft = connectionDraftStore((s) => s.draft);
+  const shown: ConnectionDraft = draft ?? draftOf(stored);
+  const { mode } = shown;
+  const form: ProxyForm = shown;
+  const edit = (next: ConnectionDraft) => connectionDraftStore.getState().edit(next, stored);
+  const formId = useId();
   const [message, setMessage] = useState<Message>(null);
   const [offerReconnect, setOfferReconnect] = useState(false);
   const [testing, setTesting] = useState(false);
@@ -62,12 +67,11 @@ export function ConnectionCard() {
       return;
     }
     preferences.getState().setPreference({ key: 'proxy', value: checked.value });
+    // Saved: what the card shows is what is in force again.
+    connectionDraftStore.getState().discard();
     try {
       await proxyController.apply(checked.value);
-      if (usesServer(next) && form.password !== '') {
-        await proxyController.savePassword(form.password);
-        setForm((f) => ({ ...f, password: '' }));
-      }
+      if (usesServer(next) && form.password !== '') await proxyController.savePassword(form.password);
       setMessage({ ok: true, text: 'Conexión guardada: se usará en las salas que abras a partir de ahora' });
       setOfferReconnect(openChatroomsStore.getState().openChatrooms.length > 0);
     } catch (error) {
@@ -76,10 +80,16 @@ export function ConnectionCard() {
   }
 
   function choose(next: ProxyMode) {
-    setMode(next);
     setMessage(null);
-    // A server still to be written waits for "Guardar conexión".
-    if (!usesServer(next) || checkProxyForm(next, form).ok) void commit(next);
+    // A way without a server of its own applies at once; one with a server
+    // waits, with every edit of it, for "Guardar conexión".
+    if (!usesServer(next)) void commit(next);
+    else edit({ ...shown, mode: next });
+  }
+
+  function discard() {
+    connectionDraftStore.getState().discard();
+    setMessage(null);
   }
 
   async function test() {
@@ -96,7 +106,7 @@ export function ConnectionCard() {
   };
   const field = (key: keyof ProxyForm) => ({
     value: form[key],
-    onChange: (e: { target: { value: string } }) => setForm((f) => ({ ...f, [key]: e.target.value })),
+    onChange: (e: { target: { value: string } }) => edit({ ...shown, [key]: e.target.value }),
   });
   const input = `w-full rounded-lg border px-3 py-2 text-sm outline-none focus:ring-2 ${theme.inputBg} ${primary.borderFocus} ${primary.ring}`;
   const label = `mb-1 block text-xs font-medium ${theme.textSec}`;
@@ -107,19 +117,27 @@ export function ConnectionCard() {
     <Card title="Conexión" testId="connection-card">
       <div role="group" aria-label="Tipo de conexión" className="mb-4 grid grid-cols-2 gap-2 sm:grid-cols-4">
         {PROXY_MODES.map((m) => {
-          const on = mode === m.mode;
+          // Lit: the way in force. Outlined: the way being edited, not saved yet.
+          const on = stored.mode === m.mode;
+          const pending = draft !== null && draft.mode === m.mode && !on;
           return (
             <button
               key={m.mode}
               type="button"
               aria-pressed={on}
+              data-pending={pending || undefined}
               data-testid={`proxy-mode-${m.mode}`}
               onClick={() => choose(m.mode)}
               className={`rounded-lg border px-3 py-2 text-sm font-medium transition-colors ${
-                on ? `${primary.bg} border-transparent text-white` : `${theme.border} ${theme.textMain} ${theme.itemHover}`
+                on
+                  ? `${primary.bg} border-transparent text-white`
+                  : pending
+                    ? `border-2 border-dashed ${primary.border} ${theme.textMain} ${theme.itemHover}`
+                    : `${theme.border} ${theme.textMain} ${theme.itemHover}`
               }`}
             >
               {m.label}
+              {pending && <span className={`block text-[10px] font-normal ${theme.textSec}`}>{t('settings.connection.notSaved')}</span>}
             </button>
           );
         })}
@@ -128,7 +146,7 @@ export function ConnectionCard() {
         <p className={`mb-3 text-xs ${theme.textSec}`}>Las salas y la vista web siguen la configuración de proxy del escritorio.</p>
       )}
       {usesServer(mode) && (
-        <form onSubmit={submit} className="mb-3 grid grid-cols-1 gap-3 sm:grid-cols-2" data-testid="proxy-form">
+        <form id={formId} onSubmit={submit} className="mb-3 grid grid-cols-1 gap-3 sm:grid-cols-2" data-testid="proxy-form">
           <LabelledInput id={ids.host} text="Servidor del proxy" labelClass={label}>
             <input
               id={ids.host}
@@ -176,15 +194,30 @@ export function ConnectionCard() {
           <div className="sm:col-span-2">
             <PasswordState username={stored.mode === mode ? stored.username : ''} />
           </div>
-          <div className="sm:col-span-2">
-            <button type="submit" data-testid="proxy-save" className={action}>
-              Guardar conexión
-            </button>
-          </div>
         </form>
       )}
+      {draft && (
+        <div
+          data-testid="proxy-unsaved"
+          className={`mb-3 flex flex-wrap items-center gap-2 rounded-lg border p-3 text-sm ${primary.border} ${theme.textMain}`}
+        >
+          <span className="flex-1 font-medium">{t('settings.connection.unsaved')}</span>
+          <button
+            type={usesServer(mode) ? 'submit' : 'button'}
+            form={usesServer(mode) ? formId : undefined}
+            onClick={usesServer(mode) ? undefined : () => void commit(mode)}
+            data-testid="proxy-save"
+            className={action}
+          >
+            {t('settings.connection.save')}
+          </button>
+          <button type="button" data-testid="proxy-discard" onClick={discard} className={secondary}>
+            {t('settings.connection.discard')}
+          </button>
+        </div>
+      )}
       <div className="flex flex-wrap items-center gap-2">
-        {mode !== 'direct' && (
+        {!draft && stored.mode !== 'direct' && (
           <button type="button" data-testid="proxy-test" disabled={testing} aria-busy={testing} onClick={() => void test()} className={secondary}>
             Probar conexión
           </button>

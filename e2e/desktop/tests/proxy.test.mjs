@@ -74,6 +74,17 @@ describe('a room through a SOCKS5 proxy', () => {
     await click(page, 'proxy-mode-socks5');
     await (await page.findElement(By.css('[data-testid="proxy-host"]'))).sendKeys('127.0.0.1');
     await (await page.findElement(By.css('[data-testid="proxy-port"]'))).sendKeys(String(proxy.port));
+    // Not saved yet: the lit way is still the one in force, and the card says so.
+    const byId = (testId) => page.findElement(By.css(`[data-testid="${testId}"]`));
+    assert.equal(await (await byId('proxy-unsaved')).getText().then((t) => t.includes('Cambios sin guardar')), true);
+    assert.equal(await (await byId('proxy-mode-direct')).getAttribute('aria-pressed'), 'true');
+    assert.equal(await (await byId('proxy-mode-socks5')).getAttribute('aria-pressed'), 'false');
+    await shot(driver, 'proxy-unsaved');
+    // Another page keeps the draft, and the rail says the settings wait.
+    await go(page, '/chatrooms');
+    await waitFor(async () => (await page.findElements(By.css('[data-testid="settings-unsaved-mark"]'))).length === 1, { what: 'the mark on "Ajustes"' });
+    await go(page, '/settings');
+    assert.equal(await (await byId('proxy-host')).getAttribute('value'), '127.0.0.1');
     await click(page, 'proxy-save');
     const message = await waitFor(async () => {
       const found = await page.findElements(By.css('[data-testid="proxy-message"]'));

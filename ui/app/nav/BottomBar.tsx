@@ -1,8 +1,10 @@
-import { useTranslation } from 'react-i18next';
 import { Globe, Layers, Search, Settings, type LucideIcon } from 'lucide-react';
+import { useTranslation } from 'react-i18next';
 import { Link } from 'wouter';
+import { connectionDraftStore } from '../../settings/connectionDraft';
 import { useTheme } from '../../theme/useTheme';
 import { ROUTES } from '../../shared/paths';
+import { UnsavedMark } from './UnsavedMark';
 
 const ITEMS: ReadonlyArray<{ href: string; label: 'nav.explore' | 'nav.rooms' | 'nav.search' | 'nav.settings'; Icon: LucideIcon }> = [
   { href: ROUTES.chatrooms, label: 'nav.explore', Icon: Globe },
@@ -15,6 +17,7 @@ const ITEMS: ReadonlyArray<{ href: string; label: 'nav.explore' | 'nav.rooms' | 
 export function BottomBar({ path }: { path: string }) {
   const { theme, primary } = useTheme();
   const { t } = useTranslation();
+  const unsaved = connectionDraftStore((s) => s.draft !== null);
   return (
     <nav
       aria-label={t('nav.main')}
@@ -23,14 +26,17 @@ export function BottomBar({ path }: { path: string }) {
     >
       {ITEMS.map(({ href, label, Icon }) => {
         const current = path === href;
+        const marked = unsaved && href === ROUTES.settings;
         return (
           <Link
             key={href}
             href={href}
             aria-current={current ? 'page' : undefined}
+            aria-label={marked ? t('nav.settingsUnsaved') : undefined}
             data-testid={`bar-item-${href}`}
-            className={`flex w-16 flex-col items-center gap-1 ${current ? primary.text : theme.textSec}`}
+            className={`relative flex w-16 flex-col items-center gap-1 ${current ? primary.text : theme.textSec}`}
           >
+            {marked && <UnsavedMark />}
             <Icon size={24} strokeWidth={current ? 2.5 : 2} />
             <span className="text-[10px] font-medium">{t(label)}</span>
           </Link>

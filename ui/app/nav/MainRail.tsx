@@ -1,6 +1,7 @@
-import { useTranslation } from 'react-i18next';
 import { Globe, Layers, Search, Settings, type LucideIcon } from 'lucide-react';
+import { useTranslation } from 'react-i18next';
 import { Link } from 'wouter';
+import { connectionDraftStore } from '../../settings/connectionDraft';
 import { DarkModeToggle } from '../../theme/DarkModeToggle';
 import { useTheme } from '../../theme/useTheme';
 import { ROUTES } from '../../shared/paths';
@@ -9,6 +10,7 @@ import { ConnectivityDot } from './ConnectivityDot';
 import { DoNotDisturbToggle } from './DoNotDisturbToggle';
 import { FriendsButton } from './FriendsPanel';
 import { LogoTile } from './LogoTile';
+import { UnsavedMark } from './UnsavedMark';
 
 function RailItem({ href, label, Icon, current }: { href: string; label: string; Icon: LucideIcon; current: boolean }) {
   const { theme, primary, isDark } = useTheme();
@@ -35,6 +37,7 @@ export function MainRail({ path, online }: { path: string; online: boolean }) {
   const { theme, primary } = useTheme();
   const { t } = useTranslation();
   const inSettings = path === ROUTES.settings;
+  const unsaved = connectionDraftStore((s) => s.draft !== null);
   return (
     <nav aria-label={t('nav.main')} data-testid="main-rail" className={`flex w-20 shrink-0 flex-col items-center gap-6 border-r py-6 ${theme.navBg}`}>
       <LogoTile />
@@ -48,13 +51,14 @@ export function MainRail({ path, online }: { path: string; online: boolean }) {
         <ConnectivityDot online={online} />
         <Link
           href={ROUTES.settings}
-          title={t('nav.settings')}
-          aria-label={t('nav.settings')}
+          title={unsaved ? t('nav.settingsUnsaved') : t('nav.settings')}
+          aria-label={unsaved ? t('nav.settingsUnsaved') : t('nav.settings')}
           aria-current={inSettings ? 'page' : undefined}
           data-testid="rail-settings"
-          className={`p-1 transition-colors ${inSettings ? primary.text : `${theme.textSec} ${primary.textHover}`}`}
+          className={`relative p-1 transition-colors ${inSettings ? primary.text : `${theme.textSec} ${primary.textHover}`}`}
         >
           <Settings size={20} />
+          {unsaved && <UnsavedMark />}
         </Link>
       </div>
     </nav>
