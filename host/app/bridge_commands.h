@@ -7,8 +7,10 @@
 #include "app/room_passwords.h"
 #include "app/window_attention.h"
 #include "bridge/command_table.h"
+#include "commands/error_log.h"
 #include "commands/history_commands.h"
 #include "commands/room_commands.h"
+#include "commands/start_record.h"
 
 namespace velmora {
 
@@ -18,6 +20,7 @@ namespace velmora {
 // uses `notifications`, `opener`, `proxies` and `room_passwords`, which must outlive it.
 CommandTable bridge_commands(const RoomCommands& rooms, NotificationService& notifications, const LinkOpener& opener,
                              const HistoryCommands& history, ProxyService& proxies, const PictureCommands& pictures,
-                             const WindowAttention& attention, RoomPasswords& room_passwords);
+                             const WindowAttention& attention, RoomPasswords& room_passwords,
+                             const std::shared_ptr<StartRecord>& start, const std::shared_ptr<ErrorLog>& errors);
 
 }  // namespace velmora

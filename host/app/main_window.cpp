@@ -14,16 +14,20 @@ namespace velmora {
 MainWindow::MainWindow(const AppContext& context, ShellOptions options, const RoomCommands& rooms,
                        std::shared_ptr<NotificationService> notifications,
                        std::shared_ptr<history::HistoryService> history, std::shared_ptr<ProxyService> proxies,
-                       std::shared_ptr<RoomPasswords> room_passwords, std::string bridge_token)
+                       std::shared_ptr<RoomPasswords> room_passwords, std::shared_ptr<StartRecord> start,
+                       std::shared_ptr<ErrorLog> errors, std::string bridge_token)
     : start_url_(app_url(context.window.start_page)),
       notifications_(std::move(notifications)),
       proxies_(std::move(proxies)),
       room_passwords_(std::move(room_passwords)),
+      start_(std::move(start)),
+      errors_(std::move(errors)),
       application_(options.application),
       bridge_(std::move(bridge_token)),
       web_view_(context, options.automation, bridge_.content_manager()) {
     WebKitWebView* view = web_view_.view();
     g_signal_connect(view, "close", G_CALLBACK(close_cb), this);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(web_process_terminated_cb), this);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_widget_set_name(window_, context.window.label.c_str());
@@ -63,7 +67,7 @@ MainWindow::MainWindow(const AppContext& context, ShellOptions options, const Ro
     });
     policy_ = std::make_unique<WebViewPolicy>(view, *opener_);
     bridge_.attach(web_view_, bridge_commands(rooms, *notifications_, *opener_, *history_, *proxies_, *pictures_,
-                                              *attention_, *room_passwords_));
+                                              *attention_, *room_passwords_, start_, errors_));
 }
 
 MainWindow::~MainWindow() {
@@ -98,6 +102,16 @@ void MainWindow::set_icon(const AssetStore& assets) {
     } else {
         gdk_pixbuf_loader_close(loader.get(), nullptr);
     }
+}
+
+// The page's process is gone: what the person sees is blank until it is
+// loaded again, so the reason is kept where they can find it.
+void MainWindow::web_process_terminated_cb(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    const char* why = "it crashed";
+    if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) why = "it went over its memory limit";
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) why = "the program ended it";
+    self->errors_->record("host", std::string("The page's web process ended: ") + why);
 }
 
 void MainWindow::close_cb(WebKitWebView*, gpointer data) {

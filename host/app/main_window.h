@@ -18,8 +18,10 @@
 #include "app/web_view_policy.h"
 #include "app/window_attention.h"
 #include "app/window_geometry.h"
+#include "commands/error_log.h"
 #include "commands/history_commands.h"
 #include "commands/room_commands.h"
+#include "commands/start_record.h"
 
 namespace velmora {
 
@@ -37,7 +39,7 @@ public:
     MainWindow(const AppContext& context, ShellOptions options, const RoomCommands& rooms,
                std::shared_ptr<NotificationService> notifications, std::shared_ptr<history::HistoryService> history,
                std::shared_ptr<ProxyService> proxies, std::shared_ptr<RoomPasswords> room_passwords,
-               std::string bridge_token);
+               std::shared_ptr<StartRecord> start, std::shared_ptr<ErrorLog> errors, std::string bridge_token);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -52,6 +54,7 @@ public:
 
 private:
     static void close_cb(WebKitWebView*, gpointer self);
+    static void web_process_terminated_cb(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
     static gboolean delete_event_cb(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean close_timeout_cb(gpointer self);
     static void destroy_cb(GtkWidget*, gpointer self);
@@ -71,6 +74,8 @@ private:
     std::shared_ptr<NotificationService> notifications_;
     std::shared_ptr<ProxyService> proxies_;
     std::shared_ptr<RoomPasswords> room_passwords_;
+    std::shared_ptr<StartRecord> start_;
+    std::shared_ptr<ErrorLog> errors_;
     GtkApplication* application_;  // not owned; outlives the window
 
     BridgeEndpoint bridge_;

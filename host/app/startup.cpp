@@ -21,7 +21,9 @@
 #include "app/proxy_service.h"
 #include "app/system_proxy.h"
 #include "bridge/bridge_envelope.h"
+#include "commands/error_log.h"
 #include "commands/room_commands.h"
+#include "commands/start_record.h"
 #include "commands/ws_manager_state.h"
 #include "history/private_files.h"
 #include "websocket/io_runtime.h"
@@ -146,6 +148,10 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "velmora: data folder %s: %s\n", data_dir.c_str(), e.what());
     }
     auto chat_history = std::make_shared<history::HistoryService>(data_dir / "history.sqlite3", events);
+    // Whether the last start got through, and the errors kept for the person, in the state folder.
+    const auto state_dir = std::filesystem::path(g_get_user_state_dir()) / identity.data_folder;
+    auto start_record = std::make_shared<StartRecord>(state_dir / "start-marker");
+    auto errors = std::make_shared<ErrorLog>(state_dir / "errors.log");
     // 4–6. The room commands are ready now; link opening lives with the window (it needs a parent).
     const RoomCommands rooms(state, events);
     // The connection settings: rooms and the web view take the same way.
@@ -168,17 +174,20 @@ int run(int argc, char** argv) {
         std::shared_ptr<history::HistoryService> history;
         std::shared_ptr<ProxyService> proxies;
         std::shared_ptr<RoomPasswords> room_passwords;
+        std::shared_ptr<StartRecord> start;
+        std::shared_ptr<ErrorLog> errors;
         MainWindow*& window;
         std::optional<MainWindow> main_window;
         std::string error;
-    } shell{context, options, rooms, notifications, chat_history, proxies, room_passwords, window, std::nullopt, {}};
+    } shell{context,        options,      rooms,  notifications, chat_history, proxies,
+            room_passwords, start_record, errors, window,        std::nullopt, {}};
     g_signal_connect(application.get(), "activate", G_CALLBACK(+[](GApplication* app, gpointer data) {
                          auto& shell = *static_cast<Shell*>(data);
                          if (shell.main_window) return shell.main_window->present();
                          try {
                              shell.main_window.emplace(shell.context, shell.options, shell.rooms, shell.notifications,
-                                                       shell.history, shell.proxies, shell.room_passwords,
-                                                       make_bridge_token());
+                                                       shell.history, shell.proxies, shell.room_passwords, shell.start,
+                                                       shell.errors, make_bridge_token());
                              shell.window = &*shell.main_window;
                              shell.main_window->show();
                          } catch (const std::exception& e) {
@@ -189,7 +198,12 @@ int run(int argc, char** argv) {
                      &shell);
     g_application_run(G_APPLICATION(application.get()), 1, program);
     window = nullptr;
-    if (!shell.error.empty()) fatal("error while running velmora application: " + shell.error);
+    if (!shell.error.empty()) {
+        errors->record("host", "The window could not be made: " + shell.error);
+        fatal("error while running velmora application: " + shell.error);
+    }
+    // The window closed as it should: a clean exit for the start marker.
+    start_record->clean_exit();
     return 0;
 }
 

@@ -91,6 +91,10 @@ export interface RoomPasswordLogin {
   sent: boolean;
 }
 
+export interface StartState {
+  last_start_failed: boolean;
+}
+
 /** Payload of "ws-message": One text frame received on a room connection. */
 export interface WsMessagePayload {
   connection_id: string;
@@ -200,6 +204,14 @@ export interface BridgeCommands {
   picture_from_file: { args: { uri: string }; result: PictureData };
   /** Asks for the person's attention: the window's urgency hint, unless the window is the active one; the hint clears once the window is active. The page asks when its unread count grows. */
   'window:request_attention': { args: Record<string, never>; result: null };
+  /** Called once the page starts: whether the run before left its start marker (it never drew a frame that lasted and did not close normally), and sets the marker for this run. Later calls in the same run give the same answer. */
+  'start:begin': { args: Record<string, never>; result: StartState };
+  /** Whether the page's frame is on screen now; a window that closes normally while it is clears the start marker. */
+  'start:frame': { args: { on_screen: boolean }; result: null };
+  /** The page's frame has been on screen long enough: the start marker is cleared. */
+  'start:lasted': { args: Record<string, never>; result: null };
+  /** Keeps one report of the page's (an uncaught error or unhandled rejection: what failed and where, never chat text, nicknames or passwords) in errors.log of the state folder: cut to 8 KiB, at most 20 a minute, the file held to 1 MiB by dropping its oldest half. True when kept. */
+  'errors:report': { args: { report: string }; result: boolean };
 }
 
 /** Every event the host emits, with its payload. */

@@ -49,7 +49,7 @@ function driverEnvironment() {
   if (!shared || process.env.XDG_DATA_HOME !== path.join(shared, 'data')) return process.env;
   const profile = mkdtempSync(path.join(shared, 'driver-'));
   const env = { ...process.env };
-  for (const dir of ['DATA', 'CACHE', 'CONFIG']) env[`XDG_${dir}_HOME`] = path.join(profile, dir.toLowerCase());
+  for (const dir of ['DATA', 'CACHE', 'CONFIG', 'STATE']) env[`XDG_${dir}_HOME`] = path.join(profile, dir.toLowerCase());
   return env;
 }
 

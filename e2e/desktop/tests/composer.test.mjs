@@ -31,11 +31,11 @@ describe('the composer in the program', () => {
     // The second program gets a profile of its own (its own nickname and storage).
     listenerProfile = mkdtempSync(path.join(os.tmpdir(), 'velmora-listener-'));
     const saved = { ...process.env };
-    for (const dir of ['DATA', 'CACHE', 'CONFIG']) process.env[`XDG_${dir}_HOME`] = path.join(listenerProfile, dir.toLowerCase());
+    for (const dir of ['DATA', 'CACHE', 'CONFIG', 'STATE']) process.env[`XDG_${dir}_HOME`] = path.join(listenerProfile, dir.toLowerCase());
     try {
       listenerDriver = await Driver.start();
     } finally {
-      for (const dir of ['DATA', 'CACHE', 'CONFIG']) process.env[`XDG_${dir}_HOME`] = saved[`XDG_${dir}_HOME`];
+      for (const dir of ['DATA', 'CACHE', 'CONFIG', 'STATE']) process.env[`XDG_${dir}_HOME`] = saved[`XDG_${dir}_HOME`];
     }
     listener = await listenerDriver.session();
     await waitFor(() => listener.executeScript('return !!window.__velmoraAutomation'), { what: "the listener's automation hooks" });

@@ -54,7 +54,7 @@ describe('README screenshots from the demo rooms', () => {
     mkdirSync(OUT, { recursive: true });
     // A first-run profile of its own: rooms and names other test files left behind stay out of the pictures.
     const profile = mkdtempSync(path.join(process.env.VELMORA_PROFILE ?? os.tmpdir(), 'screenshots-'));
-    for (const dir of ['DATA', 'CACHE', 'CONFIG']) {
+    for (const dir of ['DATA', 'CACHE', 'CONFIG', 'STATE']) {
       process.env[`XDG_${dir}_HOME`] = path.join(profile, dir.toLowerCase());
       mkdirSync(process.env[`XDG_${dir}_HOME`]);
     }

@@ -58,8 +58,10 @@ protected:
     PictureCommands pictures{[](std::function<void(ClipboardPicture)> done) { done({}); }};
     WindowAttention attention{[] {}};
     RoomPasswords room_passwords{state};
-    CommandTable table =
-        bridge_commands(rooms, notifications, opener, history, proxies, pictures, attention, room_passwords);
+    std::filesystem::path state_dir = std::filesystem::path(::testing::TempDir()) / "velmora-bridge-commands-state";
+    CommandTable table = bridge_commands(rooms, notifications, opener, history, proxies, pictures, attention,
+                                         room_passwords, std::make_shared<StartRecord>(state_dir / "start-marker"),
+                                         std::make_shared<ErrorLog>(state_dir / "errors.log"));
     json commands = bridge_contract()["commands"];
 };
 
