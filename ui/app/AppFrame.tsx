@@ -14,6 +14,7 @@ import { isRoomPath, ROUTES } from '../shared/paths';
 import { useConnectivity } from './useConnectivity';
 import { useShortcuts } from './useShortcuts';
 import { useWide } from '../shared/useWide';
+import { startMarker } from './startMarker';
 import { ToastStack } from './ToastStack';
 import { UnreadTitle } from './UnreadTitle';
 
@@ -44,6 +45,8 @@ export function AppFrame({ path, children }: { path: string; children: ReactNode
   }, []);
   useEffect(() => startMentionTracker(), []);
   useEffect(() => followDesktopDoNotDisturb(), []);
+  // A frame that stays on screen makes this start a good one.
+  useEffect(() => startMarker.frameDrawn(), []);
 
   const navigation = navigationFor(path);
   const withBottomBar = navigation === 'main' && !wide;

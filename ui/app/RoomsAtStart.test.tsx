@@ -8,7 +8,10 @@ import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
 import { defaultPreferences, preferences } from '../state/profile/preferences';
 import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms/rooms';
 import { readRememberedRooms, rememberRooms } from '../state/rooms/roomsAtStart';
+import { toasts } from '../notify/toasts';
+import { createStartGate, START_CONDITIONS } from '../session/startGate';
 import { RoomsAtStart } from './RoomsAtStart';
+import { createStartMarker, storageKeeper } from './startMarker';
 
 const a = { id: '127.0.0.1:5001', name: 'Sala A', ip: '127.0.0.1', port: 5001 };
 const b = { id: '127.0.0.1:5002', name: 'Sala B', ip: '127.0.0.1', port: 5002 };
@@ -32,6 +35,9 @@ beforeEach(() => {
 });
 
 afterEach(() => cleanup());
+
+const FAILED_START_NOTICE = 'La última vez Velmora se cerró al empezar: no se ha vuelto a entrar en las salas';
+const REJOIN_ROOMS_ACTION = 'Volver a entrar en las salas';
 
 describe('rooms at start', () => {
   it('joins the remembered rooms in order and shows the one that was on screen', () => {
@@ -80,5 +86,91 @@ describe('rooms at start', () => {
     localStorage.clear();
     window.dispatchEvent(new Event('pagehide'));
     expect(readRememberedRooms()).toEqual({ rooms: [c], current: c.id });
+  });
+  describe('after a start that failed', () => {
+    // The run before left its marker: it never drew a frame that lasted.
+    function afterFailure(path = '/') {
+      createStartMarker(storageKeeper(localStorage)).lastStartFailed();
+      const marker = createStartMarker(storageKeeper(localStorage));
+      const gate = createStartGate();
+      const memory = memoryLocation({ path, record: true });
+      render(
+        <Router hook={memory.hook}>
+          <RoomsAtStart marker={marker} gate={gate} />
+        </Router>,
+      );
+      const notices = () => toasts.store.getState().shown.filter((t) => t.text === FAILED_START_NOTICE);
+      return { gate, memory, notices };
+    }
+
+    beforeEach(() => toasts.reset());
+
+    it('joins nothing, says so once, and holds the room sessions', () => {
+      rememberRooms({ openChatrooms: [a, b], currentChatroomId: b.id });
+      const { gate, memory, notices } = afterFailure();
+      expect(joined()).toEqual([]);
+      expect(memory.history).toEqual(['/']);
+      expect(notices()).toHaveLength(1);
+      expect(notices()[0].action?.label).toBe(REJOIN_ROOMS_ACTION);
+      expect(gate.waitingFor().map((h) => h.condition)).toEqual([START_CONDITIONS.lastStartFailed]);
+      // What is remembered stays, for the person to enter again.
+      window.dispatchEvent(new Event('pagehide'));
+      expect(readRememberedRooms()).toEqual({ rooms: [a, b], current: b.id });
+    });
+
+    it('"Volver a entrar en las salas" enters the remembered rooms and lets their sessions start', () => {
+      rememberRooms({ openChatrooms: [a, b], currentChatroomId: b.id });
+      const { gate, memory, notices } = afterFailure();
+      act(() => toasts.act(notices()[0].id));
+      expect(joined()).toEqual([a.id, b.id]);
+      expect(openChatroomsStore.getState().currentChatroomId).toBe(b.id);
+      expect(memory.history.at(-1)).toBe('/chats/chatroom');
+      expect(gate.isOpen()).toBe(true);
+      expect(notices()).toEqual([]);
+      // From then on changes are remembered as usual.
+      act(() => leaveChatroom(a.id));
+      expect(readRememberedRooms()).toEqual({ rooms: [b], current: b.id });
+    });
+
+    it('a room the person joins meanwhile lifts the hold and is remembered', () => {
+      rememberRooms({ openChatrooms: [a, b], currentChatroomId: null });
+      const { gate } = afterFailure();
+      act(() => joinChatroom(c));
+      expect(gate.isOpen()).toBe(true);
+      expect(readRememberedRooms()).toEqual({ rooms: [c], current: null });
+    });
+  });
+
+  describe('when the host keeps the marker', () => {
+    function withHostAnswer() {
+      let answer: (failed: boolean) => void = () => {};
+      const marker = createStartMarker({
+        begin: () => new Promise<boolean>((resolve) => (answer = resolve)),
+        frameOnScreen: () => {},
+        lasted: () => {},
+      });
+      const gate = createStartGate();
+      render(
+        <Router hook={memoryLocation({ path: '/' }).hook}>
+          <RoomsAtStart marker={marker} gate={gate} />
+        </Router>,
+      );
+      return { gate, answer: (failed: boolean) => act(async () => answer(failed)) };
+    }
+
+    beforeEach(() => toasts.reset());
+
+    it.each([
+      [false, [a.id, b.id], []],
+      [true, [], [START_CONDITIONS.lastStartFailed]],
+    ])('holds the rooms while it asks; last start failed: %s', async (failed, rooms, holds) => {
+      rememberRooms({ openChatrooms: [a, b], currentChatroomId: null });
+      const { gate, answer } = withHostAnswer();
+      expect(joined()).toEqual([]);
+      expect(gate.waitingFor().map((h) => h.condition)).toEqual([START_CONDITIONS.lastStartFailed]);
+      await answer(failed);
+      expect(joined()).toEqual(rooms);
+      expect(gate.waitingFor().map((h) => h.condition)).toEqual(holds);
+    });
   });
 });

@@ -20,6 +20,8 @@ export const STORAGE_KEYS = {
   attention: 'attention',
   /** An "attention" form that could not be read (or had another version). */
   attentionBackup: 'attention.backup',
+  /** Set while a start is under way (in a browser; the desktop host keeps its own); left behind, the last start failed. */
+  startMarker: 'start-marker',
 } as const;
 
 export type StorageKey = (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS];
