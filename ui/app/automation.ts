@@ -3,6 +3,7 @@
 // Chromium; never in a user's session). Pages get no extra power from it: any
 // script of the page's own origin can already call these actions.
 import { gifServiceStore } from '../chat/composer/gif/gifService';
+import { attentionStore } from '../state/attention/attentionStore';
 import { setRoomListUrlOverride } from '../browser/discovery';
 import { chatroomsStore } from '../state/rooms/roomDirectory';
 import { startGate } from '../session/startGate';
@@ -31,6 +32,7 @@ export interface AutomationHooks {
     modalStore: typeof modalStore;
     chatroomsStore: typeof chatroomsStore;
     roomStatusStore: typeof roomStatusStore;
+    attentionStore: typeof attentionStore;
     /** Tests point the GIF picker at a fake service on loopback. */
     gifServiceStore: typeof gifServiceStore;
   };
@@ -58,6 +60,7 @@ export function installAutomationHooks(): void {
       modalStore,
       chatroomsStore,
       roomStatusStore,
+      attentionStore,
       gifServiceStore,
     }),
   });
