@@ -378,6 +378,15 @@ void HistoryService::open_writer() {
     try {
         writer_store_ = HistoryStore::open(options);
         damage = writer_store_->check();
+        if (damage.empty() && !options.read_only) {
+            // The lines are sound but searches would fail on the index: it is
+            // only derived from them, so it is built again and the lines stay.
+            if (auto index = writer_store_->check_search_index(); !index.empty()) {
+                logger()->warn("índice de búsqueda del historial dañado, se reconstruye: {}", index);
+                writer_store_->rebuild_search_index();
+                damage = writer_store_->check_search_index();
+            }
+        }
     } catch (const StoreFailure& e) {
         if (e.kind() != FailureKind::Corrupt) throw;
         damage = e.what();

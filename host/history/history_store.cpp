@@ -212,6 +212,20 @@ std::string HistoryStore::check() {
     });
 }
 
+std::string HistoryStore::check_search_index() {
+    try {
+        db_->exec("INSERT INTO lines_fts(lines_fts) VALUES('integrity-check')");
+        return {};
+    } catch (const SQLite::Exception& e) {
+        if (failure_kind(e.getErrorCode()) != FailureKind::Corrupt) rethrow(e);
+        return e.what();
+    }
+}
+
+void HistoryStore::rebuild_search_index() {
+    guarded([&] { db_->exec("INSERT INTO lines_fts(lines_fts) VALUES('rebuild')"); });
+}
+
 std::optional<std::int64_t> HistoryStore::find_channel(std::string_view room, std::string_view peer) {
     auto key = channel_key(room, peer);
     if (auto it = channels_.find(key); it != channels_.end()) return it->second;

@@ -59,6 +59,11 @@ public:
 
     // SQLite's quick check of the whole file: empty when sound, else its findings.
     std::string check();
+    // The full-text index's own check (the quick check does not read it):
+    // empty when sound, else SQLite's finding.
+    std::string check_search_index();
+    // Builds the full-text index anew from the kept lines, which stay.
+    void rebuild_search_index();
 
     // Keeps the lines in one transaction, in the order given.
     void append(std::span<const NewLine> lines);

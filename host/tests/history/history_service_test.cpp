@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -256,6 +257,52 @@ TEST_F(HistoryServiceTest, AFloodLosesItsOwnOldLinesWithOneNoticeForItsRoom) {
     EXPECT_EQ(seen[0]["room"], flood);
     EXPECT_EQ(seen[0]["room_name"], "Sala " + flood);
     EXPECT_GT(seen[0]["lines"].get<int>(), 0);
+}
+
+// A damaged full-text index passes SQLite's quick check, and every search
+// then fails: the start-up check finds it, and the index is built again from
+// the lines, which all stay, in the same file.
+TEST_F(HistoryServiceTest, ADamagedSearchIndexIsRebuiltAndTheLinesStay) {
+    start();
+    configure();
+    std::vector<NewLine> lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.push_back(public_line("127.0.0.1:5000", "ana",
+                                    "hola palabra" + std::to_string(i) + " cosa " + std::to_string(i * 7)));
+    ASSERT_FALSE(append(std::move(lines)));
+    service_.reset();
+    {
+        SQLite::Database db(file_.string(), SQLite::OPEN_READWRITE);
+        db.exec("UPDATE lines_fts_data SET block = randomblob(length(block)) WHERE id > 10 AND id % 3 = 0");
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    {
+        StoreOptions options;
+        options.file = file_;
+        auto damaged = HistoryStore::open(options);
+        ASSERT_EQ(damaged->check(), "");  // the quick check does not see it
+        try {
+            damaged->search("hola", std::nullopt, std::nullopt, 10);
+            FAIL() << "the damage did not reach the search";
+        } catch (const StoreFailure& e) {
+            EXPECT_EQ(e.kind(), FailureKind::Corrupt) << e.what();
+        }
+    }
+
+    start();
+    EXPECT_EQ(configure().state, HistoryState::Ready);
+    EXPECT_TRUE(notices().empty());  // nothing moved aside
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
+    Answer<SearchPage> found;
+    service_->search("hola", std::nullopt, std::nullopt, 5000, found.reply());
+    auto outcome = found.get();
+    ASSERT_FALSE(outcome.error) << *outcome.error;
+    EXPECT_EQ(outcome.value.hits.size(), 3000u);
+    Answer<SearchPage> one;
+    service_->search("palabra2999", std::nullopt, std::nullopt, 10, one.reply());
+    EXPECT_EQ(one.get().value.hits.size(), 1u);
+    EXPECT_EQ(newest("127.0.0.1:5000", 1).lines[0].text, "hola palabra2999 cosa 20993");
 }
 
 TEST_F(HistoryServiceTest, ADamagedFileIsMovedAsideAndANewOneBegun) {
