@@ -1,7 +1,9 @@
 // A room connection inside the desktop host: the host connects, keeps the
 // socket alive and reconnects it, and reports through "ws-status" and
 // "ws-message" events; the session's status just follows those reports.
-import type { EventPayload, Unlisten, WsMessagePayload, WsStatusPayload } from '../host/bridge';
+// Opening, writing and closing are the host's ws_connect, ws_send and
+// ws_disconnect commands.
+import { invoke, type EventPayload, type Unlisten, type WsMessagePayload, type WsStatusPayload } from '../host/bridge';
 import { CONNECTED, CONNECTING, DISCONNECTED, FAILED, RECONNECTING, type ConnectionStatus } from '../state/rooms/connectionStatus';
 import { NOTICES, type RoomTransport, type SessionLink } from './transport';
 
@@ -28,6 +30,22 @@ export class HostTransport implements RoomTransport {
   start(): void {
     this.subscribe('ws-status', (p) => this.onStatus(p));
     this.subscribe('ws-message', (p) => this.onMessage(p));
+  }
+
+  open(url: string): void {
+    invoke('ws_connect', { connectionId: this.link.id, url }).catch((error: unknown) => {
+      console.error('[session] ws_connect failed', error);
+    });
+  }
+
+  send(packet: string, refused: (reason: string) => void): void {
+    invoke('ws_send', { connectionId: this.link.id, message: packet }).catch((error: unknown) => {
+      refused(error instanceof Error ? error.message : String(error));
+    });
+  }
+
+  close(): void {
+    invoke('ws_disconnect', { connectionId: this.link.id }).catch(() => {});
   }
 
   opening(status: ConnectionStatus): void {

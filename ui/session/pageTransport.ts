@@ -1,10 +1,10 @@
-// A room connection without the host: the connection pool opens a WebSocket
-// of the page's own, and this transport watches it, pings the room while
-// logged in and reconnects after a loss (when the page is visible again, if
-// it was hidden).
-import { connectionPoolStore } from './connectionPoolStore';
+// A room connection without the host: a WebSocket of the page's own, which
+// this transport opens, writes to, watches and closes; it pings the room
+// while logged in and reconnects after a loss (when the page is visible
+// again, if it was hidden).
 import { PacketBuilder } from '../state/profile/packetBuilder';
 import { CONNECTED, DISCONNECTED, FAILED, RECONNECTING, type ConnectionStatus } from '../state/rooms/connectionStatus';
+import { noConnection } from './roomConnections';
 import { NOTICES, type RoomTransport, type SessionLink } from './transport';
 
 const RECONNECT_DELAY_MS = 2000;
@@ -19,6 +19,18 @@ export interface PageVisibility {
 
 type Timer = ReturnType<typeof setTimeout>;
 
+// readyState values, spelled out so nothing depends on a global WebSocket class.
+const SOCKET_CONNECTING = 0;
+const SOCKET_OPEN = 1;
+
+function closeSocket(socket: WebSocket): void {
+  try {
+    if (socket.readyState === SOCKET_CONNECTING || socket.readyState === SOCKET_OPEN) socket.close();
+  } catch {
+    // closing a socket that is already going away is fine
+  }
+}
+
 export class PageTransport implements RoomTransport {
   private reconnectTimer: Timer | undefined;
   private pingTimer: ReturnType<typeof setInterval> | undefined;
@@ -32,14 +44,45 @@ export class PageTransport implements RoomTransport {
   ) {}
 
   start(): void {
-    this.cleanups.push(connectionPoolStore.subscribe((s) => this.watchSocket(s.pool[this.link.id])));
     this.cleanups.push(this.page.onPageVisible(() => this.onPageVisible()));
     if (this.page.pageVisible()) this.link.notice(NOTICES.connecting);
   }
 
+  open(url: string): void {
+    this.close();
+    let socket: WebSocket;
+    try {
+      socket = new WebSocket(url);
+    } catch (error) {
+      console.error('[session] could not open', url, error);
+      return;
+    }
+    this.watchSocket(socket);
+  }
+
+  send(packet: string, refused: (reason: string) => void): void {
+    const socket = this.socket;
+    if (!socket || socket.readyState !== SOCKET_OPEN) {
+      refused(noConnection(this.link.id));
+      return;
+    }
+    try {
+      socket.send(packet);
+    } catch (error) {
+      // the socket also reports the failure through its own events
+      refused(`Error enviando mensaje: ${error instanceof Error ? error.message : String(error)}`);
+    }
+  }
+
+  close(): void {
+    const socket = this.socket;
+    this.watchSocket(undefined);
+    if (socket) closeSocket(socket);
+  }
+
   opening(status: ConnectionStatus): void {
     this.setStatus(status);
-    if (!connectionPoolStore.getState().pool[this.link.id]) {
+    if (!this.socket) {
       // The socket could not even be created (a malformed address): treat it
       // as a failed attempt so the retry rules apply.
       this.setStatus(FAILED);
@@ -49,12 +92,12 @@ export class PageTransport implements RoomTransport {
 
   replacing(): void {
     // The old socket's close is no loss of this room.
-    this.watchSocket(undefined);
+    this.close();
   }
 
   stop(): void {
     for (const cleanup of this.cleanups.splice(0)) cleanup();
-    this.watchSocket(undefined);
+    this.close();
     clearTimeout(this.reconnectTimer);
     clearInterval(this.pingTimer);
     this.reconnectTimer = undefined;
@@ -70,7 +113,7 @@ export class PageTransport implements RoomTransport {
     if (next === 1) {
       if (this.pingTimer === undefined) {
         this.pingTimer = setInterval(() => {
-          connectionPoolStore.getState().sendMessage({ id: this.link.id, packet: PacketBuilder.ping() });
+          this.send(PacketBuilder.ping(), (reason) => console.debug('[session] ping not sent:', reason));
         }, PING_INTERVAL_MS);
       }
     } else {
@@ -137,7 +180,7 @@ export class PageTransport implements RoomTransport {
     }
   }
 
-  /** Follows the pool: detaches from a socket that left it, attaches to a new one. */
+  /** Detaches from the socket followed until now and attaches to `socket`. */
   private watchSocket(socket: WebSocket | undefined): void {
     const next = socket ?? null;
     if (next === this.socket) return;

@@ -20,6 +20,7 @@ import { lengthPrefixedPacket } from '../protocol/packets';
 import { startRoomServer, waitFor, type RoomServer } from '../tests/roomServer';
 import { planMediaTransfer, type MediaKind, type MediaConversation } from '../protocol/media';
 import { PIECE_SIZE } from '../protocol/pieces';
+import { connectionOf, roomsWithConnection } from './roomConnections';
 import { RoomSessionManager } from './sessionManager';
 import { roomPasswords } from './roomPasswords';
 import { roomIdOf } from '../state/rooms/roomIdentity';
@@ -153,7 +154,7 @@ describe('a session against a real room', () => {
     leaveChatroom('B');
     await waitFor('bob parting', () => texts('A').includes('bob has parted'));
     expect(usersStore.getState().users.A.map((u) => u.username)).toEqual(['ana']);
-    expect(connectionPoolStore.getState().pool.B).toBeUndefined();
+    expect(connectionOf('B')).toBeUndefined();
   });
 
   it('follows a redirect to a second room, leaving the first', async () => {
@@ -170,7 +171,7 @@ describe('a session against a real room', () => {
     await waitFor('the first room dropping us', () => !first.room.users.has('ana'));
     await waitFor('the second room ready', () => texts(newId).includes('Ready'));
     expect(publicChatStore.getState().messages.A).toBeUndefined();
-    expect(Object.keys(connectionPoolStore.getState().pool)).toEqual([newId]);
+    expect(roomsWithConnection()).toEqual([newId]);
   });
 
   it('reconnects and logs in again after the server restarts', async () => {

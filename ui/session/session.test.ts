@@ -2,7 +2,7 @@
 // host bridge) and without it (a stand-in browser socket), with fake timers.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostBridge } from '../host/bridge';
-import { connectionPoolStore } from './connectionPoolStore';
+import { roomsWithConnection } from './roomConnections';
 import { encode } from '../state/profile/identity';
 import { loginNamesStore, ownNameIn } from '../state/rooms/loginNames';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
@@ -379,7 +379,7 @@ describe('without the host', () => {
     session.stop();
     await vi.advanceTimersByTimeAsync(10_000);
     expect(FakeSocket.all).toHaveLength(1);
-    expect(connectionPoolStore.getState().pool).toEqual({});
+    expect(roomsWithConnection()).toEqual([]);
   });
 });
 

@@ -2,12 +2,13 @@
 // when the connection is up, turns connection reports into notices in the
 // room and hands every received frame to dispatchPacket.
 //
-// The connection itself comes through one of two transports: inside the
-// desktop host the host owns the socket and reports on it (hostTransport.ts);
-// in an ordinary browser the connection pool opens a WebSocket that the page
-// watches, pings and reconnects itself (pageTransport.ts).
+// The connection itself is one of two transports, chosen when the session
+// starts, which open, write to and close it: inside the desktop host the
+// host owns the socket and reports on it (hostTransport.ts); in an ordinary
+// browser the page opens a WebSocket of its own and watches, pings and
+// reconnects it (pageTransport.ts). The transport is the room's connection
+// for everyone else too (roomConnections.ts).
 import { isHost as bridgeIsHost, listen as bridgeListen } from '../host/bridge';
-import { connectionPoolStore } from './connectionPoolStore';
 import { holdWritesUntilTaskEnd } from '../state/lines/heldWrites';
 import { loginNamesStore } from '../state/rooms/loginNames';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
@@ -19,6 +20,7 @@ import { CONNECTING, RECONNECTING, roomStatusStore, type ConnectionStatus } from
 import type { RoomRecord } from '../state/types';
 import { HostTransport, type ListenToHost } from './hostTransport';
 import { PageTransport, type PageVisibility } from './pageTransport';
+import { attachConnection, detachConnection } from './roomConnections';
 import { dispatchPacket } from './sessionDispatch';
 import { NOTICES, type RoomTransport, type SessionLink } from './transport';
 
@@ -87,6 +89,7 @@ export class RoomSession implements SessionLink {
     if (this.started) return;
     this.started = true;
     this.transport = this.env.isHost() ? new HostTransport(this, this.env.listen) : new PageTransport(this, this.env, () => this.latched);
+    attachConnection(this.id, this.transport);
     this.transport.start();
     this.connect(CONNECTING);
   }
@@ -97,8 +100,11 @@ export class RoomSession implements SessionLink {
     roomStatusStore.getState().clearRoomStatus({ id: this.id });
     loginNamesStore.getState().forgetLoginName({ id: this.id });
     disarmRoomPassword(this.id);
-    this.transport?.stop();
-    connectionPoolStore.getState().closeConnection({ id: this.id });
+    if (this.transport) {
+      this.transport.stop();
+      this.transport.close();
+      detachConnection(this.id, this.transport);
+    }
     clearTimeout(this.latchTimer);
   }
 
@@ -132,9 +138,8 @@ export class RoomSession implements SessionLink {
   connect(status: ConnectionStatus): void {
     if (this.stoppedValue || this.latched) return;
     this.latched = true;
-    const pool = connectionPoolStore.getState();
-    pool.closeConnection({ id: this.id });
-    pool.newConnection({ url: this.url, id: this.id });
+    this.transport?.close();
+    this.transport?.open(this.url);
     this.latchTimer = setTimeout(() => {
       this.latched = false;
     }, CONNECT_LATCH_MS);
@@ -155,7 +160,7 @@ export class RoomSession implements SessionLink {
   /** LOGIN is built from the preferences and fingerprint of this moment. */
   login(): void {
     const name = preferences.getState().username;
-    connectionPoolStore.getState().sendMessage({ id: this.id, packet: PacketBuilder.loginRoom() });
+    this.transport?.send(PacketBuilder.loginRoom(), (reason) => console.debug('[session] LOGIN not sent:', reason));
     // The room's own password follows once this connection's LOGIN is acknowledged.
     armRoomPassword(this.id);
     this.loginName = name;

@@ -20,11 +20,17 @@ export interface SessionLink {
   reconnect(status: ConnectionStatus): void;
 }
 
-/** One room's connection as seen from the page. */
+/** One room's connection as seen from the page: it opens, writes to and closes it. */
 export interface RoomTransport {
   /** Begins following the connection's reports. */
   start(): void;
-  /** The session has just asked the connection pool to (re)open the connection. */
+  /** Opens the connection to `url` (the session closes an earlier one first). */
+  open(url: string): void;
+  /** Hands one packet to the connection; `refused` hears why it could not (now or later). */
+  send(packet: string, refused: (reason: string) => void): void;
+  /** Closes the connection; what it still reports is no longer followed as a loss. */
+  close(): void;
+  /** The session has just (re)opened the connection. */
   opening(status: ConnectionStatus): void;
   /** The open connection is about to be replaced on purpose (a new login): its end is no loss. */
   replacing(): void;

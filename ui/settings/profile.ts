@@ -1,7 +1,7 @@
 // What the profile card shows and tells the rooms, as plain functions and
 // store actions (no React), so the rules are tested on their own.
 import { dataUrlPayload } from '../protocol/media';
-import { connectionPoolStore } from '../session/connectionPoolStore';
+import { sendPackets } from '../session/outgoing';
 import { encode } from '../state/profile/identity';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
 import { userInitials } from '../shared/initials';
@@ -28,11 +28,10 @@ export function previewSender(username: string): string {
   return username === '' ? 'Tú' : username;
 }
 
-/** Hands one packet to every joined room whose server understands our extensions. */
+/** Hands one packet to every joined room whose server understands our extensions; a room that refuses it says so. */
 export function sendToProductAwareRooms(packet: string): void {
-  const { sendMessage } = connectionPoolStore.getState();
   for (const room of openChatroomsStore.getState().openChatrooms) {
-    if (room.supportsvelmora) sendMessage({ id: room.id, packet });
+    if (room.supportsvelmora) sendPackets({ roomId: room.id, peer: null }, [packet]);
   }
 }
 

@@ -4,12 +4,15 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostBridge } from '../host/bridge';
 import { Packets } from '../protocol/packets';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { publicChatStore } from '../state/lines/publicChatStore';
 import { defaultPreferences, preferences } from '../state/profile/preferences';
 import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
+import { RoomSessionManager } from '../session/sessionManager';
 import { SettingsPage } from './SettingsPage';
 
-// Packets leave through the real connection pool into a recording host bridge.
+// Packets leave through the real connection pool and the rooms' sessions into a recording host bridge.
 let sent: { id: string; packet: string }[];
+let sessions: RoomSessionManager | null = null;
 let notified: string[];
 
 function recordingHost(): HostBridge {
@@ -38,6 +41,8 @@ function joinRooms() {
   }
   openChatroomsStore.getState().setSupportsVelmora({ id: AWARE_A, version: 'II' });
   openChatroomsStore.getState().setSupportsVelmora({ id: AWARE_B, version: 'I' });
+  sessions = new RoomSessionManager();
+  sessions.start();
 }
 
 const sha1 = (text: string) => createHash('sha1').update(text, 'utf8').digest('hex');
@@ -59,6 +64,8 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  sessions?.dispose();
+  sessions = null;
   cleanup();
   vi.restoreAllMocks();
   vi.useRealTimers();
@@ -124,6 +131,26 @@ describe('profile', () => {
     expect(screen.getByTestId('profile-avatar').textContent).toBe('BE');
     const packet = Packets.avatar('beatriz', '/default.png');
     expect(byRoom()).toEqual([`${AWARE_A} ${packet}`, `${AWARE_B} ${packet}`]);
+  });
+
+  it('a room that refuses the new picture says so in its own list; the other room does not', async () => {
+    joinRooms();
+    const host = recordingHost();
+    window.velmora = {
+      ...host,
+      invoke: async <T,>(command: string, args?: Record<string, unknown>) => {
+        if (command === 'ws_send' && args?.connectionId === AWARE_B) throw new Error('conexión cerrada');
+        return host.invoke<T>(command, args);
+      },
+    };
+    preferences.setState({ username: 'beatriz', avatar: 'data:image/png;base64,AAAA' });
+    render(<SettingsPage />);
+    fireEvent.click(screen.getByRole('button', { name: /Quitar/ }));
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    const notices = (id: string) => (publicChatStore.getState().messages[id] ?? []).map((m) => m.text);
+    expect(notices(AWARE_B)).toEqual(['Not sent: conexión cerrada']);
+    expect(notices(AWARE_A)).toEqual([]);
+    expect(byRoom()).toEqual([`${AWARE_A} ${Packets.avatar('beatriz', '/default.png')}`]);
   });
 
   it('a magic avatar that cannot be drawn keeps the picture and sends nothing', async () => {

@@ -8,7 +8,7 @@ import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
 import { privateChatStore } from '../../state/lines/privateChatStore';
 import { isRoomConnected } from '../../state/rooms/connectionStatus';
 import { failedMediaStore } from '../../state/media/unsentMedia';
-import { noticeIn, sendPackets } from './outgoing';
+import { noticeIn, sendPackets } from '../../session/outgoing';
 import { ownNameIn } from '../../state/rooms/loginNames';
 import type { ComposerTarget } from './target';
 

@@ -3,7 +3,7 @@
 import { readAsDataUrl } from './dataUrl';
 import { isRoomConnected } from '../../state/rooms/connectionStatus';
 import { mediaNotConnectedNotice, sendMedia, type MediaOutcome } from './mediaSend';
-import { noticeIn } from './outgoing';
+import { noticeIn } from '../../session/outgoing';
 import { submitText } from './submit';
 import { currentTarget } from './target';
 

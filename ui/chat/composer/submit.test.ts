@@ -2,7 +2,6 @@
 // out on the real stores.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createPacketBuilder } from '../../protocol/packetBuilder';
-import { connectionPoolStore } from '../../session/connectionPoolStore';
 import { defaultPreferences } from '../../state/profile/preferences';
 import { privateChatStore } from '../../state/lines/privateChatStore';
 import { publicChatStore } from '../../state/lines/publicChatStore';
@@ -11,9 +10,9 @@ import { roomStatusStore } from '../../state/rooms/connectionStatus';
 import { usersStore } from '../../state/users/usersStore';
 import { setLineTap } from '../../state/lines/lineTap';
 import { inputHistoryStore } from './historyStore';
-import { NOT_CONNECTED_NOTICE } from './outgoing';
+import { NOT_CONNECTED_NOTICE } from '../../session/outgoing';
 import { planSubmit, submitText, type SubmitInput } from './submit';
-import { openTestRoom, TEST_ROOM } from './testRoom';
+import { dropTestConnection, openTestRoom, TEST_ROOM } from './testRoom';
 
 const ROOM = TEST_ROOM;
 const OTHER = '127.0.0.1:5001';
@@ -190,7 +189,7 @@ describe('submitText on the stores', () => {
   });
 
   it('a browser socket that closed under us is reported the same way', () => {
-    connectionPoolStore.setState({ pool: {} });
+    dropTestConnection();
     expect(submitText('hola')).toBe(true);
     expect(lines()).toEqual([`SERVERMESSAGE|Not sent: No hay conexión activa con id '${ROOM}'`]);
   });

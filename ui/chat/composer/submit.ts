@@ -9,7 +9,7 @@ import { privateChatStore } from '../../state/lines/privateChatStore';
 import { isRoomConnected } from '../../state/rooms/connectionStatus';
 import { isSecretLine } from '../../protocol/secretLines';
 import { inputHistoryStore } from './historyStore';
-import { NOT_CONNECTED_NOTICE, noticeIn, sendPackets } from './outgoing';
+import { NOT_CONNECTED_NOTICE, noticeIn, sendPackets } from '../../session/outgoing';
 import { conversationKey, currentTarget, type ComposerTarget } from './target';
 
 export interface SubmitInput {

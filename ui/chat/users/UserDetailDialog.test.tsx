@@ -11,6 +11,9 @@ import { defaultPreferences, preferences } from '../../state/profile/preferences
 import { joinChatroom, resetRoomStores } from '../../state/rooms/rooms';
 import type { UserRecord } from '../../state/types';
 import { usersStore } from '../../state/users/usersStore';
+import { CONNECTED, RECONNECTING, roomStatusStore } from '../../state/rooms/connectionStatus';
+import { publicChatStore } from '../../state/lines/publicChatStore';
+import { NOT_CONNECTED_NOTICE } from '../../session/outgoing';
 import { RoomView } from '../RoomView';
 import { BUZZES_OFF_REASON } from './UserDetailDialog';
 import { userRecord } from '../../tests/userRecord';
@@ -30,7 +33,11 @@ function addUsers(room: string, ...list: UserRecord[]) {
 
 const row = (name: string) => document.querySelector<HTMLButtonElement>(`[data-testid="user-row"][data-user-id="${encode(name)}"]`)!;
 const button = (id: string) => screen.getByTestId(`user-detail-${id}`) as HTMLButtonElement;
-const packets = () => sent.mock.calls.map(([args]) => args as { id: string; packet: string });
+const packets = () =>
+  sent.mock.calls.map(([args]) => {
+    const { id, packet } = args as { id: string; packet: string };
+    return { id, packet };
+  });
 
 beforeEach(() => {
   resetRoomStores();
@@ -41,6 +48,8 @@ beforeEach(() => {
   joinChatroom({ id: ROOM, name: 'Lobby', ip: '127.0.0.1', port: 5000 });
   joinChatroom({ id: OTHER, name: 'Patio', ip: '127.0.0.1', port: 5001 });
   openChatroomsStore.getState().setCurrentChatroomId(ROOM);
+  roomStatusStore.getState().setRoomStatus({ id: ROOM, status: CONNECTED });
+  roomStatusStore.getState().setRoomStatus({ id: OTHER, status: CONNECTED });
   Element.prototype.scrollIntoView = () => {};
   // A wide window: the user list is the sidebar.
   window.matchMedia = ((query: string) => ({
@@ -150,6 +159,27 @@ describe('user card', () => {
     ]);
     expect(vi.mocked(notify).mock.calls).toEqual(Array(4).fill(['Comando enviado', { type: 'success' }]));
     expect(screen.queryByTestId('user-detail')).not.toBeNull();
+  });
+
+  it('while the room is not connected a command sends nothing, the room says so and nothing is confirmed', () => {
+    roomStatusStore.getState().setRoomStatus({ id: ROOM, status: RECONNECTING });
+    addUsers(ROOM, userRecord('ana'), userRecord('yo', { level: 2 }));
+    render(<RoomView />);
+    fireEvent.click(row('ana'));
+    fireEvent.click(button('ignore'));
+    expect(packets()).toEqual([]);
+    expect(vi.mocked(notify)).not.toHaveBeenCalled();
+    expect(publicChatStore.getState().messages[ROOM].map((m) => m.text)).toEqual([NOT_CONNECTED_NOTICE]);
+  });
+
+  it('a command the connection refuses becomes a notice in the room, unconfirmed', () => {
+    sent.mockImplementation(({ onRefused }: { onRefused?: (reason: string) => void }) => onRefused?.('cerrada'));
+    addUsers(ROOM, userRecord('ana'));
+    render(<RoomView />);
+    fireEvent.click(row('ana'));
+    fireEvent.click(button('ignore'));
+    expect(publicChatStore.getState().messages[ROOM].map((m) => m.text)).toEqual(['Not sent: cerrada']);
+    expect(vi.mocked(notify)).not.toHaveBeenCalled();
   });
 
   it('two quick buzzes send one; a press after 3 s sends another; the pause ends with the card', () => {

@@ -1,16 +1,18 @@
 // The user card's commands: a packet for the room (ignore, unignore, buzz or a
-// room command) and the confirmation "Comando enviado". The confirmation is
-// shown even when the room's connection is down: the pool drops the packet
-// silently and the card cannot know.
+// room command), through the same refusal path as the composer. "Comando
+// enviado" confirms a packet handed to the room's connection; when the room is
+// not connected nothing leaves and the room says so, and a refusal that comes
+// later is a notice in the room.
 import { notify } from '../../notify/notify';
-import { connectionPoolStore } from '../../session/connectionPoolStore';
+import { sendWhenConnected } from '../../session/outgoing';
 import { PacketBuilder } from '../../state/profile/packetBuilder';
 
 export type CardCommand = 'buzz' | 'ignore' | 'unignore' | 'kick' | 'ban';
 
 export function sendUserCommand(roomId: string, nickname: string, word: CardCommand): void {
-  connectionPoolStore.getState().sendMessage({ id: roomId, packet: PacketBuilder.userCommand(nickname, word) });
-  void notify('Comando enviado', { type: 'success' });
+  if (sendWhenConnected({ roomId, peer: null }, [PacketBuilder.userCommand(nickname, word)])) {
+    void notify('Comando enviado', { type: 'success' });
+  }
 }
 
 /** How long "Zumbido" stays off after a buzz. */
