@@ -41,6 +41,12 @@ async function go(page, route) {
   await page.executeScript(`history.pushState(null, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));`, route);
 }
 
+/** Puts a joined room on screen. */
+async function showRoom(page, id) {
+  await page.executeScript('window.__velmoraAutomation.stores.openChatroomsStore.getState().setCurrentChatroomId(arguments[0]); return true;', id);
+  await go(page, '/chats/chatroom');
+}
+
 async function saveShot(page, name) {
   await settle(page);
   await writeFile(path.join(ARTIFACTS, name), Buffer.from(await screenshot(page), 'base64'));
@@ -113,8 +119,7 @@ describe('attention in the desktop program', () => {
   });
 
   test('a room at "Solo menciones" floods without a sound or a notification, and rings once on a mention', async () => {
-    await page.executeScript('window.__velmoraAutomation.stores.openChatroomsStore.getState().setCurrentChatroomId(arguments[0]); return true;', lobbyId());
-    await go(page, '/chats/chatroom');
+    await showRoom(page, lobbyId());
     await focusProgram(page);
     const menu = await waitFor(async () => (await page.findElements(By.css('[data-testid="room-menu"]')))[0], { what: 'the room menu button' });
     await menu.click();
@@ -198,8 +203,7 @@ describe('attention in the desktop program', () => {
       if (close.length > 0) await close[0].click();
       return close.length === 0;
     }, { what: 'every notice closed' });
-    await page.executeScript('window.__velmoraAutomation.stores.openChatroomsStore.getState().setCurrentChatroomId(arguments[0]); return true;', lobbyId());
-    await go(page, '/chats/chatroom');
+    await showRoom(page, lobbyId());
     const anaRow = await waitFor(
       async () => (await page.findElements(By.xpath("//*[@data-testid='user-row'][.//*[@data-testid='user-name' and text()='ana']]")))[0],
       { what: "ana's row" },
@@ -229,8 +233,7 @@ describe('attention in the desktop program', () => {
     assert.equal(await store(page, 'publicChatStore', `(s.messages[${JSON.stringify(lobbyId())}] || []).some((m) => m.user === 'ana' && m.type === 'PUBLICMESSAGE')`), false);
 
     // The second room's rail entry carries the crossed-out bell, named for screen readers.
-    await page.executeScript('window.__velmoraAutomation.stores.openChatroomsStore.getState().setCurrentChatroomId(arguments[0]); return true;', musicId());
-    await go(page, '/chats/chatroom');
+    await showRoom(page, musicId());
     const entry = await waitFor(async () => (await page.findElements(By.css(`[data-testid="room-button"][data-room-id="${musicId()}"]`)))[0], { what: 'the rail entry' });
     const mark = await entry.findElement(By.css('[data-testid="room-level-mark"]'));
     assert.equal(await mark.getAttribute('data-level'), 'none');
