@@ -6,20 +6,20 @@
 
 namespace velmora {
 
-RouteOrError ProxyPolicy::route_for(const std::string& url) const {
+void ProxyPolicy::route_for(const std::string& url, RouteDone done) const {
     switch (mode) {
         case ProxyMode::direct:
-            return ProxyRoute{};
+            return done(ProxyRoute{});
         case ProxyMode::socks5:
         case ProxyMode::http:
-            if (server.host.empty() || server.port == 0) return std::string(proxy_errors::kNoServer);
-            if (password_missing) return std::string(proxy_errors::kPasswordMissing);
-            return ProxyRoute{server};
+            if (server.host.empty() || server.port == 0) return done(std::string(proxy_errors::kNoServer));
+            if (password_missing) return done(std::string(proxy_errors::kPasswordMissing));
+            return done(ProxyRoute{server});
         case ProxyMode::system:
-            if (!system_lookup || !*system_lookup) return std::string(proxy_errors::kUnsupported);
-            return (*system_lookup)(url);
+            if (!system_lookup || !*system_lookup) return done(std::string(proxy_errors::kUnsupported));
+            return (*system_lookup)(url, std::move(done));
     }
-    return std::string(proxy_errors::kUnsupported);
+    done(std::string(proxy_errors::kUnsupported));
 }
 
 RouteOrError parse_proxy_uri(const std::string& uri) {

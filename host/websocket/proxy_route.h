@@ -33,9 +33,12 @@ using ProxyRoute = std::optional<ProxyServer>;
 // a proxy that cannot be used never turns into a direct connection).
 using RouteOrError = std::variant<ProxyRoute, std::string>;
 
+// Gets the route of one room's URL; runs once, on any thread.
+using RouteDone = std::function<void(RouteOrError)>;
 // Asks the desktop's proxy settings which route a URL takes ("Proxy del
-// sistema"); supplied by the shell, may block briefly.
-using SystemProxyLookup = std::function<RouteOrError(const std::string& url)>;
+// sistema"); supplied by the shell. The answer may take seconds (PAC, WPAD),
+// so it comes later through `done` and no thread waits for it.
+using SystemProxyLookup = std::function<void(const std::string& url, RouteDone done)>;
 
 // What the connection settings say, as the connection tasks see it. Copied
 // into each task when a room is joined: a change applies to rooms joined
@@ -46,8 +49,9 @@ struct ProxyPolicy {
     bool password_missing = false;                           // a user is set but its password is not known in this run
     std::shared_ptr<const SystemProxyLookup> system_lookup;  // system
 
-    // The route for one room's URL.
-    RouteOrError route_for(const std::string& url) const;
+    // The route for one room's URL: at once (on the calling thread) for a
+    // way of its own, once the desktop has answered for the system's.
+    void route_for(const std::string& url, RouteDone done) const;
 };
 
 // "socks5://user:password@host:port", "socks://…", "http://…" or "direct://"

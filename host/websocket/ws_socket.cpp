@@ -1,5 +1,7 @@
 #include "websocket/ws_socket.h"
 
+#include <optional>
+
 #include <fmt/format.h>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -97,6 +99,33 @@ asio::awaitable<TransportOutcome> proxied_transport(const WsUrl& target, const P
     co_return TransportOutcome{std::move(socket), {}};
 }
 
+// Waits for the route without holding a thread: a desktop lookup that takes
+// seconds delays this room alone. A stop cuts the wait short.
+asio::awaitable<RouteOrError> await_route(const ProxyPolicy& proxy, std::string url, AttemptCanceller& canceller) {
+    struct Answer {
+        explicit Answer(const asio::any_io_executor& executor) : wait(executor) {}
+        asio::steady_timer wait;
+        std::optional<RouteOrError> route;
+    };
+    const auto executor = co_await asio::this_coro::executor;
+    auto answer = std::make_shared<Answer>(executor);
+    proxy.route_for(url, [answer, executor](RouteOrError route) {
+        asio::post(executor, [answer, route = std::move(route)]() mutable {
+            answer->route = std::move(route);
+            answer->wait.cancel();
+        });
+    });
+    {
+        auto armed = canceller.arm([answer] { answer->wait.cancel(); });
+        while (!answer->route && !canceller.cancelled()) {
+            answer->wait.expires_at(asio::steady_timer::time_point::max());
+            co_await answer->wait.async_wait(asio::as_tuple(asio::use_awaitable));
+        }
+    }
+    RouteOrError route = answer->route ? std::move(*answer->route) : RouteOrError(std::string(kAttemptCancelled));
+    co_return route;
+}
+
 }  // namespace
 
 asio::awaitable<TransportOutcome> open_transport(const WsUrl& target, const ProxyPolicy& proxy,
@@ -105,10 +134,12 @@ asio::awaitable<TransportOutcome> open_transport(const WsUrl& target, const Prox
     // target is built, for the direct and the proxied way alike.
     if (!target.host_is_ip && !is_outgoing_host_name(target.host))
         co_return TransportOutcome{std::nullopt, "URL error: invalid host name"};
-    auto route = proxy.route_for(fmt::format(
+    // Named, not a temporary: a temporary among a co_await's arguments is not safe with g++ 12.
+    const std::string url = fmt::format(
         "{}://{}:{}", target.tls ? "wss" : "ws",
         target.host_is_ip && target.host.find(':') != std::string::npos ? "[" + target.host + "]" : target.host,
-        target.port));
+        target.port);
+    auto route = co_await await_route(proxy, url, canceller);
     if (auto* error = std::get_if<std::string>(&route)) co_return TransportOutcome{std::nullopt, *error};
     if (const auto& server = std::get<ProxyRoute>(route))
         co_return co_await proxied_transport(target, *server, canceller);

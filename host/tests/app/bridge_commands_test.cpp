@@ -54,7 +54,7 @@ protected:
     HistoryCommands history{std::make_shared<history::HistoryService>(
                                 std::filesystem::path(::testing::TempDir()) / "velmora-never-opened.sqlite3", sink),
                             [](std::string, auto chosen) { chosen(std::nullopt); }};
-    ProxyService proxies{state, [](const std::string&) -> RouteOrError { return ProxyRoute{}; }, nullptr};
+    ProxyService proxies{state, [](const std::string&, const RouteDone& done) { done(ProxyRoute{}); }, nullptr};
     PictureCommands pictures{[](std::function<void(ClipboardPicture)> done) { done({}); }};
     WindowAttention attention{[] {}};
     RoomPasswords room_passwords{state};

@@ -2,6 +2,7 @@
 // proxy URI, and the password kept for this run where no secret store runs.
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include <gio/gio.h>
@@ -29,17 +30,33 @@ std::string describe(const RouteOrError& route) {
            std::to_string(server->port);
 }
 
+// The desktop's answer, taken from the main loop where it arrives.
+RouteOrError ask(const SystemProxyLookup& lookup, const std::string& url) {
+    std::optional<RouteOrError> got;
+    lookup(url, [&](RouteOrError route) { got = std::move(route); });
+    while (!got) g_main_context_iteration(nullptr, TRUE);
+    return *got;
+}
+
+// The route of a policy whose answer comes at once.
+RouteOrError route_now(const ProxyPolicy& policy, const std::string& url) {
+    std::optional<RouteOrError> got;
+    policy.route_for(url, [&](RouteOrError route) { got = std::move(route); });
+    EXPECT_TRUE(got.has_value()) << "answered at once";
+    return got.value_or(RouteOrError(std::string("no answer")));
+}
+
 TEST(SystemProxy, WebSocketRoomsAreAskedAsTheirWebSchemes) {
     const gchar* ignored[] = {"directa.test", nullptr};
     auto resolver = adopt(g_simple_proxy_resolver_new("socks5://127.0.0.1:9050", const_cast<gchar**>(ignored)));
     g_simple_proxy_resolver_set_uri_proxy(G_SIMPLE_PROXY_RESOLVER(resolver.get()), "https", "http://127.0.0.1:3128");
     auto lookup = make_system_proxy_lookup(G_PROXY_RESOLVER(resolver.get()));
-    EXPECT_EQ(describe(lookup("ws://sala.test:80")), "socks5 127.0.0.1:9050");
-    EXPECT_EQ(describe(lookup("wss://sala.test:443")), "http 127.0.0.1:3128");
-    EXPECT_EQ(describe(lookup("ws://directa.test:80")), "direct");
+    EXPECT_EQ(describe(ask(lookup, "ws://sala.test:80")), "socks5 127.0.0.1:9050");
+    EXPECT_EQ(describe(ask(lookup, "wss://sala.test:443")), "http 127.0.0.1:3128");
+    EXPECT_EQ(describe(ask(lookup, "ws://directa.test:80")), "direct");
 
     auto unsupported = adopt(g_simple_proxy_resolver_new("socks4://127.0.0.1:1080", nullptr));
-    EXPECT_EQ(describe(make_system_proxy_lookup(G_PROXY_RESOLVER(unsupported.get()))("ws://sala.test:80")),
+    EXPECT_EQ(describe(ask(make_system_proxy_lookup(G_PROXY_RESOLVER(unsupported.get())), "ws://sala.test:80")),
               "Proxy: tipo de proxy no admitido");
 }
 
@@ -55,7 +72,7 @@ protected:
         : state(std::make_shared<AppState>(
               runtime.executor(), std::make_shared<WsManager>(runtime.executor(), std::make_shared<NullSink>()))),
           service(
-              state, [](const std::string&) -> RouteOrError { return ProxyRoute{}; },
+              state, [](const std::string&, const RouteDone& done) { done(ProxyRoute{}); },
               [this](const WebProxy& proxy) { web.push_back(proxy); }) {
         service.add_to(table);
     }
@@ -90,13 +107,13 @@ TEST_F(ProxyServiceTest, APasswordReachesRoomsAndWebViewButNeverTheAnswer) {
     ASSERT_FALSE(configured.error);
     EXPECT_EQ(configured.value, nlohmann::ordered_json({{"passwordKnown", false}}));
     // Until the password is known, rooms fail instead of going anywhere else.
-    EXPECT_EQ(std::get<std::string>(manager_policy().route_for("ws://sala:80")),
+    EXPECT_EQ(std::get<std::string>(route_now(manager_policy(), "ws://sala:80")),
               "Proxy: falta la contraseña del proxy");
 
     auto saved = call("proxy:set_password", {{"password", "s3cr3t"}});
     ASSERT_FALSE(saved.error);
     EXPECT_EQ(saved.value.dump().find("s3cr3t"), std::string::npos);
-    const auto route = manager_policy().route_for("ws://sala:80");
+    const auto route = route_now(manager_policy(), "ws://sala:80");
     ASSERT_TRUE(std::holds_alternative<ProxyRoute>(route));
     EXPECT_EQ(std::get<ProxyRoute>(route)->password, "s3cr3t");
     ASSERT_FALSE(web.empty());
@@ -110,7 +127,7 @@ TEST_F(ProxyServiceTest, APasswordReachesRoomsAndWebViewButNeverTheAnswer) {
     call("proxy:set_password", {{"password", ""}});  // forgets it again
     configured = call("proxy:configure", {{"mode", "direct"}, {"host", ""}, {"port", 0}, {"username", ""}});
     EXPECT_EQ(web.back().mode, ProxyMode::direct);
-    EXPECT_EQ(describe(manager_policy().route_for("ws://sala:80")), "direct");
+    EXPECT_EQ(describe(route_now(manager_policy(), "ws://sala:80")), "direct");
 }
 
 TEST_F(ProxyServiceTest, UnusableArgumentsAreRefusedAndAnEmptyServerNeverGoesStraight) {
@@ -118,7 +135,7 @@ TEST_F(ProxyServiceTest, UnusableArgumentsAreRefusedAndAnEmptyServerNeverGoesStr
     EXPECT_TRUE(call("proxy:configure", {{"mode", "socks5"}, {"host", "h"}, {"port", 70000}, {"username", ""}}).error);
     EXPECT_TRUE(call("proxy:set_password", {{"password", "x"}}).error);  // no user configured
     ASSERT_FALSE(call("proxy:configure", {{"mode", "http"}, {"host", ""}, {"port", 0}, {"username", ""}}).error);
-    EXPECT_EQ(describe(manager_policy().route_for("ws://sala:80")), "Proxy: falta el servidor del proxy");
+    EXPECT_EQ(describe(route_now(manager_policy(), "ws://sala:80")), "Proxy: falta el servidor del proxy");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The proxy handshakes' messages and the choice of route, without sockets.
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "websocket/proxy_handshake.h"
@@ -122,24 +124,32 @@ TEST(ProxyRoutes, DesktopProxyAnswersBecomeRoutes) {
     }
 }
 
+// The route of a policy whose answer comes at once (every way but a real desktop lookup).
+RouteOrError route_now(const ProxyPolicy& policy, const std::string& url) {
+    std::optional<RouteOrError> got;
+    policy.route_for(url, [&](RouteOrError route) { got = std::move(route); });
+    EXPECT_TRUE(got.has_value()) << "answered at once";
+    return got.value_or(RouteOrError(std::string("no answer")));
+}
+
 TEST(ProxyRoutes, AnIncompleteProxyIsAnErrorNeverTheDirectWay) {
     ProxyPolicy policy;
-    EXPECT_EQ(policy.route_for("ws://sala:80"), RouteOrError(ProxyRoute{}));
+    EXPECT_EQ(route_now(policy, "ws://sala:80"), RouteOrError(ProxyRoute{}));
 
     policy.mode = ProxyMode::socks5;
-    EXPECT_EQ(std::get<std::string>(policy.route_for("ws://sala:80")), "Proxy: falta el servidor del proxy");
+    EXPECT_EQ(std::get<std::string>(route_now(policy, "ws://sala:80")), "Proxy: falta el servidor del proxy");
     policy.server = ProxyServer{ProxyServer::Kind::socks5, "127.0.0.1", 9050, "ana", ""};
     policy.password_missing = true;
-    EXPECT_EQ(std::get<std::string>(policy.route_for("ws://sala:80")), "Proxy: falta la contraseña del proxy");
+    EXPECT_EQ(std::get<std::string>(route_now(policy, "ws://sala:80")), "Proxy: falta la contraseña del proxy");
 
     policy.mode = ProxyMode::system;
-    EXPECT_EQ(std::get<std::string>(policy.route_for("ws://sala:80")), "Proxy: tipo de proxy no admitido");
+    EXPECT_EQ(std::get<std::string>(route_now(policy, "ws://sala:80")), "Proxy: tipo de proxy no admitido");
     std::string asked;
-    policy.system_lookup = std::make_shared<const SystemProxyLookup>([&](const std::string& url) -> RouteOrError {
+    policy.system_lookup = std::make_shared<const SystemProxyLookup>([&](const std::string& url, RouteDone done) {
         asked = url;
-        return parse_proxy_uri("socks5://127.0.0.1:9050");
+        done(parse_proxy_uri("socks5://127.0.0.1:9050"));
     });
-    auto route = policy.route_for("wss://sala:443");
+    auto route = route_now(policy, "wss://sala:443");
     EXPECT_EQ(asked, "wss://sala:443");
     ASSERT_TRUE(std::holds_alternative<ProxyRoute>(route));
     EXPECT_EQ(std::get<ProxyRoute>(route)->port, 9050);

@@ -2,7 +2,10 @@
 // microsocks (SOCKS5) and a small CONNECT proxy. With a proxy set, the
 // room's name travels to the proxy unresolved, TLS is still checked end to
 // end, and a failing proxy never turns into a direct connection.
+#include <atomic>
 #include <future>
+#include <mutex>
+#include <thread>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
@@ -280,6 +283,67 @@ TEST(ProxyProbe, ReportsTheTunnelOrItsFailure) {
     EXPECT_EQ(probe(server.url("localhost"), through(ProxyServer::Kind::http, closed)),
               std::optional<std::string>("Proxy: conexión rechazada"));
     EXPECT_NE(proxy.log().find(fmt::format("connected to localhost:{}", server.port())), std::string::npos);
+}
+
+// The desktop's proxy lookup as slow as PAC and WPAD can be, answering on
+// threads of its own.
+class SlowSystemLookup {
+public:
+    explicit SlowSystemLookup(std::chrono::milliseconds delay) : delay_(delay) {}
+    SlowSystemLookup(const SlowSystemLookup&) = delete;
+    SlowSystemLookup& operator=(const SlowSystemLookup&) = delete;
+    ~SlowSystemLookup() {
+        for (auto& t : threads_) t.join();
+    }
+
+    std::shared_ptr<const SystemProxyLookup> lookup() {
+        return std::make_shared<const SystemProxyLookup>([this](const std::string&, RouteDone done) {
+            const std::lock_guard lock(mutex_);
+            ++asked_;
+            threads_.emplace_back([this, done = std::move(done)] {
+                std::this_thread::sleep_for(delay_);
+                ++answered_;
+                done(ProxyRoute{});
+            });
+        });
+    }
+    int asked() const { return asked_; }
+    int answered() const { return answered_; }
+
+private:
+    std::chrono::milliseconds delay_;
+    std::mutex mutex_;
+    std::vector<std::thread> threads_;
+    std::atomic<int> asked_{0};
+    std::atomic<int> answered_{0};
+};
+
+TEST_F(ProxyConnectionTest, ASlowSystemLookupHoldsUpOnlyTheRoomsWaitingForIt) {
+    TestWsServer open_room;
+    TestWsServer joined_room;
+    SlowSystemLookup desktop(4s);
+    start();
+    manager->connect("open", open_room.url());
+    ASSERT_TRUE(sink->wait_for_count("open", "connected", 1));
+
+    ProxyPolicy system;
+    system.mode = ProxyMode::system;
+    system.system_lookup = desktop.lookup();
+    manager->set_proxy(system);
+    // More lookups at once than the run time has threads: blocking ones would hold them all.
+    const std::vector<std::string> joined = {"joined0", "joined1", "joined2"};
+    for (const auto& id : joined) manager->connect(id, joined_room.url());
+    ASSERT_TRUE(eventually([&] { return desktop.asked() == 3; }));
+
+    std::vector<std::string> lines;
+    for (int i = 0; i < 50; ++i) lines.push_back(fmt::format("PUBLIC:línea {}", i));
+    open_room.send_texts(0, lines);
+    ASSERT_TRUE(sink->wait_for_count("open", "ws-message", lines.size()));
+    EXPECT_EQ(desktop.answered(), 0) << "the open room's frames waited for the desktop's lookups";
+
+    // Answered, the rooms that waited take the way it named.
+    for (const auto& id : joined) EXPECT_TRUE(sink->wait_for_count(id, "connected", 1)) << id;
+    EXPECT_EQ(desktop.answered(), 3);
 }
 
 }  // namespace
