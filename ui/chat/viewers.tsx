@@ -1,6 +1,7 @@
 // The viewers that lie over the room view: the picture viewer, the embed
 // viewer for TikTok and Instagram links, and the two floating video players.
 // They draw themselves from modalStore and the two youtubeVideo records.
+import { useTranslation } from 'react-i18next';
 import { LoaderCircle, X } from 'lucide-react';
 import { useRef, useState, type ReactNode } from 'react';
 import { modalStore } from '../state/modalStore';
@@ -29,6 +30,7 @@ function closeModal() {
  * that opened it.
  */
 function Overlay({ label, children, scroll = false }: { label: string; children: ReactNode; scroll?: boolean }) {
+  const { t } = useTranslation();
   const box = useRef<HTMLDivElement>(null);
   useDialogFocus(box, closeModal);
   return (
@@ -44,8 +46,8 @@ function Overlay({ label, children, scroll = false }: { label: string; children:
       <div onClick={(e) => e.stopPropagation()} className="relative flex max-h-full max-w-[min(1024px,100%)] flex-col items-end">
         <button
           type="button"
-          title="Cerrar"
-          aria-label="Cerrar"
+          title={t('shared.close')}
+          aria-label={t('shared.close')}
           onClick={closeModal}
           className="mb-2 flex size-9 cursor-pointer items-center justify-center rounded-full bg-black/50 text-white hover:bg-black/70"
         >
@@ -59,13 +61,14 @@ function Overlay({ label, children, scroll = false }: { label: string; children:
 
 /** The picture viewer: a picture or scribble at its natural size, within the window. */
 export function ImageViewer() {
+  const { t } = useTranslation();
   const modal = modalStore((s) => s.imageScribbleModal);
   if (!modal.isOpen || !modal.data || modal.type !== 'multimedia') return null;
   return (
-    <Overlay label="Imagen completa">
+    <Overlay label={t('viewers.fullPicture')}>
       <img
         src={safeImageSrc(modal.data)}
-        alt="Imagen completa"
+        alt={t('viewers.fullPicture')}
         referrerPolicy="no-referrer"
         className="max-h-[85vh] max-w-full rounded-lg object-contain shadow-2xl"
       />
@@ -84,6 +87,7 @@ function LinkButton({ href, label }: { href: string | null; label: string }) {
 }
 
 function EmbedFrame({ src, title, background }: { src: string; title: string; background: 'black' | 'white' }) {
+  const { t } = useTranslation();
   const [loading, setLoading] = useState(true);
   return (
     <div
@@ -102,7 +106,7 @@ function EmbedFrame({ src, title, background }: { src: string; title: string; ba
       {loading && (
         <div className="absolute inset-0 flex flex-col items-center justify-center gap-2 bg-black/40 text-sm text-white">
           <LoaderCircle size={28} className="animate-spin" aria-hidden="true" />
-          Cargando contenido...
+          {t('viewers.loading')}
         </div>
       )}
     </div>
@@ -111,6 +115,7 @@ function EmbedFrame({ src, title, background }: { src: string; title: string; ba
 
 /** The embed viewer: a TikTok video or Instagram post in its own player, else a link out. */
 export function EmbedViewer() {
+  useTranslation();
   const modal = modalStore((s) => s.imageScribbleModal);
   if (!modal.isOpen || !modal.data || modal.type !== 'socialmedia') return null;
   const plan = planEmbed(modal.data);
@@ -132,6 +137,7 @@ interface PlayerProps {
 }
 
 function FloatingPlayer({ videoId, top, onClose }: PlayerProps) {
+  const { t } = useTranslation();
   return (
     <div
       data-testid="youtube-player"
@@ -140,11 +146,11 @@ function FloatingPlayer({ videoId, top, onClose }: PlayerProps) {
     >
       <div className="flex h-6 shrink-0 items-center gap-1 px-2">
         <YoutubeIcon size={12} />
-        <span className="text-[10px] font-bold text-gray-400">Velmora Player</span>
+        <span className="text-[10px] font-bold text-gray-400">{t('viewers.player')}</span>
         <button
           type="button"
-          title="Cerrar video"
-          aria-label="Cerrar video"
+          title={t('viewers.closeVideo')}
+          aria-label={t('viewers.closeVideo')}
           onClick={onClose}
           className="ml-auto flex cursor-pointer items-center text-gray-400 hover:text-white"
         >
@@ -153,7 +159,7 @@ function FloatingPlayer({ videoId, top, onClose }: PlayerProps) {
       </div>
       <iframe
         src={youtubeEmbedUrl(videoId)}
-        title="YouTube video player"
+        title={t('viewers.youtubePlayer')}
         allow={FRAME_PERMISSIONS}
         allowFullScreen
         sandbox={FRAME_SANDBOX}

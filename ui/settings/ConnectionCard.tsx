@@ -21,10 +21,11 @@ type Message = { ok: boolean; text: string } | null;
 function PasswordState({ username }: { username: string }) {
   const { theme } = useTheme();
   const { applied, passwordKnown, passwordStore } = useStore(proxyController.state);
+  const { t } = useTranslation();
   if (!applied || username === '') return null;
-  let text = 'Escribe la contraseña del proxy: no hay ninguna guardada para esta sesión';
-  if (passwordKnown && passwordStore === 'session') text = 'Contraseña guardada solo hasta que cierres el programa (no hay llavero del escritorio)';
-  else if (passwordKnown) text = 'Contraseña guardada en el llavero del escritorio';
+  let text = t('settings.connection.password.none');
+  if (passwordKnown && passwordStore === 'session') text = t('settings.connection.password.session');
+  else if (passwordKnown) text = t('settings.connection.password.keyring');
   return (
     <p data-testid="proxy-password-state" className={`text-xs ${theme.textSec}`}>
       {text}
@@ -72,7 +73,7 @@ export function ConnectionCard() {
     try {
       await proxyController.apply(checked.value);
       if (usesServer(next) && form.password !== '') await proxyController.savePassword(form.password);
-      setMessage({ ok: true, text: 'Conexión guardada: se usará en las salas que abras a partir de ahora' });
+      setMessage({ ok: true, text: t('settings.connection.saved') });
       setOfferReconnect(openChatroomsStore.getState().openChatrooms.length > 0);
     } catch (error) {
       setMessage({ ok: false, text: error instanceof Error ? error.message : String(error) });
@@ -114,8 +115,8 @@ export function ConnectionCard() {
   const secondary = `rounded-lg border px-4 py-2 text-sm font-medium transition-colors ${theme.border} ${theme.textMain} ${theme.itemHover}`;
 
   return (
-    <Card title="Conexión" testId="connection-card">
-      <div role="group" aria-label="Tipo de conexión" className="mb-4 grid grid-cols-2 gap-2 sm:grid-cols-4">
+    <Card title={t('settings.connection.title')} testId="connection-card">
+      <div role="group" aria-label={t('settings.connection.kind')} className="mb-4 grid grid-cols-2 gap-2 sm:grid-cols-4">
         {PROXY_MODES.map((m) => {
           // Lit: the way in force. Outlined: the way being edited, not saved yet.
           const on = stored.mode === m.mode;
@@ -136,18 +137,18 @@ export function ConnectionCard() {
                     : `${theme.border} ${theme.textMain} ${theme.itemHover}`
               }`}
             >
-              {m.label}
+              {t(`settings.connection.mode.${m.mode}`)}
               {pending && <span className={`block text-[10px] font-normal ${theme.textSec}`}>{t('settings.connection.notSaved')}</span>}
             </button>
           );
         })}
       </div>
       {mode === 'system' && (
-        <p className={`mb-3 text-xs ${theme.textSec}`}>Las salas y la vista web siguen la configuración de proxy del escritorio.</p>
+        <p className={`mb-3 text-xs ${theme.textSec}`}>{t('settings.connection.systemNote')}</p>
       )}
       {usesServer(mode) && (
         <form id={formId} onSubmit={submit} className="mb-3 grid grid-cols-1 gap-3 sm:grid-cols-2" data-testid="proxy-form">
-          <LabelledInput id={ids.host} text="Servidor del proxy" labelClass={label}>
+          <LabelledInput id={ids.host} text={t('settings.connection.host')} labelClass={label}>
             <input
               id={ids.host}
               data-testid="proxy-host"
@@ -158,7 +159,7 @@ export function ConnectionCard() {
               {...field('host')}
             />
           </LabelledInput>
-          <LabelledInput id={ids.port} text="Puerto del proxy" labelClass={label}>
+          <LabelledInput id={ids.port} text={t('settings.connection.port')} labelClass={label}>
             <input
               id={ids.port}
               data-testid="proxy-port"
@@ -169,25 +170,25 @@ export function ConnectionCard() {
               {...field('port')}
             />
           </LabelledInput>
-          <LabelledInput id={ids.user} text="Usuario del proxy" labelClass={label}>
+          <LabelledInput id={ids.user} text={t('settings.connection.user')} labelClass={label}>
             <input
               id={ids.user}
               data-testid="proxy-username"
               className={input}
               spellCheck={false}
               autoComplete="off"
-              placeholder="Opcional"
+              placeholder={t('settings.connection.optional')}
               {...field('username')}
             />
           </LabelledInput>
-          <LabelledInput id={ids.password} text="Contraseña del proxy" labelClass={label}>
+          <LabelledInput id={ids.password} text={t('settings.connection.password.label')} labelClass={label}>
             <input
               id={ids.password}
               data-testid="proxy-password"
               type="password"
               className={input}
               autoComplete="new-password"
-              placeholder="Opcional"
+              placeholder={t('settings.connection.optional')}
               {...field('password')}
             />
           </LabelledInput>
@@ -219,7 +220,7 @@ export function ConnectionCard() {
       <div className="flex flex-wrap items-center gap-2">
         {!draft && stored.mode !== 'direct' && (
           <button type="button" data-testid="proxy-test" disabled={testing} aria-busy={testing} onClick={() => void test()} className={secondary}>
-            Probar conexión
+            {t('settings.connection.test.button')}
           </button>
         )}
       </div>
@@ -233,7 +234,7 @@ export function ConnectionCard() {
           data-testid="proxy-reconnect-offer"
           className={`mt-3 flex flex-wrap items-center gap-2 rounded-lg p-3 text-sm ${isDark ? 'bg-slate-800' : 'bg-gray-100'} ${theme.textMain}`}
         >
-          <span className="flex-1">Las salas abiertas siguen con la conexión anterior.</span>
+          <span className="flex-1">{t('settings.connection.reconnect.text')}</span>
           <button
             type="button"
             data-testid="proxy-reconnect"
@@ -243,10 +244,10 @@ export function ConnectionCard() {
               setOfferReconnect(false);
             }}
           >
-            Reconectar salas abiertas
+            {t('settings.connection.reconnect.button')}
           </button>
           <button type="button" className={secondary} onClick={() => setOfferReconnect(false)}>
-            Ahora no
+            {t('settings.connection.reconnect.later')}
           </button>
         </div>
       )}

@@ -1,3 +1,4 @@
+import { useTranslation } from 'react-i18next';
 import { availableFonts } from '../state/profile/identity';
 import { appFontStack } from '../theme/fonts';
 import { preferences } from '../state/profile/preferences';
@@ -8,6 +9,7 @@ import { Card } from './Card';
 const CHOSEN = 'border-orange-500 bg-orange-500/10 text-orange-500';
 
 export function FontCard() {
+  const { t } = useTranslation();
   const { isDark } = useTheme();
   const appFont = preferences((s) => s.appFont);
   const setPreference = preferences((s) => s.setPreference);
@@ -15,11 +17,11 @@ export function FontCard() {
     ? 'border-slate-700 bg-slate-800 text-slate-300 hover:bg-slate-700'
     : 'border-transparent bg-gray-100 text-gray-700 hover:bg-gray-200';
   return (
-    <Card title="Tipografía de la Interfaz" testId="font-card">
+    <Card title={t('settings.font.title')} testId="font-card">
       <div
         className="grid max-h-52 grid-cols-2 gap-2 overflow-y-auto pr-1 scrollbar-thin sm:grid-cols-3"
         role="group"
-        aria-label="Tipografía de la Interfaz"
+        aria-label={t('settings.font.title')}
       >
         {availableFonts.map(({ name }) => {
           const chosen = appFont === name;

@@ -1,3 +1,4 @@
+import { useTranslation } from 'react-i18next';
 import { Bell, History, Image, LogIn, MessageCircle, SpellCheck, Type, Volume2, Zap, type LucideIcon } from 'lucide-react';
 import { useId } from 'react';
 import { preferences, type PreferenceKey } from '../state/profile/preferences';
@@ -18,26 +19,22 @@ type SwitchKey = Extract<
   | 'rejoinRoomsAtStart'
 >;
 
-export const GENERAL_PREFERENCES: readonly { key: SwitchKey; label: string; description: string; Icon: LucideIcon }[] = [
-  { key: 'enablePrivateMessages', label: 'Mensajes Privados', description: 'Permitir que otros te envíen mensajes privados', Icon: MessageCircle },
-  { key: 'enableImagesScribbles', label: 'Imágenes y Dibujos', description: 'Cargar multimedia automáticamente', Icon: Image },
-  { key: 'enableAudios', label: 'Mensajes de Audio', description: 'Permitir enviar mensajes de audio', Icon: Volume2 },
-  { key: 'enableBuzzes', label: 'Zumbidos', description: 'Permitir enviar y recibir zumbidos', Icon: Zap },
-  { key: 'showNotifications', label: 'Notificaciones', description: 'Mostrar notificaciones', Icon: Bell },
-  { key: 'enableSoundNotification', label: 'Sonidos de Alerta', description: 'Sonido al recibir notificaciones', Icon: Volume2 },
-  { key: 'enableChatHistory', label: 'Historial de Mensajes', description: 'Permitir volver a ver tus mensajes anteriores', Icon: History },
-  { key: 'enablePretext', label: 'Habilitar Pre-texto', description: 'Enviar mensajes con formato personalizado', Icon: Type },
-  { key: 'enableSpellCheck', label: 'Corrector ortográfico', description: 'Subrayar las palabras mal escritas mientras escribes', Icon: SpellCheck },
-  {
-    key: 'rejoinRoomsAtStart',
-    label: 'Volver a entrar en las salas al iniciar',
-    description: 'Al abrir el programa, entrar de nuevo en las salas en las que estabas',
-    Icon: LogIn,
-  },
+export const GENERAL_PREFERENCES: readonly { key: SwitchKey; Icon: LucideIcon }[] = [
+  { key: 'enablePrivateMessages', Icon: MessageCircle },
+  { key: 'enableImagesScribbles', Icon: Image },
+  { key: 'enableAudios', Icon: Volume2 },
+  { key: 'enableBuzzes', Icon: Zap },
+  { key: 'showNotifications', Icon: Bell },
+  { key: 'enableSoundNotification', Icon: Volume2 },
+  { key: 'enableChatHistory', Icon: History },
+  { key: 'enablePretext', Icon: Type },
+  { key: 'enableSpellCheck', Icon: SpellCheck },
+  { key: 'rejoinRoomsAtStart', Icon: LogIn },
 ];
 
 function PreferenceRow({ entry }: { entry: (typeof GENERAL_PREFERENCES)[number] }) {
   const { theme, primary, isDark } = useTheme();
+  const { t } = useTranslation();
   const on = preferences((s) => s[entry.key]);
   const setPreference = preferences((s) => s.setPreference);
   const labelId = useId();
@@ -50,10 +47,10 @@ function PreferenceRow({ entry }: { entry: (typeof GENERAL_PREFERENCES)[number] 
       </span>
       <div className="min-w-0 flex-1">
         <p id={labelId} className={`text-sm font-medium ${theme.textMain}`}>
-          {entry.label}
+          {t(`settings.general.${entry.key}.label`)}
         </p>
         <p id={descriptionId} className={`text-xs ${theme.textSec}`}>
-          {entry.description}
+          {t(`settings.general.${entry.key}.description`)}
         </p>
       </div>
       <button
@@ -78,8 +75,9 @@ function PreferenceRow({ entry }: { entry: (typeof GENERAL_PREFERENCES)[number] 
 }
 
 export function GeneralPreferencesCard() {
+  const { t } = useTranslation();
   return (
-    <Card title="Preferencias Generales" testId="general-preferences-card">
+    <Card title={t('settings.general.title')} testId="general-preferences-card">
       <div className="flex flex-col gap-1">
         {GENERAL_PREFERENCES.map((entry) => (
           <PreferenceRow key={entry.key} entry={entry} />

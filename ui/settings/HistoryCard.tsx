@@ -1,5 +1,7 @@
 // "Historial": whether the chat history is kept on disk, for how long, how
 // much it takes, and deleting it (after a confirmation).
+import { useTranslation } from 'react-i18next';
+import { formatNumber, formatSize, t } from '../i18n';
 import { Trash2 } from 'lucide-react';
 import { useCallback, useEffect, useId, useRef, useState } from 'react';
 import { historyApi, historyAvailable, type HistoryStatus } from '../host/historyApi';
@@ -13,27 +15,20 @@ import { preferences } from '../state/profile/preferences';
 import { useTheme } from '../theme/useTheme';
 import { Card } from './Card';
 
-export const RETENTION_CHOICES: ReadonlyArray<{ days: number; label: string }> = [
-  { days: 30, label: '30 días' },
-  { days: 365, label: '1 año' },
-  { days: 0, label: 'siempre' },
+export const RETENTION_CHOICES: ReadonlyArray<{ days: number; label(): string }> = [
+  { days: 30, label: () => t('settings.history.days', { count: 30 }) },
+  { days: 365, label: () => t('settings.history.years', { count: 1 }) },
+  { days: 0, label: () => t('settings.history.forever') },
 ];
 
 /** Bytes as the card shows them ("0 B", "12,4 MB"). */
 export function sizeText(bytes: number): string {
-  const units = ['B', 'KB', 'MB', 'GB'];
-  let value = bytes;
-  let unit = 0;
-  while (value >= 1024 && unit < units.length - 1) {
-    value /= 1024;
-    unit += 1;
-  }
-  const digits = unit === 0 || value >= 100 ? 0 : 1;
-  return `${value.toLocaleString('es-ES', { maximumFractionDigits: digits, minimumFractionDigits: digits })} ${units[unit]}`;
+  return formatSize(bytes);
 }
 
 function ConfirmClear({ onConfirm, onClose }: { onConfirm(): void; onClose(): void }) {
   const { theme } = useTheme();
+  const { t } = useTranslation();
   const card = useRef<HTMLDivElement>(null);
   const titleId = useId();
   useDialogFocus(card, onClose);
@@ -47,11 +42,11 @@ function ConfirmClear({ onConfirm, onClose }: { onConfirm(): void; onClose(): vo
         data-testid="history-clear-dialog"
         className={`w-full max-w-sm rounded-2xl border p-6 shadow-2xl ${theme.modalBg}`}
       >
-        <DialogHeader titleId={titleId} title="¿Borrar todo el historial?" />
-        <p className={`mb-5 text-sm ${theme.textSec}`}>Se borran las líneas guardadas de todas las salas y conversaciones. No se puede deshacer.</p>
+        <DialogHeader titleId={titleId} title={t('settings.history.clearTitle')} />
+        <p className={`mb-5 text-sm ${theme.textSec}`}>{t('settings.history.clearText')}</p>
         <div className="flex justify-end gap-2">
           <button type="button" onClick={onClose} className={`rounded-lg px-4 py-2 text-sm ${theme.textMain} ${theme.itemHover}`}>
-            Cancelar
+            {t('shared.cancel')}
           </button>
           <button
             type="button"
@@ -59,7 +54,7 @@ function ConfirmClear({ onConfirm, onClose }: { onConfirm(): void; onClose(): vo
             onClick={onConfirm}
             className="rounded-lg bg-red-600 px-4 py-2 text-sm font-semibold text-white hover:bg-red-700"
           >
-            Borrar historial
+            {t('settings.history.clear')}
           </button>
         </div>
       </div>
@@ -68,6 +63,7 @@ function ConfirmClear({ onConfirm, onClose }: { onConfirm(): void; onClose(): vo
 }
 
 export function HistoryCard() {
+  const { t } = useTranslation();
   const { theme, primary, isDark } = useTheme();
   const save = preferences((s) => s.saveChatLog);
   const days = preferences((s) => s.chatLogRetentionDays);
@@ -88,7 +84,7 @@ export function HistoryCard() {
       () => {
         // Lines already read back leave the open lists too.
         earlierLinesStore.getState().forgetAll();
-        notify('Historial borrado');
+        notify(t('settings.history.cleared'));
         refresh();
       },
       (error: Error) => notify(error.message, { type: 'error' }),
@@ -96,17 +92,17 @@ export function HistoryCard() {
   };
 
   return (
-    <Card title="Historial" testId="history-card">
+    <Card title={t('settings.history.title')} testId="history-card">
       {!available ? (
-        <p className={`text-sm ${theme.textSec}`}>El historial se guarda solo en el programa de escritorio.</p>
+        <p className={`text-sm ${theme.textSec}`}>{t('settings.history.desktopOnly')}</p>
       ) : (
         <div className="flex flex-col gap-4">
           <div className="flex items-center gap-4">
             <div className="min-w-0 flex-1">
               <p id={switchId} className={`text-sm font-medium ${theme.textMain}`}>
-                Guardar historial
+                {t('settings.history.save')}
               </p>
-              <p className={`text-xs ${theme.textSec}`}>Las líneas de las salas y conversaciones se guardan en este equipo y en ningún otro sitio</p>
+              <p className={`text-xs ${theme.textSec}`}>{t('settings.history.saveText')}</p>
             </div>
             <button
               type="button"
@@ -124,7 +120,7 @@ export function HistoryCard() {
             </button>
           </div>
           <fieldset>
-            <legend className={`mb-2 text-sm font-medium ${theme.textMain}`}>Conservar</legend>
+            <legend className={`mb-2 text-sm font-medium ${theme.textMain}`}>{t('settings.history.keep')}</legend>
             <div className="flex flex-wrap gap-2" data-testid="history-retention">
               {RETENTION_CHOICES.map((choice) => (
                 <label
@@ -138,14 +134,16 @@ export function HistoryCard() {
                     checked={days === choice.days}
                     onChange={() => setPreference({ key: 'chatLogRetentionDays', value: choice.days })}
                   />
-                  {choice.label}
+                  {choice.label()}
                 </label>
               ))}
             </div>
           </fieldset>
           <p data-testid="history-size" className={`text-sm ${theme.textSec}`}>
-            {status ? `${sizeText(status.bytes)} en disco · ${status.lines.toLocaleString('es-ES')} líneas` : 'Tamaño desconocido'}
-            {status?.state === 'stopped' ? ` · detenido: ${stoppedReason(status.reason)}` : ''}
+            {status
+              ? t('settings.history.size', { count: status.lines, size: sizeText(status.bytes), lines: formatNumber(status.lines) })
+              : t('settings.history.sizeUnknown')}
+            {status?.state === 'stopped' ? t('settings.history.stopped', { reason: stoppedReason(status.reason) }) : ''}
           </p>
           <div>
             <button
@@ -154,7 +152,7 @@ export function HistoryCard() {
               onClick={() => setConfirming(true)}
               className="flex items-center gap-2 rounded-lg border border-red-500 px-4 py-2 text-sm font-medium text-red-600 hover:bg-red-500/10"
             >
-              <Trash2 size={16} aria-hidden /> Borrar historial
+              <Trash2 size={16} aria-hidden /> {t('settings.history.clear')}
             </button>
           </div>
         </div>

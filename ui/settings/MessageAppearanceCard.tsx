@@ -1,3 +1,4 @@
+import { useTranslation } from 'react-i18next';
 import { PaintBucket, Palette, Type } from 'lucide-react';
 import { useId, type ReactNode } from 'react';
 import { aresColors } from '../protocol/formatting';
@@ -6,17 +7,16 @@ import { useTheme } from '../theme/useTheme';
 import { Card } from './Card';
 import { previewSender } from './profile';
 
-export const FONT_SIZES: readonly { label: string; size: number }[] = [
-  { label: 'Pequeño', size: 12 },
-  { label: 'Mediano', size: 14 },
-  { label: 'Normal', size: 16 },
-  { label: 'Grande', size: 18 },
-  { label: 'Muy grande', size: 20 },
-];
-
-export const PREVIEW_TEXT = 'Así se verán tus mensajes en el chat.';
+export const FONT_SIZES = [
+  { label: 'settings.appearance.size.small', size: 12 },
+  { label: 'settings.appearance.size.medium', size: 14 },
+  { label: 'settings.appearance.size.normal', size: 16 },
+  { label: 'settings.appearance.size.large', size: 18 },
+  { label: 'settings.appearance.size.larger', size: 20 },
+] as const;
 
 function Preview() {
+  const { t } = useTranslation();
   const { theme, primary, isDark } = useTheme();
   const username = preferences((s) => s.username);
   const pretext = preferences((s) => s.pretext);
@@ -30,7 +30,7 @@ function Preview() {
           <span data-testid="preview-sender" className={`text-xs font-bold ${primary.text}`}>
             {previewSender(username)}
           </span>
-          <span className={`text-[10px] ${theme.textSec}`}>Ahora</span>
+          <span className={`text-[10px] ${theme.textSec}`}>{t('settings.appearance.now')}</span>
         </div>
         <p
           data-testid="preview-bubble"
@@ -43,25 +43,26 @@ function Preview() {
             textDecoration: pretext.underline ? 'underline' : 'none',
           }}
         >
-          {PREVIEW_TEXT}
+          {t('settings.appearance.previewText')}
         </p>
       </div>
     </div>
   );
 }
 
-const STYLE_TOGGLES: readonly { key: 'bold' | 'italic' | 'underline'; letter: string; title: string; className: string }[] = [
-  { key: 'bold', letter: 'B', title: 'Negrita', className: 'font-bold' },
-  { key: 'italic', letter: 'C', title: 'Cursiva', className: 'italic' },
-  { key: 'underline', letter: 'U', title: 'Subrayado', className: 'underline' },
-];
+const STYLE_TOGGLES = [
+  { key: 'bold', letter: 'B', title: 'composer.styles.bold', className: 'font-bold' },
+  { key: 'italic', letter: 'C', title: 'composer.styles.italic', className: 'italic' },
+  { key: 'underline', letter: 'U', title: 'composer.styles.underline', className: 'underline' },
+] as const;
 
 function StyleToggles() {
+  const { t } = useTranslation();
   const { primary, isDark } = useTheme();
   const pretext = preferences((s) => s.pretext);
   const setPretext = preferences((s) => s.setPretext);
   return (
-    <div className="mb-6 flex gap-3" role="group" aria-label="Estilo del texto">
+    <div className="mb-6 flex gap-3" role="group" aria-label={t('settings.appearance.textStyle')}>
       {STYLE_TOGGLES.map(({ key, letter, title, className }) => {
         const on = pretext[key];
         return (
@@ -70,7 +71,7 @@ function StyleToggles() {
             type="button"
             data-testid={`pretext-${key}`}
             aria-pressed={on}
-            title={title}
+            title={t(title)}
             onClick={() => setPretext({ key, value: !on })}
             className={`flex h-10 w-10 items-center justify-center rounded-lg border text-lg transition-colors ${className} ${
               on
@@ -131,6 +132,7 @@ function ColorSwatches({ member, labelId }: { member: keyof Pick<Pretext, 'fg' |
 }
 
 function FontSizes({ labelId }: { labelId: string }) {
+  const { t } = useTranslation();
   const { primary, isDark } = useTheme();
   const fontSize = preferences((s) => s.fontSize);
   const setPreference = preferences((s) => s.setPreference);
@@ -153,7 +155,7 @@ function FontSizes({ labelId }: { labelId: string }) {
                   : 'border-transparent bg-gray-100 text-gray-700 hover:bg-gray-200'
             }`}
           >
-            {label}
+            {t(label)}
           </button>
         );
       })}
@@ -162,17 +164,18 @@ function FontSizes({ labelId }: { labelId: string }) {
 }
 
 export function MessageAppearanceCard({ className = '' }: { className?: string }) {
+  const { t } = useTranslation();
   return (
-    <Card title="Apariencia de Mensajes" testId="message-appearance-card" className={className}>
+    <Card title={t('settings.appearance.title')} testId="message-appearance-card" className={className}>
       <Preview />
       <StyleToggles />
-      <Section icon={<Palette size={14} aria-hidden />} title="Color del Texto">
+      <Section icon={<Palette size={14} aria-hidden />} title={t('settings.appearance.textColour')}>
         {(id) => <ColorSwatches member="fg" labelId={id} />}
       </Section>
-      <Section icon={<PaintBucket size={14} aria-hidden />} title="Fondo del Mensaje">
+      <Section icon={<PaintBucket size={14} aria-hidden />} title={t('settings.appearance.background')}>
         {(id) => <ColorSwatches member="bg" labelId={id} />}
       </Section>
-      <Section icon={<Type size={14} aria-hidden />} title="Tamaño de Fuente">
+      <Section icon={<Type size={14} aria-hidden />} title={t('settings.appearance.fontSize')}>
         {(id) => <FontSizes labelId={id} />}
       </Section>
     </Card>

@@ -1,3 +1,4 @@
+import { useTranslation } from 'react-i18next';
 import { ImageIcon, MessageCircle, X } from 'lucide-react';
 import { useEffect, useId, useReducer, useRef, useState, type ChangeEvent } from 'react';
 import { useImagePicker } from '../shared/useImagePicker';
@@ -19,6 +20,7 @@ function readAsDataUrl(file: Blob): Promise<string> {
 }
 
 function AvatarCircle() {
+  const { t } = useTranslation();
   const { isDark } = useTheme();
   const avatar = preferences((s) => s.avatar);
   const username = preferences((s) => s.username);
@@ -30,7 +32,7 @@ function AvatarCircle() {
       } shadow-md`}
     >
       {avatar ? (
-        <img src={avatar} alt="Mi Avatar" className="h-full w-full object-cover" />
+        <img src={avatar} alt={t('settings.profile.myAvatar')} className="h-full w-full object-cover" />
       ) : (
         <span className="text-2xl font-bold">{avatarInitials(username)}</span>
       )}
@@ -67,14 +69,15 @@ function useNicknameDraft(): { value: string; type(text: string): void; leave():
 }
 
 function NicknameField() {
+  const { t } = useTranslation();
   const { theme, primary } = useTheme();
   const nickname = useNicknameDraft();
   return (
     <input
       data-testid="nickname-input"
-      aria-label="Tu Nickname"
+      aria-label={t('settings.profile.nickname')}
       value={nickname.value}
-      placeholder="Tu Nickname"
+      placeholder={t('settings.profile.nickname')}
       maxLength={NICKNAME_MAX_LENGTH}
       spellCheck={false}
       autoComplete="off"
@@ -89,6 +92,7 @@ function NicknameField() {
 }
 
 function PersonalMessageField() {
+  const { t } = useTranslation();
   const { theme, primary } = useTheme();
   const personalMessage = preferences((s) => s.personalMessage);
   const setPreference = preferences((s) => s.setPreference);
@@ -97,9 +101,9 @@ function PersonalMessageField() {
       <MessageCircle size={12} aria-hidden className="shrink-0" />
       <input
         data-testid="personal-message-input"
-        aria-label="Mensaje personal"
+        aria-label={t('settings.profile.personalMessage')}
         value={personalMessage}
-        placeholder="Escribe un mensaje personal..."
+        placeholder={t('settings.profile.personalPlaceholder')}
         maxLength={PERSONAL_MESSAGE_MAX_LENGTH}
         autoComplete="off"
         onChange={(e) => setPreference({ key: 'personalMessage', value: e.target.value })}
@@ -110,6 +114,7 @@ function PersonalMessageField() {
 }
 
 function AvatarButtons() {
+  const { t } = useTranslation();
   const { theme, isDark } = useTheme();
   const avatar = preferences((s) => s.avatar);
   const picker = useImagePicker();
@@ -123,7 +128,7 @@ function AvatarButtons() {
       const png = await makeMagicAvatar();
       // A picture that could not be drawn is not sent: the rooms would show a broken one.
       if (png) changeAvatar(png);
-      else void notify('No se pudo crear el avatar. Inténtalo de nuevo.', { type: 'error' });
+      else void notify(t('settings.profile.avatarFailed'), { type: 'error' });
     } finally {
       setDrawing(false);
     }
@@ -150,11 +155,11 @@ function AvatarButtons() {
           isDark ? 'bg-purple-500/15 text-purple-300 hover:bg-purple-500/25' : 'bg-purple-100 text-purple-700 hover:bg-purple-200'
         }`}
       >
-        🎲 Generar Avatar Mágico
+        {t('settings.profile.magic')}
       </button>
       <div>
         <p id={captionId} className={`mb-2 text-[10px] font-bold uppercase tracking-wider ${theme.textSec}`}>
-          O usa tu propia foto
+          {t('settings.profile.ownPhoto')}
         </p>
         <div className="flex flex-wrap gap-2" role="group" aria-labelledby={captionId}>
           <button
@@ -164,7 +169,7 @@ function AvatarButtons() {
             disabled={picker.isProcessing}
             className={`flex items-center gap-1.5 rounded-lg px-3 py-1.5 text-sm font-medium transition-colors disabled:opacity-60 ${soft}`}
           >
-            <ImageIcon size={14} aria-hidden /> Subir Foto
+            <ImageIcon size={14} aria-hidden /> {t('settings.profile.upload')}
           </button>
           {avatar && (
             <button
@@ -175,7 +180,7 @@ function AvatarButtons() {
                 isDark ? 'bg-red-500/15 text-red-400 hover:bg-red-500/25' : 'bg-red-50 text-red-600 hover:bg-red-100'
               }`}
             >
-              <X size={14} aria-hidden /> Quitar
+              <X size={14} aria-hidden /> {t('settings.profile.remove')}
             </button>
           )}
           <input

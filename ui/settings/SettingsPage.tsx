@@ -1,5 +1,6 @@
 // The settings page: every preference of the user, each written the moment it
 // changes (there is no save button).
+import { useTranslation } from 'react-i18next';
 import { useWide } from '../shared/useWide';
 import { DarkModeToggle } from '../theme/DarkModeToggle';
 import { useTheme } from '../theme/useTheme';
@@ -15,6 +16,7 @@ import { ThemeCard } from './ThemeCard';
 import { usePersonalMessageBroadcast } from './usePersonalMessageBroadcast';
 
 export function SettingsPage() {
+  const { t } = useTranslation();
   const { theme } = useTheme();
   const wide = useWide();
   usePersonalMessageBroadcast();
@@ -22,8 +24,8 @@ export function SettingsPage() {
     <section data-testid="settings-page" className={`h-full w-full overflow-y-auto scrollbar-thin ${theme.bg} ${wide ? 'pb-8' : 'pb-24'}`}>
       <header className={`sticky top-0 z-10 flex items-center justify-between gap-4 border-b px-6 py-5 ${theme.headerBg} ${theme.border}`}>
         <div className="min-w-0">
-          <h1 className={`text-2xl font-light ${theme.textMain}`}>Configuración</h1>
-          <p className={`text-sm ${theme.textSec}`}>Personaliza tu experiencia en la red</p>
+          <h1 className={`text-2xl font-light ${theme.textMain}`}>{t('settings.title')}</h1>
+          <p className={`text-sm ${theme.textSec}`}>{t('settings.subtitle')}</p>
         </div>
         {wide && <DarkModeToggle />}
       </header>

@@ -1,3 +1,4 @@
+import { useTranslation } from 'react-i18next';
 import { preferences } from '../state/profile/preferences';
 import { getPrimaryTheme, PRIMARY_THEME_NAMES, type PrimaryThemeName } from '../theme/palettes';
 import { useTheme } from '../theme/useTheme';
@@ -14,12 +15,13 @@ export const PRIMARY_COLOR_LABELS: Readonly<Record<PrimaryThemeName, string>> = 
 });
 
 export function ThemeCard() {
+  const { t } = useTranslation();
   const { isDark } = useTheme();
   const appTheme = preferences((s) => s.appTheme);
   const setPreference = preferences((s) => s.setPreference);
   return (
-    <Card title="Tema Principal" testId="theme-card">
-      <div className="flex flex-wrap gap-3 p-1 sm:gap-4" role="group" aria-label="Tema Principal">
+    <Card title={t('settings.theme.title')} testId="theme-card">
+      <div className="flex flex-wrap gap-3 p-1 sm:gap-4" role="group" aria-label={t('settings.theme.title')}>
         {PRIMARY_THEME_NAMES.map((name) => {
           const chosen = appTheme === name;
           const { hex } = getPrimaryTheme(name);

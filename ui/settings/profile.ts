@@ -1,5 +1,6 @@
 // What the profile card shows and tells the rooms, as plain functions and
 // store actions (no React), so the rules are tested on their own.
+import { t } from '../i18n';
 import { dataUrlPayload } from '../protocol/media';
 import { sendPackets } from '../session/outgoing';
 import { encode } from '../state/profile/identity';
@@ -25,7 +26,7 @@ export function avatarInitials(username: string): string {
 
 /** The sender's name above the preview bubble. */
 export function previewSender(username: string): string {
-  return username === '' ? 'Tú' : username;
+  return username === '' ? t('settings.you') : username;
 }
 
 /** Hands one packet to every joined room whose server understands our extensions; a room that refuses it says so. */

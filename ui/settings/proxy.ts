@@ -3,6 +3,7 @@
 // server and the user; the password goes straight to the host, which keeps
 // it in the desktop's secret store (or for this run only). Nothing here
 // applies in an ordinary browser, where the browser's own settings rule.
+import { t } from '../i18n';
 import { createStore } from 'zustand/vanilla';
 import { invoke as hostInvoke, isHost as hostPresent, type Invoke } from '../host/bridge';
 import { defaultProxy, type ProxyMode, type ProxyPreference } from '../state/profile/preferences';
@@ -23,15 +24,14 @@ const utf8Length = (s: string) => new TextEncoder().encode(s).length;
 export function checkProxyForm(mode: ProxyMode, form: ProxyForm): { ok: true; value: ProxyPreference } | { ok: false; error: string } {
   if (!usesServer(mode)) return { ok: true, value: { ...defaultProxy, mode } };
   const host = form.host.trim().replace(/^\[(.*)\]$/, '$1');
-  if (host === '') return { ok: false, error: 'Escribe el servidor del proxy' };
-  if (/[\s/@?#]/.test(host) || utf8Length(host) > 255) return { ok: false, error: 'El servidor del proxy no es válido' };
+  if (host === '') return { ok: false, error: t('settings.connection.errors.noHost') };
+  if (/[\s/@?#]/.test(host) || utf8Length(host) > 255) return { ok: false, error: t('settings.connection.errors.badHost') };
   const portText = form.port.trim();
   const port = /^\d{1,5}$/.test(portText) ? Number(portText) : NaN;
-  if (!(port >= 1 && port <= 65535)) return { ok: false, error: 'El puerto del proxy debe ser un número entre 1 y 65535' };
+  if (!(port >= 1 && port <= 65535)) return { ok: false, error: t('settings.connection.errors.badPort') };
   const username = form.username;
-  if (utf8Length(username) > 255 || utf8Length(form.password) > 255)
-    return { ok: false, error: 'Usuario y contraseña del proxy: 255 bytes como máximo' };
-  if (username === '' && form.password !== '') return { ok: false, error: 'Escribe también el usuario del proxy' };
+  if (utf8Length(username) > 255 || utf8Length(form.password) > 255) return { ok: false, error: t('settings.connection.errors.tooLong') };
+  if (username === '' && form.password !== '') return { ok: false, error: t('settings.connection.errors.noUser') };
   return { ok: true, value: { mode, host, port, username } };
 }
 
@@ -89,11 +89,11 @@ export function createProxyController(deps: ProxyDeps) {
 
   /** "Probar conexión": the text that says what happened. */
   async function test(url: string | null): Promise<{ ok: boolean; text: string }> {
-    if (!deps.isHost()) return { ok: false, text: 'Solo disponible en la aplicación de escritorio' };
-    if (url === null) return { ok: false, text: 'Añade o únete a una sala para probar la conexión' };
+    if (!deps.isHost()) return { ok: false, text: t('settings.connection.test.desktopOnly') };
+    if (url === null) return { ok: false, text: t('settings.connection.test.noRoom') };
     try {
       await deps.invoke('proxy:test', { url });
-      return { ok: true, text: `Conexión correcta con ${url.replace(/^ws:\/\//, '')}` };
+      return { ok: true, text: t('settings.connection.test.ok', { target: url.replace(/^ws:\/\//, '') }) };
     } catch (error) {
       return { ok: false, text: error instanceof Error ? error.message : String(error) };
     }

@@ -1,3 +1,4 @@
+import { useTranslation } from 'react-i18next';
 import { Globe } from 'lucide-react';
 import { useLocation } from 'wouter';
 import { PRODUCT_NAME } from '../../notify/notify';
@@ -7,6 +8,7 @@ import { ROUTES } from '../../shared/paths';
 
 /** The welcome screen; the host's start page. No navigation around it. */
 export function HomePage() {
+  const { t } = useTranslation();
   const { theme, primary } = useTheme();
   const [, navigate] = useLocation();
   return (
@@ -22,18 +24,16 @@ export function HomePage() {
         <span className="text-6xl font-bold text-white md:text-8xl">{PRODUCT_NAME[0]}</span>
       </div>
       <h1 className={`mb-4 text-4xl font-black tracking-tight md:text-6xl ${theme.textMain}`}>
-        Bienvenido a <span className={primary.text}>{PRODUCT_NAME}</span>
+        {t('home.welcome')} <span className={primary.text}>{PRODUCT_NAME}</span>
       </h1>
-      <p className={`mb-10 max-w-md text-lg md:text-xl ${theme.textSec}`}>
-        La evolución del chat clásico. Conecta, descubre salas y chatea sin límites en nuestra red global.
-      </p>
+      <p className={`mb-10 max-w-md text-lg md:text-xl ${theme.textSec}`}>{t('home.tagline')}</p>
       <button
         type="button"
         onClick={() => navigate(ROUTES.chatrooms)}
         className={`flex items-center gap-3 rounded-full px-8 py-4 text-lg font-bold text-white shadow-lg transition-transform hover:scale-105 active:scale-95 ${primary.bg} ${primary.bgHover} ${primary.shadow}`}
       >
         <Globe size={24} />
-        Comenzar a Explorar
+        {t('home.start')}
       </button>
     </section>
   );

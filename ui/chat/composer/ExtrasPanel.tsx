@@ -17,11 +17,11 @@ import { usePrivateActive } from './target';
 // The picker (and its search client) is fetched only when first opened.
 const GifPicker = lazy(() => import('./gif/GifPicker'));
 
-const LETTERS: { letter: StyleLetter; title: string; className: string }[] = [
-  { letter: 'B', title: 'Negrita', className: 'font-bold' },
-  { letter: 'C', title: 'Cursiva', className: 'italic' },
-  { letter: 'U', title: 'Subrayado', className: 'underline' },
-];
+const LETTERS = [
+  { letter: 'B', title: 'composer.styles.bold', className: 'font-bold' },
+  { letter: 'C', title: 'composer.styles.italic', className: 'italic' },
+  { letter: 'U', title: 'composer.styles.underline', className: 'underline' },
+] as const satisfies readonly { letter: StyleLetter; title: string; className: string }[];
 
 function ToolButton({ title, active = false, onClick, children }: { title: string; active?: boolean; onClick(): void; children: ReactNode }) {
   const { theme, primary } = useTheme();
@@ -73,8 +73,8 @@ export function ExtrasPanel() {
           <button
             key={letter}
             type="button"
-            title={title}
-            aria-label={title}
+            title={t(title)}
+            aria-label={t(title)}
             onClick={() => appendCode(STYLE_CODES[letter])}
             className={`flex size-7 shrink-0 items-center justify-center rounded-md text-sm hover:bg-black/5 dark:hover:bg-white/10 ${className} ${theme.textMain}`}
           >

@@ -1,6 +1,7 @@
 // A room's (or conversation's) kept lines around one line chosen in the
 // search, read from the history itself, with the chosen line marked; the
 // pages before and after load on request.
+import { useTranslation } from 'react-i18next';
 import { ArrowLeft } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useLocation } from 'wouter';
@@ -21,6 +22,7 @@ interface Shown {
 }
 
 export function HistoryViewPage() {
+  const { t } = useTranslation();
   const { theme, primary } = useTheme();
   const [, navigate] = useLocation();
   const opened = historySearchStore((s) => s.opened);
@@ -49,7 +51,7 @@ export function HistoryViewPage() {
   if (!opened) {
     return (
       <section data-testid="history-view" className={`p-6 ${theme.bg}`}>
-        <p className={theme.textSec}>Elige una línea en la búsqueda.</p>
+        <p className={theme.textSec}>{t('history.view.pick')}</p>
       </section>
     );
   }
@@ -71,12 +73,12 @@ export function HistoryViewPage() {
     );
   };
   const pageButton = `rounded-lg px-4 py-2 text-sm ${primary.text} ${theme.itemHover}`;
-  const title = opened.peer === '' ? opened.roomName : `${opened.roomName} · privado con ${opened.peer}`;
+  const title = opened.peer === '' ? opened.roomName : t('history.privateWith', { room: opened.roomName, peer: opened.peer });
   return (
     <section data-testid="history-view" className={`flex h-full w-full flex-col ${theme.chatBg}`}>
       <header className={`flex h-14 shrink-0 items-center gap-2 border-b px-4 ${theme.border} ${theme.headerBg}`}>
         <IconButton
-          label="Volver a la búsqueda"
+          label={t('history.view.back')}
           icon={ArrowLeft}
           size={20}
           testId="history-back"
@@ -84,14 +86,14 @@ export function HistoryViewPage() {
           className={`rounded-full p-1.5 ${theme.textSec} ${theme.itemHover}`}
         />
         <h1 data-testid="history-title" className={`min-w-0 flex-1 truncate text-base font-bold ${theme.textMain}`}>
-          Historial de {title}
+          {t('history.view.title', { title })}
         </h1>
       </header>
       <div
         ref={linesBox}
         data-testid="history-lines"
         role="region"
-        aria-label="Historial"
+        aria-label={t('history.view.lines')}
         tabIndex={0}
         className="scrollbar-thin min-h-0 flex-1 space-y-1 overflow-y-auto px-4 py-3 focus-visible:outline-2 focus-visible:-outline-offset-2"
       >
@@ -103,7 +105,7 @@ export function HistoryViewPage() {
         {shown.moreBefore ? (
           <div className="flex justify-center">
             <button type="button" data-testid="history-earlier" onClick={earlier} className={pageButton}>
-              Anteriores
+              {t('history.view.earlier')}
             </button>
           </div>
         ) : null}
@@ -125,7 +127,7 @@ export function HistoryViewPage() {
         {shown.moreAfter ? (
           <div className="flex justify-center">
             <button type="button" data-testid="history-later" onClick={later} className={pageButton}>
-              Posteriores
+              {t('history.view.later')}
             </button>
           </div>
         ) : null}

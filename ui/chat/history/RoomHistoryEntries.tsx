@@ -1,5 +1,6 @@
 // The room menu's history entries: search this room's history, export it.
 // Ctrl+F in the room view opens the search for this room too.
+import { useTranslation } from 'react-i18next';
 import { Download, Search } from 'lucide-react';
 import { useEffect } from 'react';
 import { useLocation } from 'wouter';
@@ -26,19 +27,20 @@ export function useRoomSearchKey(): void {
 
 /** Only where a history is kept (inside the host). */
 export function RoomHistoryEntries() {
+  const { t } = useTranslation();
   const [, navigate] = useLocation();
   if (!historyAvailable()) return null;
   return (
-    <MenuGroup label="Historial">
+    <MenuGroup label={t('history.menu.group')}>
       <MenuItem
         testId="room-menu-search"
         icon={Search}
-        label="Buscar en la sala"
+        label={t('history.menu.search')}
         onSelect={() => {
           if (scopeSearchToCurrentRoom()) navigate(ROUTES.search);
         }}
       />
-      <MenuItem testId="room-menu-export" icon={Download} label="Exportar historial…" onSelect={() => void exportCurrentHistory()} />
+      <MenuItem testId="room-menu-export" icon={Download} label={t('history.menu.export')} onSelect={() => void exportCurrentHistory()} />
     </MenuGroup>
   );
 }

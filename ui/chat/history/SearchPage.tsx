@@ -1,6 +1,7 @@
 // "Buscar": the kept lines of every room (or one, from Ctrl+F in a room),
 // newest first, with the matched words highlighted; choosing a result opens
 // that room's history around the line.
+import { useTranslation } from 'react-i18next';
 import { Search, X } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useLocation } from 'wouter';
@@ -41,8 +42,9 @@ function Highlighted({ text, ranges }: { text: string; ranges: number[][] }) {
 }
 
 function Hit({ hit, onOpen }: { hit: HistoryHit; onOpen: () => void }) {
+  const { t } = useTranslation();
   const { theme } = useTheme();
-  const where = hit.peer === '' ? hit.room_name : `${hit.room_name} · privado con ${hit.peer}`;
+  const where = hit.peer === '' ? hit.room_name : t('history.privateWith', { room: hit.room_name, peer: hit.peer });
   return (
     <li>
       <button
@@ -65,6 +67,7 @@ function Hit({ hit, onOpen }: { hit: HistoryHit; onOpen: () => void }) {
 }
 
 export function SearchPage() {
+  const { t } = useTranslation();
   const { theme, primary } = useTheme();
   const wide = useWide();
   const [, navigate] = useLocation();
@@ -109,15 +112,15 @@ export function SearchPage() {
   return (
     <section data-testid="search-page" className={`flex h-full w-full flex-col ${theme.bg} ${wide ? '' : 'pb-20'}`}>
       <header className={`flex flex-col gap-3 border-b px-6 py-5 ${theme.headerBg} ${theme.border}`}>
-        <h1 className={`text-2xl font-light ${theme.textMain}`}>Buscar en el historial</h1>
+        <h1 className={`text-2xl font-light ${theme.textMain}`}>{t('history.search.title')}</h1>
         <label className={`flex items-center gap-2 rounded-xl border px-3 py-2 ${theme.cardBg} ${theme.cardBorder}`}>
           <Search size={18} aria-hidden className={theme.textSec} />
           <input
             ref={input}
             type="search"
             data-testid="search-input"
-            aria-label="Buscar en el historial"
-            placeholder="Palabras que buscar…"
+            aria-label={t('history.search.title')}
+            placeholder={t('history.search.placeholder')}
             value={query}
             maxLength={200}
             onChange={(e) => historySearchStore.getState().setQuery(e.target.value)}
@@ -127,10 +130,10 @@ export function SearchPage() {
         {scope ? (
           <p data-testid="search-scope" className={`flex items-center gap-2 text-sm ${theme.textSec}`}>
             <span>
-              Solo en <strong className={primary.text}>{scope.name}</strong>
+              {t('history.search.onlyIn')} <strong className={primary.text}>{scope.name}</strong>
             </span>
             <IconButton
-              label="Buscar en todas las salas"
+              label={t('history.search.everywhere')}
               icon={X}
               size={16}
               testId="search-scope-clear"
@@ -142,17 +145,17 @@ export function SearchPage() {
       </header>
       <div className="scrollbar-thin min-h-0 flex-1 overflow-y-auto p-4">
         {!historyAvailable() ? (
-          <p className={`text-sm ${theme.textSec}`}>El historial solo existe en el programa de escritorio.</p>
+          <p className={`text-sm ${theme.textSec}`}>{t('history.search.desktopOnly')}</p>
         ) : shown.error ? (
           <p role="alert" className="text-sm text-red-500">
             {shown.error}
           </p>
         ) : shown.searched !== '' && shown.hits.length === 0 ? (
           <p data-testid="search-empty" className={`text-sm ${theme.textSec}`}>
-            Nada encontrado.
+            {t('history.search.nothing')}
           </p>
         ) : null}
-        <ul aria-label="Resultados" data-testid="search-results" className="mx-auto flex max-w-3xl flex-col gap-2">
+        <ul aria-label={t('history.search.results')} data-testid="search-results" className="mx-auto flex max-w-3xl flex-col gap-2">
           {shown.hits.map((hit) => (
             <Hit key={hit.id} hit={hit} onOpen={() => open(hit)} />
           ))}
@@ -165,7 +168,7 @@ export function SearchPage() {
               onClick={more}
               className={`rounded-lg px-4 py-2 text-sm ${primary.text} ${theme.itemHover}`}
             >
-              Más resultados
+              {t('history.search.more')}
             </button>
           </div>
         ) : null}

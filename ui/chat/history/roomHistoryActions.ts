@@ -1,5 +1,6 @@
 // What the room view's menu and Ctrl+F do with the history of the room on
 // screen (or of its active conversation).
+import { t } from '../../i18n';
 import { notify } from '../../notify/notify';
 import { currentActiveConversation } from '../../state/users/activeConversation';
 import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
@@ -20,7 +21,7 @@ export async function exportCurrentHistory(): Promise<void> {
   const name = peer === '' ? room.name : `${room.name} - ${peer}`;
   try {
     const answer = await historyApi.exportText(roomKey(room), peer, name);
-    if (answer.saved) notify(answer.lines === 1 ? 'Historial exportado: 1 línea' : `Historial exportado: ${answer.lines} líneas`);
+    if (answer.saved) notify(t('history.exported', { count: answer.lines }));
   } catch (error) {
     notify(error instanceof Error ? error.message : String(error), { type: 'error' });
   }

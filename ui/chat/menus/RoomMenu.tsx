@@ -1,6 +1,7 @@
 // The room header's menu (⋮, "Opciones de la sala"). What it offers comes
 // from the sections listed in `roomMenuSections.ts`: each feature draws its
 // own group of items there, for the room on screen.
+import { useTranslation } from 'react-i18next';
 import { MoreVertical } from 'lucide-react';
 import { useRef, useState } from 'react';
 import { IconButton } from '../../shared/IconButton';
@@ -8,6 +9,7 @@ import { MenuPopup } from '../../shared/menu/Menu';
 import { ROOM_MENU_SECTIONS } from './roomMenuSections';
 
 export function RoomMenu({ roomId, className }: { roomId: string; className: string }) {
+  const { t } = useTranslation();
   const [open, setOpen] = useState(false);
   const box = useRef<HTMLDivElement>(null);
   const close = (restoreFocus: boolean) => {
@@ -16,16 +18,9 @@ export function RoomMenu({ roomId, className }: { roomId: string; className: str
   };
   return (
     <div ref={box} className="relative">
-      <IconButton
-        label="Opciones de la sala"
-        icon={MoreVertical}
-        size={22}
-        testId="room-menu"
-        onClick={() => setOpen((o) => !o)}
-        className={className}
-      />
+      <IconButton label={t('room.menu')} icon={MoreVertical} size={22} testId="room-menu" onClick={() => setOpen((o) => !o)} className={className} />
       {open ? (
-        <MenuPopup label="Opciones de la sala" testId="room-menu-items" onClose={close} className="absolute right-0 mt-1">
+        <MenuPopup label={t('room.menu')} testId="room-menu-items" onClose={close} className="absolute right-0 mt-1">
           {ROOM_MENU_SECTIONS.map(({ key, Section }) => (
             <Section key={key} roomId={roomId} />
           ))}

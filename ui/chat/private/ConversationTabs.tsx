@@ -2,6 +2,7 @@
 // conversation of the room, in the order they began. The speech bubble is
 // green while the partner is in the room, red once they left, and filled
 // while the conversation has unread messages.
+import { useTranslation } from 'react-i18next';
 import { MessageCircle, X } from 'lucide-react';
 import { memo } from 'react';
 import { closeConversation, selectConversation } from '../../state/users/conversations';
@@ -30,6 +31,7 @@ const ConversationTab = memo(function ConversationTab({
   active: boolean;
 }) {
   const { isDark, primary } = useTheme();
+  const { t } = useTranslation();
   const { userId, username } = conversation;
   const present = usePartnerPresent(roomId, userId);
   const unread = privateChatStore((s) => s.hasNewMessages[conversationKey(roomId, userId)] === true);
@@ -55,12 +57,12 @@ const ConversationTab = memo(function ConversationTab({
         <MessageCircle size={14} aria-hidden="true" data-testid="tab-icon" style={{ color }} fill={unread ? GREEN : 'none'} />
         <span>{username}</span>
         <span className="sr-only">
-          {present ? ', en la sala' : ', fuera de la sala'}
-          {unread ? ', mensajes sin leer' : ''}
+          {present ? t('private.inRoom') : t('private.outOfRoom')}
+          {unread ? t('private.unread') : ''}
         </span>
       </button>
       <IconButton
-        label="Cerrar conversación"
+        label={t('private.close')}
         icon={X}
         size={18}
         testId="conversation-tab-close"
@@ -79,12 +81,13 @@ const NONE: readonly Conversation[] = Object.freeze([]);
 
 /** Absent while the room has no private conversation. */
 export function ConversationTabs({ roomId, activeUserId }: { roomId: string; activeUserId: string | null }) {
+  const { t } = useTranslation();
   const { theme, isDark } = useTheme();
   const list = privateChatStore((s) => s.list[roomId]) ?? NONE;
   if (list.length === 0) return null;
   return (
     <nav
-      aria-label="Conversaciones privadas"
+      aria-label={t('private.tabs')}
       data-testid="conversation-tabs"
       className={`shrink-0 border-b px-2 pt-1.5 ${theme.border} ${isDark ? 'bg-slate-950' : 'bg-white'}`}
     >

@@ -1,6 +1,7 @@
 // The active private conversation in the room view's content slot: a header
 // with the partner's picture, presence dot and nickname, and the
 // conversation's messages, always scrolled to the newest.
+import { useTranslation } from 'react-i18next';
 import { Minimize2, User } from 'lucide-react';
 import { minimiseConversation } from '../../state/users/conversations';
 import { privateChatStore } from '../../state/lines/privateChatStore';
@@ -49,20 +50,21 @@ function PartnerAvatar({ roomId, userId, present }: { roomId: string; userId: st
 }
 
 export function ConversationView({ roomId, userId, username, wide }: ConversationViewProps) {
+  const { t } = useTranslation();
   const { theme } = useTheme();
   const present = usePartnerPresent(roomId, userId);
   const messages = usePacedSelector(privateChatStore, (s) => s.messages[roomId]?.[userId]) ?? EMPTY;
   const earlier = useEarlierLines(roomId, username);
   return (
-    <section aria-label={`Conversación privada con ${username}`} data-testid="conversation-view" className="flex min-h-0 flex-1 flex-col">
+    <section aria-label={t('private.with', { name: username })} data-testid="conversation-view" className="flex min-h-0 flex-1 flex-col">
       <header className={`flex h-14 shrink-0 items-center gap-3 border-b px-4 ${theme.border} ${theme.headerBg}`}>
         <PartnerAvatar roomId={roomId} userId={userId} present={present} />
         <h2 data-testid="conversation-name" className={`min-w-0 flex-1 truncate font-bold ${theme.textMain}`}>
           {username}
-          <span className="sr-only">{present ? ', en la sala' : ', fuera de la sala'}</span>
+          <span className="sr-only">{present ? t('private.inRoom') : t('private.outOfRoom')}</span>
         </h2>
         <IconButton
-          label="Minimizar conversación"
+          label={t('private.minimise')}
           icon={Minimize2}
           size={18}
           testId="minimise-conversation"

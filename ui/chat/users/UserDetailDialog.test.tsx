@@ -15,7 +15,7 @@ import { CONNECTED, RECONNECTING, roomStatusStore } from '../../state/rooms/conn
 import { publicChatStore } from '../../state/lines/publicChatStore';
 import { NOT_CONNECTED_NOTICE } from '../../session/outgoing';
 import { RoomView } from '../RoomView';
-import { BUZZES_OFF_REASON } from './UserDetailDialog';
+import { buzzesOffReason } from './UserDetailDialog';
 import { userRecord } from '../../tests/userRecord';
 
 vi.mock('../../notify/notify', () => ({ notify: vi.fn(async () => {}) }));
@@ -213,7 +213,7 @@ describe('user card', () => {
     fireEvent.click(row('ana'));
     const buzz = button('buzz');
     expect(buzz.getAttribute('aria-disabled')).toBe('true');
-    expect(buzz.title).toBe(BUZZES_OFF_REASON);
+    expect(buzz.title).toBe(buzzesOffReason());
     fireEvent.click(buzz);
     expect(packets()).toEqual([]);
     expect(vi.mocked(notify)).not.toHaveBeenCalled();

@@ -1,6 +1,7 @@
 // The user card: picture, nickname and personal message of a user of the
 // current room, with buttons to talk in private, buzz, ignore, unignore and,
 // for users whose own level in the room is not 0, kick and ban.
+import { t } from '../../i18n';
 import { Ban, Check, EyeOff, Gavel, MessageCircle, Star, UserMinus, X, Zap, type LucideIcon } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { useCallback, useEffect, useRef, useState } from 'react';
@@ -19,7 +20,9 @@ import { BUZZ_COOLDOWN_MS, sendUserCommand, type CardCommand } from './userComma
 import { toggleFriend, toggleIgnoredAlways, useIsFriend, useIsIgnoredAlways } from '../../shared/attentionChoices';
 
 /** The tooltip of "Zumbido" while the "Zumbidos" switch is off. */
-export const BUZZES_OFF_REASON = 'Los zumbidos están desactivados en Configuración (Zumbidos)';
+export function buzzesOffReason(): string {
+  return t('users.card.buzzesOff');
+}
 
 function closeCard(): void {
   usersStore.getState().openUserDetail({ id: '', user: null, openWindow: false });
@@ -128,7 +131,7 @@ function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
       >
         <div className={`relative h-24 ${primary.gradient}`}>
           <IconButton
-            label="Cerrar"
+            label={t('shared.close')}
             icon={X}
             size={20}
             testId="user-detail-close"
@@ -152,17 +155,17 @@ function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
             </p>
           ) : null}
           <div className="mt-5 grid w-full grid-cols-2 gap-2">
-            <CardButton testId="user-detail-pm" label="Privado" icon={MessageCircle} onPress={talk} />
+            <CardButton testId="user-detail-pm" label={t('users.private')} icon={MessageCircle} onPress={talk} />
             <CardButton
               testId="user-detail-buzz"
-              label="Zumbido"
+              label={t('users.card.buzz')}
               icon={Zap}
               onPress={buzz}
               disabled={buzzesOn && buzzing}
-              offReason={buzzesOn ? undefined : BUZZES_OFF_REASON}
+              offReason={buzzesOn ? undefined : buzzesOffReason()}
             />
-            <CardButton testId="user-detail-ignore" label="Ignorar" icon={Ban} onPress={command('ignore')} wide />
-            <CardButton testId="user-detail-unignore" label="Designorar" icon={Check} onPress={command('unignore')} wide />
+            <CardButton testId="user-detail-ignore" label={t('users.card.ignore')} icon={Ban} onPress={command('ignore')} wide />
+            <CardButton testId="user-detail-unignore" label={t('users.card.unignore')} icon={Check} onPress={command('unignore')} wide />
             <CardButton
               testId="user-detail-friend"
               label={friend ? t('attention.removeFriend') : t('attention.addFriend')}
@@ -175,8 +178,8 @@ function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
               icon={EyeOff}
               onPress={() => toggleIgnoredAlways(user.username)}
             />
-            <CardButton testId="user-detail-kick" label="Kick" icon={UserMinus} onPress={command('kick')} disabled={!moderator} />
-            <CardButton testId="user-detail-ban" label="Ban" icon={Gavel} onPress={command('ban')} disabled={!moderator} />
+            <CardButton testId="user-detail-kick" label={t('users.card.kick')} icon={UserMinus} onPress={command('kick')} disabled={!moderator} />
+            <CardButton testId="user-detail-ban" label={t('users.card.ban')} icon={Gavel} onPress={command('ban')} disabled={!moderator} />
           </div>
         </div>
       </div>

@@ -108,11 +108,12 @@ function UserRows({ roomId, large }: { roomId: string; large: boolean }) {
 
 /** Wide windows: the list beside the main column. */
 export function UserSidebar({ roomId }: { roomId: string }) {
+  const { t } = useTranslation();
   const { theme } = useTheme();
   return (
-    <aside aria-label="Conectados" data-testid="user-sidebar" className={`flex w-[280px] shrink-0 flex-col ${theme.sidebarBg}`}>
+    <aside aria-label={t('users.online')} data-testid="user-sidebar" className={`flex w-[280px] shrink-0 flex-col ${theme.sidebarBg}`}>
       <h2 className={`flex h-14 shrink-0 items-center border-b px-4 text-xs font-bold tracking-wider uppercase ${theme.border} ${theme.textSec}`}>
-        Conectados
+        {t('users.online')}
       </h2>
       <UserRows roomId={roomId} large={false} />
     </aside>
@@ -127,6 +128,7 @@ export function UserPanel({ roomId }: { roomId: string }) {
 }
 
 function OpenUserPanel({ roomId }: { roomId: string }) {
+  const { t } = useTranslation();
   const { theme, isDark } = useTheme();
   const panel = useRef<HTMLDivElement>(null);
   const close = () => usersStore.getState().setShowMobileUsers(false);
@@ -136,15 +138,15 @@ function OpenUserPanel({ roomId }: { roomId: string }) {
       ref={panel}
       role="dialog"
       aria-modal="true"
-      aria-label="Usuarios Conectados"
+      aria-label={t('users.onlineUsers')}
       data-testid="user-panel"
       tabIndex={-1}
       className={`slide-in-right absolute inset-0 z-40 flex flex-col outline-none ${isDark ? 'bg-slate-900' : 'bg-white'}`}
     >
       <div className={`flex h-14 shrink-0 items-center justify-between border-b px-4 ${theme.border}`}>
-        <h2 className={`text-lg font-bold ${theme.textMain}`}>Usuarios Conectados</h2>
+        <h2 className={`text-lg font-bold ${theme.textMain}`}>{t('users.onlineUsers')}</h2>
         <IconButton
-          label="Cerrar"
+          label={t('shared.close')}
           icon={X}
           size={24}
           testId="user-panel-close"

@@ -3,6 +3,7 @@
 // enviado" confirms a packet handed to the room's connection; when the room is
 // not connected nothing leaves and the room says so, and a refusal that comes
 // later is a notice in the room.
+import { t } from '../../i18n';
 import { notify } from '../../notify/notify';
 import { sendWhenConnected } from '../../session/outgoing';
 import { PacketBuilder } from '../../state/profile/packetBuilder';
@@ -11,7 +12,7 @@ export type CardCommand = 'buzz' | 'ignore' | 'unignore' | 'kick' | 'ban';
 
 export function sendUserCommand(roomId: string, nickname: string, word: CardCommand): void {
   if (sendWhenConnected({ roomId, peer: null }, [PacketBuilder.userCommand(nickname, word)])) {
-    void notify('Comando enviado', { type: 'success' });
+    void notify(t('users.commandSent'), { type: 'success' });
   }
 }
 

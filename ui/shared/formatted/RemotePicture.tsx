@@ -66,10 +66,10 @@ export function RemotePicture({ address, width, height, children, lead }: Remote
               onClick={() => pictureConsentStore.getState().load(source.src)}
               className="cursor-pointer rounded bg-gray-700 px-2 py-0.5 text-white hover:bg-gray-800"
             >
-              Cargar imagen
+              {t('pictures.load')}
             </button>
             <button type="button" onClick={() => trustHost(source.host)} className="cursor-pointer underline hover:text-gray-900">
-              Siempre desde este sitio
+              {t('pictures.alwaysFromHere')}
             </button>
           </>
         ) : (

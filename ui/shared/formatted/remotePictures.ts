@@ -11,10 +11,11 @@ import { safeImageSrc } from './links';
 /** The "Imágenes de Internet" setting. */
 export type RemotePictureMode = 'ask' | 'always' | 'never';
 
-export const REMOTE_PICTURE_MODES: readonly { value: RemotePictureMode; label: string }[] = Object.freeze([
-  { value: 'ask', label: 'Preguntar' },
-  { value: 'always', label: 'Siempre' },
-  { value: 'never', label: 'Nunca' },
+/** The choices in their order on screen; each is named by the catalogue's settings.pictures.mode.<value>. */
+export const REMOTE_PICTURE_MODES: readonly { value: RemotePictureMode }[] = Object.freeze([
+  { value: 'ask' },
+  { value: 'always' },
+  { value: 'never' },
 ]);
 
 /** The stored setting as a mode; anything unknown asks. */

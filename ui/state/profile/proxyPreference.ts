@@ -2,12 +2,8 @@
 // modes exist, whether a proxy is set, and a repaired reading of a stored form.
 import { defaultProxy, type ProxyMode, type ProxyPreference } from './preferences';
 
-export const PROXY_MODES: readonly { mode: ProxyMode; label: string }[] = [
-  { mode: 'direct', label: 'Directa' },
-  { mode: 'socks5', label: 'Proxy SOCKS5' },
-  { mode: 'http', label: 'Proxy HTTP' },
-  { mode: 'system', label: 'Proxy del sistema' },
-];
+/** The choices in their order on screen; each is named by the catalogue's settings.connection.mode.<mode>. */
+export const PROXY_MODES: readonly { mode: ProxyMode }[] = [{ mode: 'direct' }, { mode: 'socks5' }, { mode: 'http' }, { mode: 'system' }];
 
 /** SOCKS5 and HTTP name their own server; the other two do not. */
 export function usesServer(mode: ProxyMode): boolean {
