@@ -143,9 +143,7 @@ export function ConnectionCard() {
           );
         })}
       </div>
-      {mode === 'system' && (
-        <p className={`mb-3 text-xs ${theme.textSec}`}>{t('settings.connection.systemNote')}</p>
-      )}
+      {mode === 'system' && <p className={`mb-3 text-xs ${theme.textSec}`}>{t('settings.connection.systemNote')}</p>}
       {usesServer(mode) && (
         <form id={formId} onSubmit={submit} className="mb-3 grid grid-cols-1 gap-3 sm:grid-cols-2" data-testid="proxy-form">
           <LabelledInput id={ids.host} text={t('settings.connection.host')} labelClass={label}>
