@@ -97,28 +97,16 @@ export async function waitFor(check, { timeout = 10_000, interval = 50, what = '
   }
 }
 
-/** A stored preferences record, defaults plus the given fields (a returning user). */
+/**
+ * A returning user's stored preferences: a name, an identity and the first run
+ * behind them, plus the given fields. Every other field is left out, so the
+ * store reads back its own defaults for it (it merges a stored form over its
+ * defaults field by field), and no copy of those defaults lives here to drift.
+ */
 export function storedPreferences(fields = {}) {
   return {
-    storeIsReady: false,
     username: 'probador',
-    userId: '',
-    personalMessage: '',
-    avatar: '',
     guid: '0123456789ABCDEF0123456789ABCDEF',
-    appFont: 'Fira Code',
-    fontSize: 16,
-    appTheme: 'orange',
-    enableDarkMode: false,
-    enablePrivateMessages: true,
-    enableImagesScribbles: true,
-    enableAudios: true,
-    enableBuzzes: true,
-    showNotifications: true,
-    enableSoundNotification: true,
-    enableChatHistory: true,
-    enablePretext: false,
-    pretext: { fg: '#F5F5F5', bg: '#000000', bold: false, italic: false, underline: false },
     isFirstTime: false,
     ...fields,
   };
