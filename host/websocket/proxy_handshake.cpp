@@ -57,23 +57,34 @@ std::string io_error(const boost::system::error_code& ec, const Deadline& deadli
     return fmt::format("Proxy: {}", ec.message());
 }
 
+// Writes all of `bytes`; the error's text when the write fails.
+template <typename Bytes>
+asio::awaitable<std::optional<std::string>> write_all(tcp::socket& socket, const Bytes& bytes,
+                                                      const Deadline& deadline) {
+    auto [ec, n] = co_await asio::async_write(socket, asio::buffer(bytes), asio::as_tuple(asio::use_awaitable));
+    (void)n;
+    if (ec) co_return io_error(ec, deadline);
+    co_return std::nullopt;
+}
+
+// Fills `bytes` from the socket; the error's text when the read fails.
+template <typename Bytes>
+asio::awaitable<std::optional<std::string>> read_exactly(tcp::socket& socket, Bytes& bytes, const Deadline& deadline) {
+    auto [ec, n] = co_await asio::async_read(socket, asio::buffer(bytes), asio::as_tuple(asio::use_awaitable));
+    (void)n;
+    if (ec) co_return io_error(ec, deadline);
+    co_return std::nullopt;
+}
+
 asio::awaitable<std::optional<std::string>> socks5_handshake(tcp::socket& socket, const ProxyServer& proxy,
                                                              const WsUrl& target, const Deadline& deadline) {
     auto request = socks5::connect_request(target);
     if (auto* error = std::get_if<1>(&request)) co_return *error;
 
     const std::string hello = socks5::greeting(proxy.has_credentials());
-    {
-        auto [ec, n] = co_await asio::async_write(socket, asio::buffer(hello), asio::as_tuple(asio::use_awaitable));
-        (void)n;
-        if (ec) co_return io_error(ec, deadline);
-    }
+    if (auto error = co_await write_all(socket, hello, deadline)) co_return error;
     std::array<std::uint8_t, 2> choice{};
-    {
-        auto [ec, n] = co_await asio::async_read(socket, asio::buffer(choice), asio::as_tuple(asio::use_awaitable));
-        (void)n;
-        if (ec) co_return io_error(ec, deadline);
-    }
+    if (auto error = co_await read_exactly(socket, choice, deadline)) co_return error;
     if (choice[0] != 0x05) co_return proxy_errors::kBadReply;
     if (choice[1] == 0xFF)
         co_return proxy.has_credentials() ? proxy_errors::kCredentialsRejected : proxy_errors::kCredentialsNeeded;
@@ -82,17 +93,9 @@ asio::awaitable<std::optional<std::string>> socks5_handshake(tcp::socket& socket
         auto auth = socks5::auth_request(proxy.username, proxy.password);
         if (auto* error = std::get_if<1>(&auth)) co_return *error;
         const std::string& bytes = std::get<0>(auth);
-        {
-            auto [ec, n] = co_await asio::async_write(socket, asio::buffer(bytes), asio::as_tuple(asio::use_awaitable));
-            (void)n;
-            if (ec) co_return io_error(ec, deadline);
-        }
+        if (auto error = co_await write_all(socket, bytes, deadline)) co_return error;
         std::array<std::uint8_t, 2> status{};
-        {
-            auto [ec, n] = co_await asio::async_read(socket, asio::buffer(status), asio::as_tuple(asio::use_awaitable));
-            (void)n;
-            if (ec) co_return io_error(ec, deadline);
-        }
+        if (auto error = co_await read_exactly(socket, status, deadline)) co_return error;
         if (status[0] != 0x01) co_return proxy_errors::kBadReply;
         if (status[1] != 0x00) co_return proxy_errors::kCredentialsRejected;
     } else if (choice[1] != 0x00 || proxy.has_credentials()) {
@@ -101,26 +104,14 @@ asio::awaitable<std::optional<std::string>> socks5_handshake(tcp::socket& socket
     }
 
     const std::string& connect = std::get<0>(request);
-    {
-        auto [ec, n] = co_await asio::async_write(socket, asio::buffer(connect), asio::as_tuple(asio::use_awaitable));
-        (void)n;
-        if (ec) co_return io_error(ec, deadline);
-    }
+    if (auto error = co_await write_all(socket, connect, deadline)) co_return error;
     // Version and reply code first: a proxy may close right after a refusal.
     std::array<std::uint8_t, 2> reply{};
-    {
-        auto [ec, n] = co_await asio::async_read(socket, asio::buffer(reply), asio::as_tuple(asio::use_awaitable));
-        (void)n;
-        if (ec) co_return io_error(ec, deadline);
-    }
+    if (auto error = co_await read_exactly(socket, reply, deadline)) co_return error;
     if (reply[0] != 0x05) co_return proxy_errors::kBadReply;
     if (reply[1] != 0x00) co_return socks5::reply_error(reply[1]);
     std::array<std::uint8_t, 3> head{};  // reserved, address type, first address byte
-    {
-        auto [ec, n] = co_await asio::async_read(socket, asio::buffer(head), asio::as_tuple(asio::use_awaitable));
-        (void)n;
-        if (ec) co_return io_error(ec, deadline);
-    }
+    if (auto error = co_await read_exactly(socket, head, deadline)) co_return error;
     // The bound address and port follow; read them whole so the stream starts clean.
     std::size_t rest = 0;
     switch (head[1]) {
@@ -137,11 +128,7 @@ asio::awaitable<std::optional<std::string>> socks5_handshake(tcp::socket& socket
             co_return proxy_errors::kBadReply;
     }
     std::vector<std::uint8_t> bound(rest);
-    {
-        auto [ec, n] = co_await asio::async_read(socket, asio::buffer(bound), asio::as_tuple(asio::use_awaitable));
-        (void)n;
-        if (ec) co_return io_error(ec, deadline);
-    }
+    if (auto error = co_await read_exactly(socket, bound, deadline)) co_return error;
     co_return std::nullopt;
 }
 
@@ -150,20 +137,12 @@ asio::awaitable<std::optional<std::string>> socks5_handshake(tcp::socket& socket
 asio::awaitable<std::optional<std::string>> http_handshake(tcp::socket& socket, const ProxyServer& proxy,
                                                            const WsUrl& target, const Deadline& deadline) {
     const std::string request = http_connect::request(target, proxy);
-    {
-        auto [ec, n] = co_await asio::async_write(socket, asio::buffer(request), asio::as_tuple(asio::use_awaitable));
-        (void)n;
-        if (ec) co_return io_error(ec, deadline);
-    }
+    if (auto error = co_await write_all(socket, request, deadline)) co_return error;
     std::string head;
     std::array<char, 1> byte{};
     while (!head.ends_with("\r\n\r\n")) {
         if (head.size() >= kMaxResponseHead) co_return proxy_errors::kBadReply;
-        {
-            auto [ec, n] = co_await asio::async_read(socket, asio::buffer(byte), asio::as_tuple(asio::use_awaitable));
-            (void)n;
-            if (ec) co_return io_error(ec, deadline);
-        }
+        if (auto error = co_await read_exactly(socket, byte, deadline)) co_return error;
         head.push_back(byte[0]);
     }
     co_return http_connect::check_response(head, proxy.has_credentials());
