@@ -138,6 +138,8 @@ describe('joined rooms and the room view', () => {
             ['Zumbido', false],
             ['Ignorar', false],
             ['Designorar', false],
+            ['Añadir a amigos', false],
+            ['Ignorar siempre', false],
             ['Kick', true],
             ['Ban', true],
           ],
