@@ -1,7 +1,18 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { TappedLine } from '../state/lines/lineTap';
 import type { NewHistoryLine } from '../host/historyApi';
-import { createRecorder, FLUSH_MS, MAX_WAITING, noticeText } from './historyRecorder';
+import fc from 'fast-check';
+import {
+  batchLength,
+  createRecorder,
+  FLUSH_MS,
+  jsonBytes,
+  lineBytes,
+  MAX_BATCH_BYTES,
+  MAX_BATCH_LINES,
+  MAX_WAITING,
+  noticeText,
+} from './historyRecorder';
 
 const tapped = (text: string): TappedLine => ({ roomId: 'r', message: { id: text, type: 'PUBLICMESSAGE', user: 'ana', text } });
 const describeLine = (line: TappedLine): NewHistoryLine | null =>
@@ -77,7 +88,179 @@ describe('createRecorder', () => {
     refuse = false;
     for (let i = 0; i < MAX_WAITING + 10; i++) recorder.take(tapped(`l${i}`));
     await recorder.flush();
-    expect(sent).toEqual([1, MAX_WAITING]);
+    // The newest MAX_WAITING, in batches the host takes.
+    expect(sent).toEqual([1, ...Array<number>(MAX_WAITING / MAX_BATCH_LINES).fill(MAX_BATCH_LINES)]);
+  });
+});
+
+const utf8 = (text: string) => new TextEncoder().encode(text).length;
+const lineOf = (text: string, sender = 'ana'): NewHistoryLine => ({
+  room: '127.0.0.1:5000',
+  roomName: 'Sala',
+  peer: '',
+  kind: 'public',
+  sender,
+  outgoing: false,
+  text,
+  plain: text,
+  time: 1_700_000_000_000,
+});
+
+describe('batch sizes', () => {
+  it('never counts fewer bytes than the line takes in the call', () => {
+    fc.assert(
+      fc.property(fc.string({ unit: 'binary', maxLength: 300 }), fc.string({ maxLength: 40 }), (text, sender) => {
+        const line = lineOf(text, sender);
+        expect(jsonBytes(text)).toBeGreaterThanOrEqual(utf8(JSON.stringify(text)) - 2);
+        expect(lineBytes(line)).toBeGreaterThanOrEqual(utf8(JSON.stringify(line)));
+      }),
+    );
+    // Lone surrogate halves are escaped in JSON: six bytes each.
+    expect(jsonBytes('\ud800')).toBeGreaterThanOrEqual(utf8(JSON.stringify('\ud800')) - 2);
+  });
+
+  it('cuts by count and by bytes, and a batch always holds a line', () => {
+    const cases: { name: string; lines: NewHistoryLine[]; length: number }[] = [
+      { name: 'few short lines', lines: Array.from({ length: 10 }, (_, i) => lineOf(`l${i}`)), length: 10 },
+      { name: 'many short lines', lines: Array.from({ length: 12_000 }, (_, i) => lineOf(`l${i}`)), length: MAX_BATCH_LINES },
+      {
+        name: 'long lines',
+        lines: Array.from({ length: 5_000 }, () => lineOf('x'.repeat(4_000))),
+        length: Math.floor(MAX_BATCH_BYTES / lineBytes(lineOf('x'.repeat(4_000)))),
+      },
+      { name: 'one line over the budget', lines: [lineOf('\u0001'.repeat(600_000))], length: 1 },
+      { name: 'nothing', lines: [], length: 0 },
+    ];
+    for (const c of cases) expect(batchLength(c.lines), c.name).toBe(c.length);
+    // Long non-ASCII lines: the batch's real JSON stays under the host's 8 MiB.
+    const wide = Array.from({ length: 5_000 }, (_, i) => lineOf(`ñandú 😀 ${i} `.repeat(300)));
+    const n = batchLength(wide);
+    expect(n).toBeGreaterThan(0);
+    expect(n).toBeLessThan(wide.length);
+    expect(utf8(JSON.stringify({ lines: wide.slice(0, n) }))).toBeLessThanOrEqual(MAX_BATCH_BYTES);
+  });
+});
+
+describe('createRecorder with a slow host', () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  // Lets the host's timers run until the promise is settled.
+  const settle = async (done: Promise<void>) => {
+    let finished = false;
+    void done.then(() => (finished = true));
+    while (!finished) await vi.advanceTimersByTimeAsync(10);
+    await done;
+  };
+
+  // A host that takes `ms` per call and records what each call carried.
+  function slowHost(ms: number, refuse: (call: number) => string | null = () => null) {
+    const calls: NewHistoryLine[][] = [];
+    let open = 0;
+    let most = 0;
+    const send = (lines: NewHistoryLine[]) => {
+      calls.push(lines);
+      const call = calls.length;
+      open++;
+      most = Math.max(most, open);
+      return new Promise<void>((resolve, reject) =>
+        setTimeout(() => {
+          open--;
+          const error = refuse(call);
+          if (error === null) resolve();
+          else reject(new Error(error));
+        }, ms),
+      );
+    };
+    return { calls, send, most: () => most };
+  }
+
+  it('keeps every line of a flood, in order, one batch in flight, each within the host limits', async () => {
+    const host = slowHost(400);
+    const told: string[] = [];
+    const recorder = createRecorder(
+      host.send,
+      (line) => lineOf(line.message.text),
+      () => true,
+      undefined,
+      (t) => told.push(t),
+    );
+    // 18,000 lines a second for a second, long ones among them, while each call takes 400 ms.
+    let n = 0;
+    for (let tick = 0; tick < 10; tick++) {
+      for (let i = 0; i < 1_800; i++, n++) recorder.take(tapped(n % 50 === 0 ? `${n} ${'y'.repeat(4_000)}` : `${n}`));
+      await vi.advanceTimersByTimeAsync(100);
+    }
+    await vi.advanceTimersByTimeAsync(10_000);
+    await settle(recorder.flush());
+    expect(host.most()).toBe(1);
+    const kept = host.calls.flat().map((l) => Number.parseInt(l.text, 10));
+    expect(kept).toEqual(Array.from({ length: n }, (_, i) => i));
+    for (const call of host.calls) {
+      expect(call.length).toBeLessThanOrEqual(MAX_BATCH_LINES);
+      expect(utf8(JSON.stringify({ lines: call }))).toBeLessThanOrEqual(MAX_BATCH_BYTES);
+    }
+    expect(told).toEqual([]);
+  });
+
+  it('gives one notice for refused batches until one is kept, then one again', async () => {
+    let refusing = true;
+    const host = slowHost(50, () => (refusing ? 'El historial va con retraso' : null));
+    const told: string[] = [];
+    const recorder = createRecorder(
+      host.send,
+      (line) => lineOf(line.message.text),
+      () => true,
+      undefined,
+      (t) => told.push(t),
+    );
+    for (let round = 0; round < 4; round++) {
+      for (let i = 0; i < 7_000; i++) recorder.take(tapped(`r${round}-${i}`));
+      await settle(recorder.flush());
+    }
+    expect(host.calls.length).toBeGreaterThan(4);
+    expect(told).toEqual(['El historial no guardó 5000 líneas: El historial va con retraso']);
+    refusing = false;
+    recorder.take(tapped('kept'));
+    await settle(recorder.flush());
+    refusing = true;
+    recorder.take(tapped('refused again'));
+    await settle(recorder.flush());
+    expect(told).toHaveLength(2);
+    expect(told[1]).toBe('El historial no guardó 1 línea: El historial va con retraso');
+  });
+
+  it('tells once when a host too slow makes it drop lines, and not for a host that said it stopped', async () => {
+    const host = slowHost(60_000);
+    const told: string[] = [];
+    const recorder = createRecorder(
+      host.send,
+      (line) => lineOf(line.message.text),
+      () => true,
+      undefined,
+      (t) => told.push(t),
+    );
+    recorder.take(tapped('first'));
+    await vi.advanceTimersByTimeAsync(FLUSH_MS);
+    expect(host.calls).toHaveLength(1);
+    for (let i = 0; i < MAX_WAITING + 500; i++) recorder.take(tapped(`w${i}`));
+    expect(told).toEqual(['El historial va con retraso y no guardó algunas líneas']);
+    expect(host.calls).toHaveLength(1); // nothing cut while the first is in flight
+
+    const stopped = slowHost(10, () => 'El historial está detenido: el disco está lleno');
+    const quiet: string[] = [];
+    const second = createRecorder(
+      stopped.send,
+      (line) => lineOf(line.message.text),
+      () => true,
+      undefined,
+      (t) => quiet.push(t),
+    );
+    second.hostStopped();
+    second.take(tapped('x'));
+    await settle(second.flush());
+    expect(stopped.calls).toHaveLength(1);
+    expect(quiet).toEqual([]);
   });
 });
 
