@@ -1,6 +1,6 @@
 // A room's alert level chosen in the room menu: ticked there, kept for the
 // room, and shown on its rail entry.
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { RoomView } from '../chat/RoomView';
 import { attentionStore, initialAttentionData } from '../state/attention/attentionStore';
@@ -8,6 +8,8 @@ import { encode } from '../state/profile/identity';
 import { defaultPreferences, preferences } from '../state/profile/preferences';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
 import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
+import { publicChatStore } from '../state/lines/publicChatStore';
+import { unreadStore } from '../state/lines/unreadMarks';
 import { AppFrame } from './AppFrame';
 
 const ROOM = '127.0.0.1:5000';
@@ -48,5 +50,28 @@ describe('alert level from the room menu', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Opciones de la sala' }));
     expect(screen.getByRole('menuitemradio', { name: 'Sin avisos' }).getAttribute('aria-checked')).toBe('true');
     expect(screen.getByRole('menuitemradio', { name: 'Todo' }).getAttribute('aria-checked')).toBe('false');
+  });
+});
+
+describe('marks at "Sin avisos"', () => {
+  it('unread lines show as a dot, without a number; mentions still count in red', () => {
+    const OTHER = '127.0.0.1:6000';
+    joinChatroom({ id: OTHER, name: 'Otra', ip: '127.0.0.1', port: 6000 });
+    attentionStore.getState().setRoomLevel({ id: OTHER, level: 'none' });
+    render(
+      <AppFrame path="/chats/chatroom">
+        <RoomView />
+      </AppFrame>,
+    );
+    act(() => {
+      for (let i = 0; i < 3; i++) publicChatStore.getState().addMessage({ id: OTHER, type: 'PUBLICMESSAGE', user: 'ana', text: `línea ${i}` });
+      unreadStore.getState().addMention({ id: OTHER, user: 'ana' });
+    });
+    const entry = document.querySelector<HTMLElement>(`[data-testid="room-button"][data-room-id="${OTHER}"]`)!;
+    expect(within(entry).getByTestId('unread-dot')).toBeTruthy();
+    expect(within(entry).queryByTestId('unread-lines')).toBeNull();
+    expect(within(entry).getByTestId('unread-personal').textContent).toBe('1');
+    expect(entry.textContent).toContain('mensajes sin leer');
+    expect(entry.textContent).not.toContain('3 mensajes sin leer');
   });
 });
