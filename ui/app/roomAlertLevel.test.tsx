@@ -7,7 +7,7 @@ import { attentionStore, initialAttentionData } from '../state/attention/attenti
 import { encode } from '../state/profile/identity';
 import { defaultPreferences, preferences } from '../state/profile/preferences';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
-import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
+import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms/rooms';
 import { publicChatStore } from '../state/lines/publicChatStore';
 import { unreadStore } from '../state/lines/unreadMarks';
 import { AppFrame } from './AppFrame';
@@ -73,5 +73,14 @@ describe('marks at "Sin avisos"', () => {
     expect(within(entry).getByTestId('unread-personal').textContent).toBe('1');
     expect(entry.textContent).toContain('mensajes sin leer');
     expect(entry.textContent).not.toContain('3 mensajes sin leer');
+  });
+});
+
+describe('a level across leaving and joining', () => {
+  it('stays with the room identity when the room is left and joined again', () => {
+    attentionStore.getState().setRoomLevel({ id: ROOM, level: 'mentions' });
+    leaveChatroom(ROOM);
+    joinChatroom({ id: ROOM, name: 'Lobby', ip: '127.0.0.1', port: 5000 });
+    expect(attentionStore.getState().roomLevels).toEqual({ [ROOM]: 'mentions' });
   });
 });
