@@ -139,16 +139,14 @@ describe('what each level offers by default', () => {
   it.each(table)('level %i', (level, expected) => {
     const all: ModerationAction[] = ['kick', 'muzzle', 'unmuzzle', 'ban', 'ban10', 'ban60', 'redirect', 'whois', 'listbans', 'unban', 'announce'];
     expect(all.filter((a) => levelAllows(a, level))).toEqual(expected);
-    expect([...userActionsFor(level, 0, false), ...roomActionsFor(level)].sort()).toEqual([...expected].sort());
+    expect([...userActionsFor(level, false), ...roomActionsFor(level)].sort()).toEqual([...expected].sort());
   });
 
   it.each([
-    ['a user of the same level keeps only what needs no lower level', 2, 2, false, ['unmuzzle', 'whois']],
-    ['a user above', 1, 3, false, ['unmuzzle', 'whois']],
-    ['a user below', 2, 1, false, ['kick', 'muzzle', 'unmuzzle', 'ban', 'ban10', 'ban60', 'redirect', 'whois']],
-    ['oneself', 3, 3, true, []],
-    ['a level that is no number', Number.NaN, 0, false, []],
-  ])('%s', (_, own, target, self, expected) => {
-    expect(userActionsFor(own, target, self)).toEqual(expected);
+    ['oneself: nothing', 3, true, []],
+    ['a level that is no number: nothing', Number.NaN, false, []],
+    ['a level above the named ones has all', 5, false, ['kick', 'muzzle', 'unmuzzle', 'ban', 'ban10', 'ban60', 'redirect', 'whois']],
+  ])('%s', (_, own, self, expected) => {
+    expect(userActionsFor(own, self)).toEqual(expected);
   });
 });

@@ -41,22 +41,18 @@ export const USER_ACTIONS: readonly UserAction[] = ['kick', 'muzzle', 'unmuzzle'
 /** Actions that take a reason after the name. */
 export const TAKES_REASON: ReadonlySet<UserAction> = new Set<UserAction>(['kick', 'muzzle', 'unmuzzle', 'ban', 'ban10', 'ban60']);
 
-/** Actions a server carries out only on users of a lower level than one's own. */
-const NEEDS_LOWER_LEVEL: ReadonlySet<UserAction> = new Set<UserAction>(['kick', 'muzzle', 'ban', 'ban10', 'ban60', 'redirect']);
-
 /** Whether the defaults offer `action` at `ownLevel`. */
 export function levelAllows(action: ModerationAction, ownLevel: number): boolean {
   return Number.isFinite(ownLevel) && ownLevel >= DEFAULT_LEVELS[action];
 }
 
 /**
- * The actions offered on a user: those the own level allows, none on oneself,
- * and, of those a server carries out only on lower levels, none on a user of
- * the own level or above (the server would ignore them without a word).
+ * The actions offered on a user: those the own level allows, whatever the
+ * user's level (the server decides, and says so or not), none on oneself.
  */
-export function userActionsFor(ownLevel: number, targetLevel: number, isSelf: boolean): UserAction[] {
+export function userActionsFor(ownLevel: number, isSelf: boolean): UserAction[] {
   if (isSelf) return [];
-  return USER_ACTIONS.filter((a) => levelAllows(a, ownLevel) && !(NEEDS_LOWER_LEVEL.has(a) && !(targetLevel < ownLevel)));
+  return USER_ACTIONS.filter((a) => levelAllows(a, ownLevel));
 }
 
 /** The room actions the own level allows. */

@@ -17,6 +17,7 @@ import { parseAresPacket, readFlag, readLeadingInteger, readPort } from '../prot
 import { isLocalHost } from '../protocol/localAddress';
 import { roomIdOf } from '../state/rooms/roomIdentity';
 import { roomAcknowledged } from './roomPasswords';
+import { banListStore } from '../state/rooms/banListStore';
 import { boundFields, boundUserPicture } from './fieldBounds';
 import { judgeRedirect, LOCAL_REDIRECT_REFUSED, recordRedirect, refuseLocalRedirect, TOO_MANY_REDIRECTS } from './redirectLimit';
 
@@ -246,8 +247,20 @@ const handlers = new Map<string, Handler>([
       privateChatActions.addMessage({ id, userId: userIdOf(f[0]), type: 'PRIVATEMESSAGE', user: '', text: 'User offline' });
     },
   ],
-  ['NOSUCH', (id, f) => publicMessage(id, 'ANNOUNCEMESSAGE', '', field(f, 0))],
-  ['SOCKET_MESSAGE', (id, f) => addNotice(id, field(f, 0))],
+  [
+    'NOSUCH',
+    (id, f) => {
+      publicMessage(id, 'ANNOUNCEMESSAGE', '', field(f, 0));
+      banListStore.getState().takeLine(id, field(f, 0));
+    },
+  ],
+  [
+    'SOCKET_MESSAGE',
+    (id, f) => {
+      addNotice(id, field(f, 0));
+      banListStore.getState().takeLine(id, field(f, 0));
+    },
+  ],
   [
     'PERSMSG',
     (id, f) => {
