@@ -11,6 +11,7 @@ import { useTheme } from '../theme/useTheme';
 import { HorizontalScroller } from '../shared/HorizontalScroller';
 import { IconButton } from '../shared/IconButton';
 import { RoomMenu } from './menus/RoomMenu';
+import { OwnLevelBadge } from './admin/OwnLevelBadge';
 import { Topic } from '../shared/formatted/compactText';
 
 export interface RoomHeaderProps {
@@ -37,9 +38,12 @@ export function RoomHeader({ id, name, wide }: RoomHeaderProps) {
       className={`relative z-20 flex h-14 shrink-0 items-center gap-2 border-b px-4 ${theme.border} ${theme.headerBg}`}
     >
       <div className="flex min-w-0 flex-1 flex-col justify-center">
-        <h1 data-testid="room-name" className={`truncate text-base font-bold ${theme.textMain}`}>
-          {name}
-        </h1>
+        <div className="flex min-w-0 items-center gap-2">
+          <h1 data-testid="room-name" className={`truncate text-base font-bold ${theme.textMain}`}>
+            {name}
+          </h1>
+          <OwnLevelBadge roomId={id} />
+        </div>
         {topic ? (
           <HorizontalScroller>
             <div data-testid="room-topic">

@@ -23,6 +23,7 @@ import { ConversationTabs } from './private/ConversationTabs';
 import { ConversationView } from './private/ConversationView';
 import { RoomHeader } from './RoomHeader';
 import { UserDetailDialog } from './users/UserDetailDialog';
+import { AdminDialogs } from './admin/AdminDialogs';
 import { UserPanel, UserSidebar } from './users/UserList';
 import { EmbedViewer, ImageViewer, PrivateYoutubePlayer, PublicYoutubePlayer } from './viewers';
 
@@ -98,6 +99,7 @@ export function RoomView() {
       </div>
       {wide && <UserSidebar roomId={currentId} />}
       <UserDetailDialog />
+      <AdminDialogs />
       <ImageViewer />
       <EmbedViewer />
     </section>

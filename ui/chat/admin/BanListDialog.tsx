@@ -26,7 +26,7 @@ export function BanListDialog({ roomId, withList, onClose }: { roomId: string; w
 
   const ask = useCallback(() => {
     banListStore.getState().startGathering(roomId);
-    void sendRoomCommand(roomId, listBansPacket());
+    sendRoomCommand(roomId, listBansPacket());
   }, [roomId]);
   useEffect(() => {
     if (!withList) return;
@@ -34,12 +34,10 @@ export function BanListDialog({ roomId, withList, onClose }: { roomId: string; w
     return () => banListStore.getState().stopGathering();
   }, [withList, ask]);
 
-  const unban = async (name: string) => {
-    if (await sendRoomCommand(roomId, unbanPacket(name))) banListStore.getState().dropEntry(roomId, name);
-  };
-  const announce = async () => {
+  const unban = (name: string) => sendRoomCommand(roomId, unbanPacket(name), () => banListStore.getState().dropEntry(roomId, name));
+  const announce = () => {
     const packet = announcePacket(announcement);
-    if (packet !== null && (await sendRoomCommand(roomId, packet))) setAnnouncement('');
+    if (packet !== null) sendRoomCommand(roomId, packet, () => setAnnouncement(''));
   };
   const small = `rounded-lg border px-3 py-1.5 text-sm ${theme.border} ${theme.textMain} ${theme.itemHover}`;
   return (
@@ -74,7 +72,7 @@ export function BanListDialog({ roomId, withList, onClose }: { roomId: string; w
                     type="button"
                     data-testid="ban-entry-unban"
                     aria-label={`${t('admin.bans.unban')} ${entry.name}`}
-                    onClick={() => void unban(entry.name)}
+                    onClick={() => unban(entry.name)}
                     className={small}
                   >
                     {t('admin.bans.unban')}
@@ -89,7 +87,7 @@ export function BanListDialog({ roomId, withList, onClose }: { roomId: string; w
           className="flex items-end gap-2"
           onSubmit={(e) => {
             e.preventDefault();
-            void announce();
+            announce();
           }}
         >
           <div className="min-w-0 flex-1">

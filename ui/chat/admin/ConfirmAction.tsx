@@ -31,11 +31,11 @@ export function ConfirmAction({ dialog, onClose }: { dialog: Confirm; onClose():
   const question = t(kick ? 'admin.confirm.kick' : 'admin.confirm.ban', { name: dialog.name, room: roomName });
   const word = t(kick ? 'admin.confirm.kickWord' : 'admin.confirm.banWord');
   const reasonRefused = reason.trim() !== '' && !nameTakesReason(dialog.name);
-  const confirm = async () => {
+  const confirm = () => {
     const packet = userActionPacket({ action: dialog.action, name: dialog.name, reason });
     if (packet === null) return;
     onClose();
-    await sendRoomCommand(dialog.roomId, packet);
+    sendRoomCommand(dialog.roomId, packet);
   };
   return (
     <ModalOverlay testId="confirm-action-overlay" onClose={onClose}>
@@ -54,7 +54,7 @@ export function ConfirmAction({ dialog, onClose }: { dialog: Confirm; onClose():
         <form
           onSubmit={(e) => {
             e.preventDefault();
-            void confirm();
+            confirm();
           }}
         >
           <label htmlFor={reasonId} className={`mb-1 block text-sm font-medium ${theme.textMain}`}>

@@ -2,9 +2,8 @@
 // IPv4 address: the room link carries the address as it is), this room left
 // out; picking one asks "¿Redirigir a {name} a {room}?" before the packet goes.
 import { ArrowRightLeft } from 'lucide-react';
-import { useId, useRef, useState } from 'react';
+import { useId, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useShallow } from 'zustand/react/shallow';
 import { isDottedIPv4 } from '../../config/seedForm.mjs';
 import { stripFormatting } from '../../protocol/formatting';
 import { userActionPacket } from '../../protocol/moderation';
@@ -31,19 +30,20 @@ export function RedirectPicker({ dialog, onClose }: { dialog: Redirect; onClose(
   const card = useRef<HTMLDivElement>(null);
   const titleId = useId();
   const [picked, setPicked] = useState<Destination | null>(null);
-  const rooms = chatroomsStore(
-    useShallow((s) =>
-      s.chatrooms
+  const directory = chatroomsStore((s) => s.chatrooms);
+  const rooms = useMemo(
+    () =>
+      directory
         .filter((r) => r.id !== dialog.roomId && isDottedIPv4(r.ip))
         .map((r): Destination => ({ id: r.id, name: stripFormatting(r.name), address: r.ip, port: r.port })),
-    ),
+    [directory, dialog.roomId],
   );
   useDialogFocus(card, onClose);
-  const go = async (room: Destination) => {
+  const go = (room: Destination) => {
     const packet = userActionPacket({ action: 'redirect', name: dialog.name, room });
     if (packet === null) return;
     onClose();
-    await sendRoomCommand(dialog.roomId, packet);
+    sendRoomCommand(dialog.roomId, packet);
   };
   return (
     <ModalOverlay testId="redirect-overlay" onClose={onClose}>
@@ -56,7 +56,7 @@ export function RedirectPicker({ dialog, onClose }: { dialog: Redirect; onClose(
         className={`flex max-h-[80vh] w-full max-w-md flex-col rounded-2xl border p-6 shadow-2xl ${theme.modalBg}`}
       >
         {picked ? (
-          <ConfirmRedirect name={dialog.name} room={picked} titleId={titleId} onCancel={onClose} onGo={() => void go(picked)} />
+          <ConfirmRedirect name={dialog.name} room={picked} titleId={titleId} onCancel={onClose} onGo={() => go(picked)} />
         ) : (
           <>
             <DialogHeader titleId={titleId} title={t('admin.redirect.title', { name: dialog.name })} icon={ArrowRightLeft} onClose={onClose} />

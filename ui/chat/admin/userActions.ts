@@ -32,7 +32,7 @@ export function chooseUserAction(roomId: string, name: string, action: UserActio
     case 'unmuzzle':
     case 'whois': {
       const packet = userActionPacket({ action, name });
-      if (packet !== null) void sendRoomCommand(roomId, packet);
+      if (packet !== null) sendRoomCommand(roomId, packet);
     }
   }
 }

@@ -5,6 +5,11 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { RoomMenu } from './RoomMenu';
 
 vi.mock('../../host/historyApi', () => ({ historyAvailable: () => true, historyApi: {} }));
+// The keys are tried on the history's two entries alone; other sections have their own suites.
+vi.mock('./roomMenuSections', async () => {
+  const { RoomHistoryEntries } = await import('../history/RoomHistoryEntries');
+  return { ROOM_MENU_SECTIONS: [{ key: 'history', Section: RoomHistoryEntries }] };
+});
 
 afterEach(() => cleanup());
 

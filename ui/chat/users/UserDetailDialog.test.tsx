@@ -115,19 +115,21 @@ describe('user card', () => {
   });
 
   it.each([
-    ['no entry of our own', [userRecord('ana', { level: 5 })], false],
-    ['our level 0', [userRecord('ana', { level: 5 }), userRecord('yo', { level: 0 })], false],
-    ['our level 5', [userRecord('ana', { level: 0 }), userRecord('yo', { level: 5 })], true],
-    ['our level 1', [userRecord('ana', { level: 3 }), userRecord('yo', { level: 1 })], true],
-  ])('Kick and Ban with %s: enabled %s', (_, users, enabled) => {
+    ['no entry of our own', [userRecord('ana', { level: 5 })], false, false],
+    ['our level 0', [userRecord('ana', { level: 5 }), userRecord('yo', { level: 0 })], false, false],
+    ['our level 5', [userRecord('ana', { level: 0 }), userRecord('yo', { level: 5 })], true, true],
+    // A moderator kicks; banning for good is an administrator's.
+    ['our level 1', [userRecord('ana', { level: 3 }), userRecord('yo', { level: 1 })], true, false],
+    ['our level 2', [userRecord('ana', { level: 3 }), userRecord('yo', { level: 2 })], true, true],
+  ])('Kick and Ban with %s: kick %s, ban %s', (_, users, kick, ban) => {
     addUsers(ROOM, ...users);
     // Our level in another room does not count.
-    addUsers(OTHER, userRecord('yo', { level: enabled ? 0 : 4 }));
+    addUsers(OTHER, userRecord('yo', { level: kick ? 0 : 4 }));
     render(<RoomView />);
     fireEvent.click(row('ana'));
-    expect(button('kick').disabled).toBe(!enabled);
-    expect(button('ban').disabled).toBe(!enabled);
-    expect(button('kick').className).toContain(enabled ? 'cursor-pointer' : 'opacity-25');
+    expect(button('kick').disabled).toBe(!kick);
+    expect(button('ban').disabled).toBe(!ban);
+    expect(button('kick').className).toContain(kick ? 'cursor-pointer' : 'opacity-25');
   });
 
   it('after a nickname change the own level follows the name the room knows until it logged in again', () => {
@@ -150,7 +152,17 @@ describe('user card', () => {
     addUsers(ROOM, userRecord('ana'), userRecord('yo', { level: 2 }));
     render(<RoomView />);
     fireEvent.click(row('ana'));
-    for (const id of ['ignore', 'unignore', 'kick', 'ban']) fireEvent.click(button(id));
+    for (const id of ['ignore', 'unignore']) fireEvent.click(button(id));
+    // Kick and Ban ask first; the packet goes on the action's own word.
+    for (const [id, word] of [
+      ['kick', 'Expulsar'],
+      ['ban', 'Banear'],
+    ]) {
+      fireEvent.click(button(id));
+      expect(screen.getByRole('alertdialog').textContent).toContain('ana');
+      fireEvent.click(screen.getByRole('button', { name: word }));
+      expect(screen.queryByRole('alertdialog')).toBeNull();
+    }
     expect(packets()).toEqual([
       { id: ROOM, packet: 'IGNORE:3,1:ana1' },
       { id: ROOM, packet: 'IGNORE:3,1:ana0' },

@@ -1,6 +1,7 @@
 // The user card: picture, nickname and personal message of a user of the
 // current room, with buttons to talk in private, buzz, ignore, unignore and,
-// for users whose own level in the room is not 0, kick and ban.
+// for users whose own level in the room allows them, kick, ban and the other
+// moderation commands (chat/admin/).
 import { t } from '../../i18n';
 import { Ban, Check, EyeOff, Gavel, MessageCircle, Star, UserMinus, X, Zap, type LucideIcon } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
@@ -14,7 +15,10 @@ import { useTheme } from '../../theme/useTheme';
 import { IconButton } from '../../shared/IconButton';
 import { stripFormatting } from '../../protocol/formatting';
 import { useDialogFocus } from '../../shared/useDialogFocus';
-import { canModerate, cardPicture } from '../userLook';
+import { cardPicture } from '../userLook';
+import { CardModeration, cardAllows } from '../admin/CardModeration';
+import { chooseUserAction } from '../admin/userActions';
+import { useOwnLevel } from '../admin/useOwnLevel';
 import { UserAvatar } from './UserAvatar';
 import { BUZZ_COOLDOWN_MS, sendUserCommand, type CardCommand } from './userCommands';
 import { toggleFriend, toggleIgnoredAlways, useIsFriend, useIsIgnoredAlways } from '../../shared/attentionChoices';
@@ -97,7 +101,8 @@ function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
   const { theme, primary } = useTheme();
   // The name the room knows us by: after a nickname change, until the room has logged in again, the old one.
   const ownUserId = useOwnUserIdIn(roomId);
-  const moderator = usersStore((s) => canModerate(s.users[roomId], ownUserId));
+  const level = useOwnLevel(roomId);
+  const self = ownUserId === user.userId;
   const buzzesOn = preferences((s) => s.enableBuzzes);
   const [buzzing, startBuzzCooldown] = useCooldown(BUZZ_COOLDOWN_MS);
   const card = useRef<HTMLDivElement>(null);
@@ -178,8 +183,21 @@ function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
               icon={EyeOff}
               onPress={() => toggleIgnoredAlways(user.username)}
             />
-            <CardButton testId="user-detail-kick" label={t('users.card.kick')} icon={UserMinus} onPress={command('kick')} disabled={!moderator} />
-            <CardButton testId="user-detail-ban" label={t('users.card.ban')} icon={Gavel} onPress={command('ban')} disabled={!moderator} />
+            <CardButton
+              testId="user-detail-kick"
+              label={t('users.card.kick')}
+              icon={UserMinus}
+              onPress={() => chooseUserAction(roomId, user.username, 'kick')}
+              disabled={!cardAllows('kick', level, self)}
+            />
+            <CardButton
+              testId="user-detail-ban"
+              label={t('users.card.ban')}
+              icon={Gavel}
+              onPress={() => chooseUserAction(roomId, user.username, 'ban')}
+              disabled={!cardAllows('ban', level, self)}
+            />
+            <CardModeration roomId={roomId} name={user.username} level={level} self={self} />
           </div>
         </div>
       </div>
