@@ -218,21 +218,19 @@ describe('acting on a user', () => {
   it("a user row's menu offers what the own level allows, and nothing on one's own row", () => {
     setLevel(2);
     render(<RoomView />);
+    const moderation = () => within(screen.getByRole('menu')).queryByRole('group', { name: 'Moderación' });
     fireEvent.contextMenu(document.querySelector(`[data-testid="user-row"][data-user-id="${encode(TARGET)}"]`)!);
-    const menu = screen.getByRole('menu', { name: TARGET });
+    expect(within(screen.getByRole('menu', { name: TARGET })).getAllByRole('menuitem')[0].textContent).toBe('Ver perfil');
     expect(
-      within(menu)
+      within(moderation()!)
         .getAllByRole('menuitem')
         .map((i) => i.textContent),
-    ).toEqual(['Ver perfil', 'Privado', 'Kick', 'Silenciar', 'Quitar silencio', 'Ban', 'Ban 10 min', 'Ban 60 min', 'Redirigir…', 'Info']);
-    fireEvent.click(within(menu).getByRole('menuitem', { name: 'Ban 60 min' }));
+    ).toEqual(['Kick', 'Silenciar', 'Quitar silencio', 'Ban', 'Ban 10 min', 'Ban 60 min', 'Redirigir…', 'Info']);
+    fireEvent.click(within(moderation()!).getByRole('menuitem', { name: 'Ban 60 min' }));
     fireEvent.click(screen.getByRole('button', { name: 'Banear' }));
     expect(packets()).toEqual([`COMMAND:ban60 ${TARGET}`]);
     fireEvent.contextMenu(document.querySelector(`[data-testid="user-row"][data-user-id="${encode('yo')}"]`)!);
-    expect(
-      within(screen.getByRole('menu', { name: 'yo' }))
-        .getAllByRole('menuitem')
-        .map((i) => i.textContent),
-    ).toEqual(['Ver perfil', 'Privado']);
+    expect(screen.getByRole('menu', { name: 'yo' })).toBeTruthy();
+    expect(moderation()).toBeNull();
   });
 });

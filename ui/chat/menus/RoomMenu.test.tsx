@@ -5,10 +5,10 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { RoomMenu } from './RoomMenu';
 
 vi.mock('../../host/historyApi', () => ({ historyAvailable: () => true, historyApi: {} }));
-// The keys are tried on the history's two entries alone; other sections have their own suites.
-vi.mock('./roomMenuSections', async () => {
-  const { RoomHistoryEntries } = await import('../history/RoomHistoryEntries');
-  return { ROOM_MENU_SECTIONS: [{ key: 'history', Section: RoomHistoryEntries }] };
+// The keys are tried on the history's and the alerts' entries; the moderation section has its own suite.
+vi.mock('./roomMenuSections', async (importOriginal) => {
+  const { ROOM_MENU_SECTIONS } = await importOriginal<typeof import('./roomMenuSections')>();
+  return { ROOM_MENU_SECTIONS: ROOM_MENU_SECTIONS.filter((section) => section.key !== 'admin') };
 });
 
 afterEach(() => cleanup());
