@@ -6,6 +6,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { lengthPrefixedPacket } from '../../protocol/packets';
 import { connectionPoolStore } from '../../session/connectionPoolStore';
+import { NOT_CONNECTED_NOTICE } from '../../session/outgoing';
 import { dispatchPacket } from '../../session/sessionDispatch';
 import { encode } from '../../state/profile/identity';
 import { publicChatStore } from '../../state/lines/publicChatStore';
@@ -14,6 +15,7 @@ import { defaultPreferences, preferences } from '../../state/profile/preferences
 import { chatroomsStore } from '../../state/rooms/roomDirectory';
 import { joinChatroom, resetRoomStores } from '../../state/rooms/rooms';
 import { usersStore } from '../../state/users/usersStore';
+import { CONNECTED, RECONNECTING, roomStatusStore } from '../../state/rooms/connectionStatus';
 import { directoryRecord } from '../../tests/directoryRecord';
 import { userRecord } from '../../tests/userRecord';
 import { RoomView } from '../RoomView';
@@ -26,9 +28,8 @@ const ROOM = '127.0.0.1:5000';
 const TARGET = 'José María ★';
 const originalSend = connectionPoolStore.getState().sendMessage;
 let refuse: string | null = null;
-const sent = vi.fn((args: { id: string; packet: string; onSent?: () => void; onRefused?: (reason: string) => void }) => {
-  if (refuse === null) args.onSent?.();
-  else args.onRefused?.(refuse);
+const sent = vi.fn((args: { id: string; packet: string; onRefused?: (reason: string) => void }) => {
+  if (refuse !== null) args.onRefused?.(refuse);
 });
 const packets = () => sent.mock.calls.map(([args]) => args.packet);
 const lines = () => (publicChatStore.getState().messages[ROOM] ?? []).map((m) => m.text);
@@ -56,6 +57,7 @@ beforeEach(() => {
   vi.mocked(notify).mockClear();
   joinChatroom({ id: ROOM, name: 'Lobby', ip: '127.0.0.1', port: 5000 });
   openChatroomsStore.getState().setCurrentChatroomId(ROOM);
+  roomStatusStore.getState().setRoomStatus({ id: ROOM, status: CONNECTED });
   usersStore.getState().addUser({ id: ROOM, ...userRecord(TARGET) });
   Element.prototype.scrollIntoView = () => {};
   window.matchMedia = ((query: string) => ({
@@ -206,13 +208,19 @@ describe('acting on a user', () => {
     expect(packets()).toEqual([`COMMAND:redirect "${TARGET}" arlnk://CHATROOM:127.0.0.1:5001|Sala Dos`]);
   });
 
-  it('a packet the connection refuses is said in the room and never confirmed', () => {
+  it('a packet the connection refuses, or a room not connected, is said in the room and never confirmed', () => {
     setLevel(1);
     refuse = `No hay conexión activa con id '${ROOM}'`;
     render(<RoomView />);
     fireEvent.click(within(card()).getByTestId('user-detail-muzzle'));
     expect(vi.mocked(notify)).not.toHaveBeenCalled();
     expect(lines()).toContain(`Not sent: No hay conexión activa con id '${ROOM}'`);
+    refuse = null;
+    act(() => roomStatusStore.getState().setRoomStatus({ id: ROOM, status: RECONNECTING }));
+    fireEvent.click(screen.getByTestId('user-detail-unmuzzle'));
+    expect(packets()).toEqual([`COMMAND:muzzle ${TARGET}`]);
+    expect(vi.mocked(notify)).not.toHaveBeenCalled();
+    expect(lines()).toContain(NOT_CONNECTED_NOTICE);
   });
 
   it("a user row's menu offers what the own level allows, and nothing on one's own row", () => {
