@@ -25,7 +25,21 @@ export default defineConfig([
       'react-hooks/exhaustive-deps': 'error',
       // A leading underscore marks a parameter kept for its position.
       '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_', varsIgnorePattern: '^_', caughtErrors: 'none' }],
+      // Stores are made through state/guardedStores.ts, whose listeners cannot break their callers.
+      'no-restricted-imports': [
+        'error',
+        {
+          paths: [
+            { name: 'zustand', importNames: ['create', 'createStore'], message: 'Make stores with state/guardedStores.ts.' },
+            { name: 'zustand/vanilla', importNames: ['createStore'], message: 'Make stores with state/guardedStores.ts.' },
+          ],
+        },
+      ],
     },
+  },
+  {
+    files: ['state/guardedStores.ts', '**/*.test.ts', '**/*.test.tsx'],
+    rules: { 'no-restricted-imports': 'off' },
   },
   {
     // Build scripts, configuration, browser-layer suites and their tools run in Node.

@@ -4,7 +4,8 @@
 // events carry no run mark, so they would count and cache each other's rooms).
 import { t } from '../i18n';
 import { useStore } from 'zustand';
-import { createStore, type StoreApi } from 'zustand/vanilla';
+import { type StoreApi } from 'zustand/vanilla';
+import { createStore } from '../state/guardedStores';
 import { builtInSeeds as compiledSeeds, roomListUrl as compiledRoomListUrl } from '../shared/buildSettings';
 import {
   invoke as hostInvoke,

@@ -2,7 +2,7 @@
 // it, so the rooms' servers would see the person's address. One question at
 // a time; whoever answers (or closes it) settles the waiting press.
 import { t } from '../i18n';
-import { createStore } from 'zustand/vanilla';
+import { createStore } from '../state/guardedStores';
 
 export function udpProxyQuestion(): string {
   return t('browser.udpProxyQuestion');

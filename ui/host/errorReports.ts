@@ -20,8 +20,10 @@ const HIDDEN = '…';
 export type ErrorKind = 'error' | 'rejection' | 'listener' | 'screen' | 'row';
 
 export interface ErrorContext {
-  /** What was being done: a store's action, a screen's name. */
+  /** What was being done: a store's listener, a screen's name. */
   during?: string;
+  /** Another stack that says how it came to this (the change that called a failing listener). */
+  trail?: string;
 }
 
 /** Texts of the person's own that never go into a report (set by the app at start). */
@@ -82,6 +84,8 @@ export function describeError(kind: ErrorKind, error: unknown, context: ErrorCon
   if (context.during) lines.push(`during: ${withoutTexts(context.during, texts).slice(0, 200)}`);
   if (typeof location !== 'undefined') lines.push(`page: ${location.pathname.slice(0, 100)}`);
   lines.push(...stackFrames(error instanceof Error ? error.stack : undefined));
+  const trail = stackFrames(context.trail);
+  if (trail.length > 0) lines.push('called from:', ...trail);
   const report = lines.join('\n');
   return report.length > MAX_REPORT_CHARS ? report.slice(0, MAX_REPORT_CHARS) : report;
 }

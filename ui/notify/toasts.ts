@@ -2,7 +2,8 @@
 // offers. At most three are on screen, the rest wait in order; a notice
 // identical to one shown or waiting is merged into it with a count.
 // Information goes away after a few seconds, errors stay until dismissed.
-import { createStore, type StoreApi } from 'zustand/vanilla';
+import { type StoreApi } from 'zustand/vanilla';
+import { createStore } from '../state/guardedStores';
 
 export type ToastKind = 'info' | 'success' | 'error';
 

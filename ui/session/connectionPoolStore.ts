@@ -2,7 +2,7 @@
 // the rest of the page reach it. The connection itself lives with the room's
 // transport (roomConnections.ts); this store only hands each call to it, and
 // no action waits for the host.
-import { create } from 'zustand';
+import { create } from '../state/guardedStores';
 import { connectionOf, noConnection } from './roomConnections';
 
 export interface ConnectionPoolState {

@@ -4,6 +4,7 @@
 // Opening, writing and closing are the host's ws_connect, ws_send and
 // ws_disconnect commands.
 import { invoke, type EventPayload, type Unlisten, type WsMessagePayload, type WsStatusPayload } from '../host/bridge';
+import { guardListener } from '../state/guardedStores';
 import { CONNECTED, CONNECTING, DISCONNECTED, FAILED, RECONNECTING, type ConnectionStatus } from '../state/rooms/connectionStatus';
 import { NOTICES, type RoomTransport, type SessionLink } from './transport';
 
@@ -62,13 +63,10 @@ export class HostTransport implements RoomTransport {
   }
 
   private subscribe<E extends HostEvent>(event: E, handler: (payload: EventPayload<E>) => void): void {
+    const guarded = guardListener(handler, `a room session's "${event}" handler`);
     this.listen(event, (payload) => {
       if (this.ended || this.link.stopped) return;
-      try {
-        handler(payload);
-      } catch (error) {
-        console.error('[session] event handler failed', event, error);
-      }
+      guarded(payload);
     }).then(
       (unlisten) => {
         // The session may have ended while the subscription was pending.

@@ -7,7 +7,7 @@
 // A condition is held by tokens: each `hold` returns its own release, and the
 // condition stands while any of its holds is unreleased (a component mounted
 // twice holds twice and releases twice).
-import { createStore } from 'zustand/vanilla';
+import { createStore } from '../state/guardedStores';
 
 /** Every condition of the gate, with what it waits for. Add new ones here. */
 export const START_CONDITIONS = {

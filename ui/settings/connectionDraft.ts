@@ -2,7 +2,7 @@
 // other pages (the rail's "Ajustes" carries a mark meanwhile), never stored,
 // since what is in force is only ever what was saved. Held in memory only:
 // the password typed with them must not reach local storage.
-import { create } from 'zustand';
+import { create } from '../state/guardedStores';
 import type { ProxyMode, ProxyPreference } from '../state/profile/preferences';
 import { usesServer } from '../state/profile/proxyPreference';
 import type { ProxyForm } from './proxy';

@@ -4,7 +4,7 @@
 // it in the desktop's secret store (or for this run only). Nothing here
 // applies in an ordinary browser, where the browser's own settings rule.
 import { t } from '../i18n';
-import { createStore } from 'zustand/vanilla';
+import { createStore } from '../state/guardedStores';
 import { invoke as hostInvoke, isHost as hostPresent, type Invoke } from '../host/bridge';
 import { defaultProxy, type ProxyMode, type ProxyPreference } from '../state/profile/preferences';
 import { usesServer } from '../state/profile/proxyPreference';

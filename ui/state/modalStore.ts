@@ -1,6 +1,6 @@
 // Hand-over points between parts that do not know each other: the picture and
 // embed viewers, the new-private-message signal and the buzz counter.
-import { create } from 'zustand';
+import { create } from './guardedStores';
 import { registerRoomPart } from './rooms/roomParts';
 
 export type ModalType = 'multimedia' | 'socialmedia' | '';

@@ -1,6 +1,6 @@
 // The input history of every conversation for this run of the program (not
 // persisted), keyed by room id or room id + partner's user id.
-import { create } from 'zustand';
+import { create } from '../../state/guardedStores';
 import { appendToHistory } from './history';
 
 export interface InputHistoryState {

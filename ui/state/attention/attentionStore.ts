@@ -4,7 +4,7 @@
 // the friends and the lasting ignores. Only the person's own actions add to
 // these lists; nothing a room sends reaches them. Every list is bounded here,
 // in the actions and when a stored form is read back.
-import { create } from 'zustand';
+import { create } from '../guardedStores';
 import { persist } from 'zustand/middleware';
 import { alertDecision, DEFAULT_ALERT_LEVEL, isAlertLevel, type AlertLevel } from './alertLevels';
 import { defaultStorage, isPlainObject, tolerantJsonStorage } from '../storage/persistStorage';

@@ -4,7 +4,7 @@
 // back hears everyone join again), and at most once per friend per room in
 // a while. The room sessions report logins, list ends and joins; a join that
 // passes ends up as `lastJoin`, which the alert watcher turns into a notice.
-import { createStore } from 'zustand/vanilla';
+import { createStore } from '../guardedStores';
 import { attentionStore, isFriend } from './attentionStore';
 import { registerRoomPart } from '../rooms/roomParts';
 

@@ -1,7 +1,7 @@
 // The kept lines drawn above a room's (or conversation's) live lines: the
 // newest page from before the room was joined, then earlier pages as the
 // reader reaches the top. One entry per list, by room identity and peer.
-import { create } from 'zustand';
+import { create } from '../guardedStores';
 import { historyApi, type HistoryLine } from '../../host/historyApi';
 
 export const PAGE_LINES = 50;

@@ -1,7 +1,7 @@
 // What the search page searches (typed words, one room or all) and which
 // kept line the history view opens around. Kept across page changes, so
 // going back from a line finds the results as they were.
-import { create } from 'zustand';
+import { create } from '../guardedStores';
 
 export interface SearchScope {
   room: string;

@@ -46,14 +46,9 @@ export function commitAtTaskEnd(commit: () => void): void {
 export function commitHeldWrites(): void {
   holding = false;
   const due = commits.splice(0);
-  for (const commit of due) {
-    try {
-      commit();
-    } catch (error) {
-      // A failing subscriber must not keep other stores' writes back.
-      console.error('[stores] committing held writes failed', error);
-    }
-  }
+  // Store listeners cannot throw (state/guardedStores.ts), so one store's
+  // failing subscriber never keeps another store's writes back.
+  for (const commit of due) commit();
 }
 
 /**

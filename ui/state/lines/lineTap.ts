@@ -1,6 +1,7 @@
 // Every line a message list takes in, as it is added: the chat history
 // listens here (history/recorder.ts), so it keeps lines the 150-line lists
 // have long dropped. `userId` is set for a private conversation's lines.
+import { guardListener } from '../guardedStores';
 import type { Message } from '../types';
 
 export interface TappedLine {
@@ -13,19 +14,15 @@ type Listener = (line: TappedLine) => void;
 
 let listener: Listener | null = null;
 
-/** Sets the one listener (null: none); returns a function that removes it. */
+/** Sets the one listener (null: none); returns a function that removes it. A listener that throws never reaches the list that added the line. */
 export function setLineTap(next: Listener | null): () => void {
-  listener = next;
+  const guarded = next && guardListener(next, 'the line tap');
+  listener = guarded;
   return () => {
-    if (listener === next) listener = null;
+    if (listener === guarded) listener = null;
   };
 }
 
 export function tapLine(roomId: string, message: Message, userId?: string): void {
-  if (!listener) return;
-  try {
-    listener(userId === undefined ? { roomId, message } : { roomId, userId, message });
-  } catch (error) {
-    console.error('[history] line tap failed', error);
-  }
+  listener?.(userId === undefined ? { roomId, message } : { roomId, userId, message });
 }

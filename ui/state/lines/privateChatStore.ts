@@ -4,7 +4,7 @@
 // (room identifier immediately followed by the 40-digit user identifier).
 // While a room session handles a burst of frames, added lines are held and
 // committed together (heldWrites.ts).
-import { createStore } from 'zustand/vanilla';
+import { createStore } from '../guardedStores';
 import { tapLine } from './lineTap';
 import { recordRoomMedia, registerMediaLists, withMediaDropped } from '../media/mediaBudget';
 import {

@@ -1,7 +1,7 @@
 // Each joined room's public messages, the clip and picture being assembled
 // per room, and the public video viewer. While a room session handles a burst
 // of frames, added lines are held and committed together (heldWrites.ts).
-import { createStore } from 'zustand/vanilla';
+import { createStore } from '../guardedStores';
 import {
   appendBlock,
   appendCapped,

@@ -4,7 +4,7 @@
 // `said` counts (lineCounts.ts) past the seen mark, so they stay right when a
 // list drops its oldest lines. A list marks itself seen while it is on screen
 // and the window has the focus.
-import { createStore } from 'zustand/vanilla';
+import { createStore } from '../guardedStores';
 import { useStore } from 'zustand';
 import { lastSaid } from './lineCounts';
 import { conversationKey, type PrivateChatState } from './privateChatStore';

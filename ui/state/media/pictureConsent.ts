@@ -1,7 +1,7 @@
 // The picture addresses the person chose "Cargar imagen" for in this run.
 // Kept in memory only: the choice was for that picture, not for later runs
 // ("Siempre desde este sitio" is the lasting one, in the preferences).
-import { create } from 'zustand';
+import { create } from '../guardedStores';
 
 /** Enough for every picture of many busy rooms; the oldest choices go first. */
 const MAX_LOADED = 2000;

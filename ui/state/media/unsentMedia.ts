@@ -1,7 +1,7 @@
 // Voice clips and pictures that were ready but could not leave (the room's
 // connection was down, or refused part of the transfer): kept, per
 // conversation, until the person sends them again or throws them away.
-import { create } from 'zustand';
+import { create } from '../guardedStores';
 import type { MediaKind } from '../../protocol/media';
 import { registerRoomPart } from '../rooms/roomParts';
 

@@ -1,6 +1,6 @@
 // The device fingerprint used as login identity. Only the store lives here;
 // the code that reads the signals is loaded when `generate` first runs.
-import { create } from 'zustand';
+import { create } from '../guardedStores';
 import type { FingerprintSignals } from './fingerprintSignals';
 
 export type { FingerprintSignals } from './fingerprintSignals';

@@ -3,7 +3,7 @@
 // gives exactly that form and the version rule: a stored form with another
 // version number is not used. Such a form, or one that cannot be read, is
 // first copied to its backup key, so the defaults written over it lose nothing.
-import { create } from 'zustand';
+import { create } from '../guardedStores';
 import { persist, type PersistStorage, type StorageValue } from 'zustand/middleware';
 import { defaultStorage, isPlainObject, reportWriteFailure, tolerantJsonStorage } from '../storage/persistStorage';
 import { STORAGE_KEYS } from '../storage/storageKeys';

@@ -1,7 +1,7 @@
 // The connection state of each joined room as its room session last saw it,
 // so screens can tell whether what the user sends can leave at all. Written
 // only by the room sessions; a room without an entry has no session yet.
-import { create } from 'zustand';
+import { create } from '../guardedStores';
 import { registerRoomPart } from './roomParts';
 
 /** Opening the connection (or waiting for the first answer). */

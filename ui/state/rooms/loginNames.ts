@@ -3,7 +3,7 @@
 // then whatever names us in that room (the own entry of its user list, the
 // own level, the sender of our clips and pictures) follows this name, not the
 // preference. Written only by the room sessions.
-import { create } from 'zustand';
+import { create } from '../guardedStores';
 import { encode } from '../profile/identity';
 import { preferences } from '../profile/preferences';
 import { registerRoomPart } from './roomParts';

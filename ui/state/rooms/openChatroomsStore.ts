@@ -1,6 +1,6 @@
 // The joined rooms, in the order of joining, and the room on screen. A room's
 // presence here is what keeps its room session (and connection) alive.
-import { create } from 'zustand';
+import { create } from '../guardedStores';
 import type { RoomRecord } from '../types';
 import { registerRoomPart } from './roomParts';
 

@@ -4,7 +4,7 @@
 // {"state": {"chatrooms": [...], "pinnedChatrooms": [...]}, "version": 1};
 // a stored form with another version is not used (it is kept under its
 // backup key first).
-import { create } from 'zustand';
+import { create } from '../guardedStores';
 import { persist, type PersistStorage } from 'zustand/middleware';
 import { defaultStorage, isPlainObject, tolerantJsonStorage } from '../storage/persistStorage';
 import { roomIdOf } from './roomIdentity';

@@ -1,7 +1,7 @@
 // The user list of each joined room, the user card and the private
 // conversation on screen. While a room session handles a burst of frames,
 // list changes are held and committed together (lines/heldWrites.ts).
-import { createStore } from 'zustand/vanilla';
+import { createStore } from '../guardedStores';
 import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from '../lines/heldWrites';
 import type { UserRecord } from '../types';
 import { registerRoomPart } from '../rooms/roomParts';

@@ -2,7 +2,7 @@
 // (empty by default: no GIF button, no request ever). Browser and desktop
 // tests point the picker at a fake service on loopback through the
 // automation hooks; nothing else changes it.
-import { create } from 'zustand';
+import { create } from '../../../state/guardedStores';
 import { useShallow } from 'zustand/react/shallow';
 import { giphyKey } from '../../../shared/buildSettings';
 
