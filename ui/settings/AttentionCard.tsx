@@ -155,11 +155,11 @@ function Friends() {
   const id = useId();
   return (
     <div>
-      <Heading icon={Star} id={id} title={t('attention.friends')} description={t('attention.noFriends')} />
+      <Heading icon={Star} id={id} title={t('attention.friends')} description={t('attention.friendsDescription')} />
       <EntryList
         testId="friends-list"
         entries={friends}
-        empty=""
+        empty={t('attention.noFriends')}
         removeLabel={(name) => `${t('attention.removeFriend')}: ${name}`}
         onRemove={(name) => attentionStore.getState().removeFriend(name)}
       />

@@ -258,6 +258,17 @@ describe("the desktop's own do-not-disturb", () => {
       assert.equal(await toggle.getAttribute('data-quiet'), 'true');
       assert.equal(await toggle.getAttribute('aria-checked'), 'false');
       assert.equal(await toggle.getAttribute('title'), 'El escritorio está en No molestar');
+
+      // The settings say so too; a highlight word typed there is kept.
+      await go(page, '/settings');
+      const word = await waitFor(async () => (await page.findElements(By.css('[data-testid="highlight-word-input"]')))[0], { what: 'the highlight-word field' });
+      await page.executeScript("arguments[0].scrollIntoView({ block: 'center' }); return true;", word);
+      await word.sendKeys('concierto');
+      await (await page.findElement(By.css('[data-testid="highlight-word-add"]'))).click();
+      await waitFor(() => store(page, 'attentionStore', "s.highlightWords.includes('concierto')"), { what: 'the word kept' });
+      const card = await page.findElement(By.css('[data-testid="attention-card"]'));
+      assert.match(await card.getText(), /El escritorio está en No molestar/);
+      await saveShot(page, 'attention-settings.png');
     } finally {
       await page?.quit().catch(() => {});
       await driver.stop();
