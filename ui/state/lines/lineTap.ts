@@ -1,5 +1,5 @@
 // Every line a message list takes in, as it is added: the chat history
-// listens here (history/recorder.ts), so it keeps lines the 150-line lists
+// listens here (session/historyRecorder.ts), so it keeps lines the 150-line lists
 // have long dropped. `userId` is set for a private conversation's lines.
 import { guardListener } from '../guardedStores';
 import type { Message } from '../types';
