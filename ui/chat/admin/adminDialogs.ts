@@ -2,7 +2,7 @@
 // ban list (or the announcement alone), a question before acting on a user,
 // or the room picker of a redirect. One at a time; the room menu, the user
 // card and the user rows open them.
-import { create } from 'zustand';
+import { create } from '../../state/guardedStores';
 import type { UserAction } from '../../protocol/moderation';
 
 export type AdminDialog =

@@ -2,7 +2,7 @@
 // server's answer lines ("N - name") while the list is asked for, whatever
 // else the room says between them. Only one room's list is asked for at a
 // time; the room's own text view keeps every line as always.
-import { create } from 'zustand';
+import { create } from '../guardedStores';
 import { gatherBanLine, type BanEntry } from '../../protocol/banList';
 
 export interface BanListState {
