@@ -144,7 +144,7 @@ export function ChatsPage() {
         <h1 className={`text-2xl font-bold ${theme.textMain}`}>{t('chats.title')}</h1>
         <div className="flex items-center gap-2">
           <span data-testid="chats-count" className={`text-sm font-medium ${theme.textSec}`}>
-            {rooms.length} activas
+            {t('chats.count', { count: rooms.length })}
           </span>
           {!wide && <DarkModeToggle />}
         </div>

@@ -4,7 +4,7 @@ import { resetStorageFailures } from '../state/storage/persistStorage';
 import { createPreferencesStore } from '../state/profile/preferences';
 import { runStartup } from '../state/startup';
 import { failingStorage } from '../tests/failingStorage';
-import { installStorageFailureNotice, STORAGE_FAILURE_TEXT } from './storageFailure';
+import { installStorageFailureNotice, storageFailureText } from './storageFailure';
 
 beforeEach(() => {
   localStorage.clear();
@@ -26,8 +26,8 @@ describe('a failing write is reported once', () => {
       rooms.getState().togglePinnedChatroom(`r:${i}`);
     }
     expect(notify).toHaveBeenCalledTimes(1);
-    expect(notify).toHaveBeenCalledWith(STORAGE_FAILURE_TEXT, { type: 'error' });
-    expect(STORAGE_FAILURE_TEXT).toMatch(/^No se pudieron guardar/);
+    expect(notify).toHaveBeenCalledWith(storageFailureText(), { type: 'error' });
+    expect(storageFailureText()).toMatch(/^No se pudieron guardar/);
   });
 
   it('a failure before the notice was installed is reported when it is installed', () => {

@@ -1,3 +1,4 @@
+import { useTranslation } from 'react-i18next';
 import { useEffect } from 'react';
 
 export const NOT_FOUND_TITLE = '404: This page could not be found.';
@@ -8,6 +9,7 @@ export const NOT_FOUND_TITLE = '404: This page could not be found.';
  * shows, the document carries the 404 title and a noindex entry.
  */
 export function NotFoundPage() {
+  const { t } = useTranslation();
   useEffect(() => {
     const previousTitle = document.title;
     document.title = NOT_FOUND_TITLE;
@@ -33,7 +35,7 @@ export function NotFoundPage() {
         <h1 className="mr-5 border-r border-black/30 pr-6 text-2xl font-medium leading-[49px] [@media(prefers-color-scheme:dark)]:border-white/30">
           404
         </h1>
-        <h2 className="text-sm font-normal leading-[49px]">This page could not be found.</h2>
+        <h2 className="text-sm font-normal leading-[49px]">{t('app.notFound')}</h2>
       </div>
     </div>
   );

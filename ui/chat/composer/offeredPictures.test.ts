@@ -7,8 +7,8 @@ import {
   fileFromHostPicture,
   firstFileAddress,
   onOfferedPicture,
-  PICTURES_OFF,
-  ROOM_TAKES_NO_PICTURES,
+  picturesOff,
+  roomTakesNoPictures,
   takeDroppedPicture,
   takePastedPicture,
 } from './offeredPictures';
@@ -82,14 +82,14 @@ describe('pasting', () => {
   });
 
   it.each([
-    ['pictures switched off', () => preferences.setState({ enableImagesScribbles: false }), PICTURES_OFF],
+    ['pictures switched off', () => preferences.setState({ enableImagesScribbles: false }), picturesOff()],
     [
       'a room that takes no pictures',
       () =>
         openChatroomsStore.setState({
           openChatrooms: [{ id: TEST_ROOM, name: 'Sala', ip: '127.0.0.1', port: 5000, supportsvelmora: false, version: null }],
         }),
-      ROOM_TAKES_NO_PICTURES,
+      roomTakesNoPictures(),
     ],
   ])('%s: refused with the reason, no dialog', (_name, arrange, reason) => {
     arrange();

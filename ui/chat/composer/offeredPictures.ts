@@ -5,6 +5,7 @@
 // WebKitGTK gives a page no picture data on paste, and a drop from a file
 // manager may arrive only as a file:// address: inside the desktop program the
 // host reads those for us ("picture_from_clipboard", "picture_from_file").
+import { t } from '../../i18n';
 import { invoke, isHost } from '../../host/bridge';
 import type { PictureData } from '../../host/bridgeContract';
 import { notify } from '../../notify/notify';
@@ -21,15 +22,15 @@ export function onOfferedPicture(listener: Listener): () => void {
   return () => listeners.delete(listener);
 }
 
-export const PICTURES_OFF = 'Las imágenes están desactivadas en Configuración (Imágenes y Dibujos).';
-export const ROOM_TAKES_NO_PICTURES = 'Esta sala no admite imágenes.';
+export const picturesOff = (): string => t('composer.picturesOff');
+export const roomTakesNoPictures = (): string => t('composer.roomTakesNoPictures');
 
 /** Why a picture cannot be sent in the room on screen now, or null (the same rule that shows "Enviar imagen"). */
 export function pictureRefusal(): string | null {
-  if (!preferences.getState().enableImagesScribbles) return PICTURES_OFF;
+  if (!preferences.getState().enableImagesScribbles) return picturesOff();
   const { openChatrooms, currentChatroomId } = openChatroomsStore.getState();
   const room = openChatrooms.find((r) => r.id === currentChatroomId);
-  return room && isProductAware(room) ? null : ROOM_TAKES_NO_PICTURES;
+  return room && isProductAware(room) ? null : roomTakesNoPictures();
 }
 
 export function offerPicture(file: File): void {

@@ -3,6 +3,7 @@
 // keeps its own recorder, pieces, flags and target, so a recording that is
 // still stopping can never send or drop the next one.
 
+import { t } from '../../i18n';
 import { dataUrlPayload } from '../../protocol/media';
 import { readAsDataUrl } from './dataUrl';
 
@@ -10,12 +11,20 @@ export const RECORDING_LIMIT_S = 60;
 export const WARNING_FROM_S = 50;
 export const CLIP_PREFIX = 'data:audio/mp3;base64,';
 
-export const RECORDER_TEXTS = {
-  unsupported: 'Tu dispositivo no soporta grabación de audio en esta app.',
-  denied: 'Permiso de micrófono denegado. Actívalo para grabar audios.',
-  noAccess: 'No se pudo acceder al micrófono. Verifica los permisos.',
-  noSound: 'La grabación no contiene audio y no se envió.',
-} as const;
+export const RECORDER_TEXTS = Object.freeze({
+  get unsupported() {
+    return t('composer.recorder.errors.unsupported');
+  },
+  get denied() {
+    return t('composer.recorder.errors.denied');
+  },
+  get noAccess() {
+    return t('composer.recorder.errors.noAccess');
+  },
+  get noSound() {
+    return t('composer.recorder.errors.noSound');
+  },
+});
 
 export interface MediaRecorderLike {
   readonly state: 'inactive' | 'recording' | 'paused';

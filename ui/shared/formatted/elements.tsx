@@ -213,6 +213,7 @@ function openPicture(address: string) {
  * viewer. A picture from a web address waits for the person's consent.
  */
 export function CreateImageElement({ styles, text, listKey }: BoxElementProps) {
+  const { t } = useTranslation();
   return (
     <RemotePicture key={listKey} address={text} width={styles.width} height={styles.height}>
       {(src) => (
@@ -223,7 +224,7 @@ export function CreateImageElement({ styles, text, listKey }: BoxElementProps) {
           className="shrink-0 cursor-pointer overflow-hidden rounded-md border border-gray-300 p-0 align-middle"
           style={{ width: styles.width, height: styles.height }}
         >
-          <img src={src} alt="image" referrerPolicy="no-referrer" draggable={false} className="size-full object-contain" />
+          <img src={src} alt={t('embed.pictureAlt')} referrerPolicy="no-referrer" draggable={false} className="size-full object-contain" />
         </button>
       )}
     </RemotePicture>
