@@ -2,7 +2,8 @@
 // client ("ana"). Lines go both ways, a private message gets its tab, its
 // unread mark and one alert (a notice inside the focused window, nothing on
 // the recording notification daemon), the user card buzzes ("Comando
-// enviado") and offers Kick and Ban only once the room gives us a level.
+// enviado") and offers Kick and Ban only once the room gives us a level
+// (Kick asking first).
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
@@ -171,9 +172,17 @@ describe('two clients in one room: the program and ana', () => {
     await waitFor(() => css('[data-testid="user-detail-kick"]').isEnabled(), { what: 'Kick enabled at level 2' });
     assert.equal(await css('[data-testid="user-detail-ban"]').isEnabled(), true);
     await shoot('rooms-card');
+    // Kick asks first; "Cancelar" sends nothing and leaves the card as it was.
+    const from = ana.frames.length;
     await css('[data-testid="user-detail-kick"]').click();
-    await waitFor(async () => (await text('[data-testid="message-list"]'))?.includes('You are not allowed to kick ana'), { what: "the room's answer to the kick" });
-    await waitFor(async () => (await toastTexts(page)).includes('Velmora: Comando enviado'), { what: 'the second "Comando enviado"', timeout: 15_000 });
+    await waitFor(() => exists('[data-testid="confirm-action"]'), { what: 'the question before the kick' });
+    assert.equal(await text('[data-testid="confirm-action"] h2'), '¿Expulsar a ana de Sala Doble?');
+    await css('[data-testid="confirm-reason"]').sendKeys(Key.ESCAPE);
+    await waitFor(async () => !(await exists('[data-testid="confirm-action"]')), { what: 'the question gone' });
+    assert.equal(await page.executeScript('return document.activeElement && document.activeElement.dataset.testid'), 'user-detail-kick', 'focus back on Kick');
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(ana.closed, false, 'ana is still there');
+    assert.equal(ana.frames.slice(from).some((f) => f.includes('kicked')), false);
 
     await css('[data-testid="user-detail"]').sendKeys(Key.ESCAPE);
     await waitFor(async () => !(await exists('[data-testid="user-detail"]')), { what: 'the card closed by Escape' });

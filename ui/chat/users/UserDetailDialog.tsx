@@ -132,7 +132,7 @@ function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
         data-testid="user-detail"
         tabIndex={-1}
         onClick={(e) => e.stopPropagation()}
-        className={`relative w-full max-w-sm overflow-hidden rounded-2xl border shadow-2xl outline-none ${theme.modalBg}`}
+        className={`relative max-h-full w-full max-w-sm overflow-y-auto rounded-2xl border shadow-2xl outline-none ${theme.modalBg}`}
       >
         <div className={`relative h-24 ${primary.gradient}`}>
           <IconButton
