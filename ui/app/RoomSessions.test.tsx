@@ -7,6 +7,7 @@ import { FingerprintProvider } from '../state/profile/FingerprintProvider';
 import { defaultPreferences, preferences } from '../state/profile/preferences';
 import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms/rooms';
 import { createStartGate, START_CONDITIONS } from '../session/startGate';
+import { publicChatStore } from '../state/lines/publicChatStore';
 import { RoomSessions } from './RoomSessions';
 
 const ROOM = { id: '127.0.0.1:5000', name: 'Lobby', ip: '127.0.0.1', port: 5000 };
@@ -65,6 +66,26 @@ describe('RoomSessions', () => {
     await act(async () => answer({ passwordKnown: false }));
     await waitFor(() => expect(calls).toContain('ws_connect 127.0.0.1:5000'));
     preferences.setState({ proxy: defaultPreferences().proxy });
+  });
+
+  it('connects no room while the host refuses the stored connection settings, and the room says so', async () => {
+    window.velmora = {
+      invoke: <T,>(command: string, args: Record<string, unknown> = {}) => {
+        calls.push(`${command} ${String(args.connectionId ?? '')}`);
+        if (command === 'proxy:configure') return Promise.reject(new Error('invalid args `mode`'));
+        return Promise.resolve(null as T);
+      },
+      listen: () => Promise.resolve(() => {}),
+    };
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const gate = createStartGate();
+    render(<RoomSessions gate={gate} />);
+    await act(async () => joinChatroom(ROOM));
+    await act(async () => {});
+    expect(gate.waitingFor().map((h) => h.condition)).toEqual([START_CONDITIONS.connectionSettings]);
+    expect(calls.filter((c) => c.startsWith('ws_connect'))).toEqual([]);
+    const texts = (publicChatStore.getState().messages[ROOM.id] ?? []).map((m) => m.text);
+    expect(texts).toContain('Proxy: no se pudo aplicar la conexión');
   });
 
   it('connects no room while any condition of the start gate holds, and every joined room once it opens', async () => {

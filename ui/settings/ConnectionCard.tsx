@@ -45,6 +45,41 @@ function LabelledInput({ id, text, labelClass, children }: { id: string; text: s
   );
 }
 
+/** The host refused the stored choice: rooms wait, and the choice can be handed over again. */
+function NotApplied() {
+  const { theme } = useTheme();
+  const { t } = useTranslation();
+  const { applied, failed } = useStore(proxyController.state);
+  const [retrying, setRetrying] = useState(false);
+  if (applied || failed === null) return null;
+  const retry = async () => {
+    setRetrying(true);
+    try {
+      await proxyController.apply(readProxyPreference(preferences.getState().proxy));
+    } catch {
+      // Still refused: this notice stays, with the new reason.
+    } finally {
+      setRetrying(false);
+    }
+  };
+  return (
+    <div role="alert" data-testid="proxy-not-applied" className="mb-4 flex flex-wrap items-center gap-3 text-sm text-red-500">
+      <span>
+        {t('settings.connection.notApplied')} ({failed})
+      </span>
+      <button
+        type="button"
+        data-testid="proxy-retry"
+        disabled={retrying}
+        onClick={() => void retry()}
+        className={`rounded-lg border px-3 py-1 text-sm font-medium ${theme.border} ${theme.textMain} ${theme.itemHover} disabled:opacity-50`}
+      >
+        {t('settings.connection.retry')}
+      </button>
+    </div>
+  );
+}
+
 export function ConnectionCard() {
   const { theme, primary, isDark } = useTheme();
   const { t } = useTranslation();
@@ -116,6 +151,7 @@ export function ConnectionCard() {
 
   return (
     <Card title={t('settings.connection.title')} testId="connection-card">
+      <NotApplied />
       <div role="group" aria-label={t('settings.connection.kind')} className="mb-4 grid grid-cols-2 gap-2 sm:grid-cols-4">
         {PROXY_MODES.map((m) => {
           // Lit: the way in force. Outlined: the way being edited, not saved yet.

@@ -57,19 +57,25 @@ describe('the proxy controller', () => {
   it('sends the choice without any password, and the password only through its own command', async () => {
     const { calls, controller } = host({ 'proxy:configure': { passwordKnown: false }, 'proxy:set_password': { stored: 'session' } });
     await controller.apply({ mode: 'socks5', host: '127.0.0.1', port: 9050, username: 'ana' });
-    expect(controller.state.getState()).toEqual({ applied: true, passwordKnown: false, passwordStore: null });
+    expect(controller.state.getState()).toEqual({ applied: true, failed: null, refusals: 0, passwordKnown: false, passwordStore: null });
     await controller.savePassword('s3cr3t');
     expect(calls).toEqual([
       { command: 'proxy:configure', args: { mode: 'socks5', host: '127.0.0.1', port: 9050, username: 'ana' } },
       { command: 'proxy:set_password', args: { password: 's3cr3t' } },
     ]);
-    expect(controller.state.getState()).toEqual({ applied: true, passwordKnown: true, passwordStore: 'session' });
+    expect(controller.state.getState()).toEqual({ applied: true, failed: null, refusals: 0, passwordKnown: true, passwordStore: 'session' });
   });
 
-  it('counts as applied even when the host refuses, so the failure shows in the rooms', async () => {
-    const { controller } = host({ 'proxy:configure': new Error('invalid args') });
-    await expect(controller.apply({ mode: 'system', host: '', port: 0, username: '' })).rejects.toThrow('invalid args');
-    expect(controller.state.getState().applied).toBe(true);
+  it('is applied only once the host takes a choice: a refusal is kept with its reason and counted', async () => {
+    const answers: Record<string, unknown> = { 'proxy:configure': new Error('invalid args') };
+    const { controller } = host(answers);
+    const choice = { mode: 'system', host: '', port: 0, username: '' } as const;
+    await expect(controller.apply(choice)).rejects.toThrow('invalid args');
+    await expect(controller.apply(choice)).rejects.toThrow('invalid args');
+    expect(controller.state.getState()).toMatchObject({ applied: false, failed: 'invalid args', refusals: 2 });
+    answers['proxy:configure'] = { passwordKnown: false };
+    await controller.apply(choice);
+    expect(controller.state.getState()).toMatchObject({ applied: true, failed: null, refusals: 2 });
   });
 
   it('"Probar conexión" says what happened', async () => {

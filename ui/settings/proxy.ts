@@ -44,8 +44,12 @@ export function roomTestUrl(joined: readonly { ip: string; port: number }[], kno
 }
 
 export interface ProxyStatus {
-  /** The host has the current choice (after start-up: rooms may connect). */
+  /** The host has taken a choice of this run (after start-up: rooms may connect). */
   applied: boolean;
+  /** Why the host refused the last choice handed to it; null once it took one. */
+  failed: string | null;
+  /** How many choices the host refused in this run (each refusal counts, the same twice too). */
+  refusals: number;
   /** The configured user's password is known to the host in this run. */
   passwordKnown: boolean;
   /** Where the last saved password went. */
@@ -58,12 +62,22 @@ export interface ProxyDeps {
 }
 
 export function createProxyController(deps: ProxyDeps) {
-  const state = createStore<ProxyStatus>()(() => ({ applied: false, passwordKnown: false, passwordStore: null }));
+  const state = createStore<ProxyStatus>()(() => ({
+    applied: false,
+    failed: null,
+    refusals: 0,
+    passwordKnown: false,
+    passwordStore: null,
+  }));
 
-  /** Hands the choice to the host; rooms joined afterwards take it. */
+  /**
+   * Hands the choice to the host; rooms joined afterwards take it. Only an
+   * answer from the host marks it applied: a refused choice leaves the
+   * reason in `failed` (and rejects), so nothing starts on a guess.
+   */
   async function apply(p: ProxyPreference): Promise<void> {
     if (!deps.isHost()) {
-      state.setState({ applied: true });
+      state.setState({ applied: true, failed: null });
       return;
     }
     try {
@@ -73,9 +87,10 @@ export function createProxyController(deps: ProxyDeps) {
         port: p.port,
         username: usesServer(p.mode) ? p.username : '',
       });
-      state.setState({ passwordKnown: answer?.passwordKnown === true });
-    } finally {
-      state.setState({ applied: true });
+      state.setState({ applied: true, failed: null, passwordKnown: answer?.passwordKnown === true });
+    } catch (error) {
+      state.setState((s) => ({ failed: error instanceof Error ? error.message : String(error), refusals: s.refusals + 1 }));
+      throw error;
     }
   }
 
