@@ -4,7 +4,7 @@
 // mentions. Counts past 99 read "99+".
 import { useTranslation } from 'react-i18next';
 import { t } from '../i18n';
-import { useSyncExternalStore } from 'react';
+import { useCallback, useSyncExternalStore } from 'react';
 import { pacedSubscription } from '../state/lines/framePacing';
 import { privateChatStore } from '../state/lines/privateChatStore';
 import { publicChatStore } from '../state/lines/publicChatStore';
@@ -12,21 +12,54 @@ import { badgeCount, roomMarks, unreadStore, type RoomMarks } from '../state/lin
 import { alertDecision } from '../state/attention/alertLevels';
 import { roomLevelOf, useAttention } from '../state/attention/attentionStore';
 
-// A busy room changes the lists many times per frame: marks redraw once per frame at most.
-function subscribe(notify: () => void): () => void {
-  const stops = [
-    pacedSubscription(publicChatStore.subscribe, notify),
-    pacedSubscription(privateChatStore.subscribe, notify),
-    unreadStore.subscribe(notify),
-  ];
-  return () => stops.forEach((stop) => stop());
+const marksKey = (id: string): string => {
+  const { lines, personal } = roomMarks(id, unreadStore.getState(), publicChatStore.getState(), privateChatStore.getState());
+  return `${lines}/${personal}`;
+};
+
+// Every drawn mark shares one subscription to the stores, paced to the
+// frames (a busy room changes its list many times per frame): a line in one
+// room costs one frame and one look at each drawn room's counts, and only
+// the marks whose counts changed are told. One subscription per mark cost
+// every line a frame request and a check for each joined room.
+const watched = new Map<string, { key: string; listeners: Set<() => void> }>();
+let unsubscribeStores: (() => void) | null = null;
+
+function recheck(): void {
+  for (const [id, room] of watched) {
+    const key = marksKey(id);
+    if (key === room.key) continue;
+    room.key = key;
+    for (const listener of [...room.listeners]) listener();
+  }
+}
+
+/** Calls `listener` when the room's marks change; exported for the tests. */
+export function watchRoomMarks(id: string, listener: () => void): () => void {
+  let room = watched.get(id);
+  if (!room) watched.set(id, (room = { key: marksKey(id), listeners: new Set() }));
+  room.listeners.add(listener);
+  if (!unsubscribeStores) {
+    const stops = [
+      pacedSubscription(publicChatStore.subscribe, recheck),
+      pacedSubscription(privateChatStore.subscribe, recheck),
+      unreadStore.subscribe(recheck),
+    ];
+    unsubscribeStores = () => stops.forEach((stop) => stop());
+  }
+  return () => {
+    room.listeners.delete(listener);
+    if (room.listeners.size === 0 && watched.get(id) === room) watched.delete(id);
+    if (watched.size === 0 && unsubscribeStores) {
+      unsubscribeStores();
+      unsubscribeStores = null;
+    }
+  };
 }
 
 export function useRoomMarks(id: string): RoomMarks {
-  const snapshot = useSyncExternalStore(subscribe, () => {
-    const { lines, personal } = roomMarks(id, unreadStore.getState(), publicChatStore.getState(), privateChatStore.getState());
-    return `${lines}/${personal}`;
-  });
+  const subscribe = useCallback((notify: () => void) => watchRoomMarks(id, notify), [id]);
+  const snapshot = useSyncExternalStore(subscribe, () => marksKey(id));
   const [lines, personal] = snapshot.split('/').map(Number);
   return { lines, personal };
 }
