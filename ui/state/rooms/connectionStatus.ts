@@ -2,6 +2,7 @@
 // so screens can tell whether what the user sends can leave at all. Written
 // only by the room sessions; a room without an entry has no session yet.
 import { create } from '../guardedStores';
+import { withoutRoomEntry, withRoomEntry } from './roomEntries';
 import { registerRoomPart } from './roomParts';
 
 /** Opening the connection (or waiting for the first answer). */
@@ -27,16 +28,12 @@ export interface RoomStatusState {
 export const roomStatusStore = create<RoomStatusState>()((set, get) => ({
   status: {},
   setRoomStatus: ({ id, status }) => {
-    if (get().status[id] === status) return;
-    set((s) => ({ status: { ...s.status, [id]: status } }));
+    const next = withRoomEntry(get().status, id, status);
+    if (next) set({ status: next });
   },
   clearRoomStatus: ({ id }) => {
-    if (!(id in get().status)) return;
-    set((s) => {
-      const status = { ...s.status };
-      delete status[id];
-      return { status };
-    });
+    const next = withoutRoomEntry(get().status, id);
+    if (next) set({ status: next });
   },
 }));
 

@@ -6,6 +6,7 @@
 import { create } from '../guardedStores';
 import { encode } from '../profile/identity';
 import { preferences } from '../profile/preferences';
+import { withoutRoomEntry, withRoomEntry } from './roomEntries';
 import { registerRoomPart } from './roomParts';
 
 export interface LoginNamesState {
@@ -17,16 +18,12 @@ export interface LoginNamesState {
 export const loginNamesStore = create<LoginNamesState>()((set, get) => ({
   names: {},
   setLoginName: ({ id, name }) => {
-    if (get().names[id] === name) return;
-    set((s) => ({ names: { ...s.names, [id]: name } }));
+    const names = withRoomEntry(get().names, id, name);
+    if (names) set({ names });
   },
   forgetLoginName: ({ id }) => {
-    if (!(id in get().names)) return;
-    set((s) => {
-      const names = { ...s.names };
-      delete names[id];
-      return { names };
-    });
+    const names = withoutRoomEntry(get().names, id);
+    if (names) set({ names });
   },
 }));
 
