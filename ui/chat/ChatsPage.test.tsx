@@ -133,3 +133,25 @@ describe('joined rooms page', () => {
     expect(openChatroomsStore.getState().currentChatroomId).toBeNull();
   });
 });
+
+describe('narrow windows, without the rail', () => {
+  it.each([
+    [false, ['Amigos', 'No molestar']],
+    [true, []],
+  ])('wide %s: the heading offers %j', (isWide, names) => {
+    window.matchMedia = ((query: string) => ({
+      matches: isWide,
+      media: query,
+      addEventListener() {},
+      removeEventListener() {},
+    })) as unknown as typeof window.matchMedia;
+    try {
+      render(<ChatsPage />);
+      const offered = ['Amigos', 'No molestar'].filter((name) => screen.queryByRole(name === 'Amigos' ? 'button' : 'switch', { name }) !== null);
+      expect(offered).toEqual(names);
+    } finally {
+      // @ts-expect-error: jsdom has no matchMedia of its own
+      delete window.matchMedia;
+    }
+  });
+});

@@ -12,6 +12,8 @@ import { publicChatStore } from '../state/lines/publicChatStore';
 import { leaveChatroom } from '../state/rooms/rooms';
 import type { RoomRecord } from '../state/types';
 import { DarkModeToggle } from '../theme/DarkModeToggle';
+import { DoNotDisturbToggle } from '../shared/DoNotDisturbToggle';
+import { FriendsButton } from '../shared/FriendsPanel';
 import { useTheme } from '../theme/useTheme';
 import { HorizontalScroller } from '../shared/HorizontalScroller';
 import { IconButton } from '../shared/IconButton';
@@ -146,6 +148,9 @@ export function ChatsPage() {
           <span data-testid="chats-count" className={`text-sm font-medium ${theme.textSec}`}>
             {t('chats.count', { count: rooms.length })}
           </span>
+          {/* Narrow windows have no rail: its friends and do-not-disturb are here. */}
+          {!wide && <FriendsButton />}
+          {!wide && <DoNotDisturbToggle />}
           {!wide && <DarkModeToggle />}
         </div>
       </header>

@@ -7,8 +7,8 @@ import { useTheme } from '../../theme/useTheme';
 import { ROUTES } from '../../shared/paths';
 import { ActiveBar } from './ActiveBar';
 import { ConnectivityDot } from './ConnectivityDot';
-import { DoNotDisturbToggle } from './DoNotDisturbToggle';
-import { FriendsButton } from './FriendsPanel';
+import { DoNotDisturbToggle } from '../../shared/DoNotDisturbToggle';
+import { FriendsButton } from '../../shared/FriendsPanel';
 import { LogoTile } from './LogoTile';
 import { UnsavedMark } from './UnsavedMark';
 

@@ -4,12 +4,12 @@ import { cleanup, fireEvent, render, screen, within } from '@testing-library/rea
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { Router } from 'wouter';
 import { memoryLocation } from 'wouter/memory-location';
-import { attentionStore, initialAttentionData } from '../../state/attention/attentionStore';
-import { encode } from '../../state/profile/identity';
-import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
-import { joinChatroom, resetRoomStores } from '../../state/rooms/rooms';
-import { usersStore } from '../../state/users/usersStore';
-import { userRecord } from '../../tests/userRecord';
+import { attentionStore, initialAttentionData } from '../state/attention/attentionStore';
+import { encode } from '../state/profile/identity';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
+import { usersStore } from '../state/users/usersStore';
+import { userRecord } from '../tests/userRecord';
 import { FriendsButton } from './FriendsPanel';
 
 const LOBBY = '127.0.0.1:5000';

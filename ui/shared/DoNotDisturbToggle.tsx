@@ -3,8 +3,8 @@
 // desktop's own included, and its tooltip says which.
 import { Bell, BellOff } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
-import { attentionStore, useAttention } from '../../state/attention/attentionStore';
-import { useTheme } from '../../theme/useTheme';
+import { attentionStore, useAttention } from '../state/attention/attentionStore';
+import { useTheme } from '../theme/useTheme';
 
 export function DoNotDisturbToggle() {
   const { t } = useTranslation();

@@ -4,17 +4,17 @@ import { Star, Users } from 'lucide-react';
 import { useId, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'wouter';
-import { DialogHeader } from '../../shared/DialogHeader';
-import { ModalOverlay } from '../../shared/ModalOverlay';
-import { ROUTES } from '../../shared/paths';
-import { useDialogFocus } from '../../shared/useDialogFocus';
-import { useAttention } from '../../state/attention/attentionStore';
-import { friendsPresence, type FriendPlace } from '../../state/attention/friendPresence';
-import { encode } from '../../state/profile/identity';
-import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
-import { openConversation } from '../../state/users/conversations';
-import { usersStore } from '../../state/users/usersStore';
-import { useTheme } from '../../theme/useTheme';
+import { DialogHeader } from './DialogHeader';
+import { ModalOverlay } from './ModalOverlay';
+import { ROUTES } from './paths';
+import { useDialogFocus } from './useDialogFocus';
+import { useAttention } from '../state/attention/attentionStore';
+import { friendsPresence, type FriendPlace } from '../state/attention/friendPresence';
+import { encode } from '../state/profile/identity';
+import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
+import { openConversation } from '../state/users/conversations';
+import { usersStore } from '../state/users/usersStore';
+import { useTheme } from '../theme/useTheme';
 
 function FriendsDialog({ onClose }: { onClose(): void }) {
   const { t } = useTranslation();
