@@ -9,6 +9,7 @@ import { nameTakesReason, userActionPacket } from '../../protocol/moderation';
 import { stripFormatting } from '../../protocol/formatting';
 import { DialogHeader } from '../../shared/DialogHeader';
 import { ModalOverlay } from '../../shared/ModalOverlay';
+import { QuestionButtons } from '../../shared/QuestionButtons';
 import { useDialogFocus } from '../../shared/useDialogFocus';
 import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
 import { useTheme } from '../../theme/useTheme';
@@ -69,24 +70,7 @@ export function ConfirmAction({ dialog, onClose }: { dialog: Confirm; onClose():
             className={`w-full rounded-lg border px-3 py-2 text-sm ${theme.border} ${theme.textMain} bg-transparent`}
           />
           {reasonRefused ? <p className="mt-1 text-xs text-red-500">{t('admin.confirm.noReason')}</p> : null}
-          <div className="mt-5 flex justify-end gap-2">
-            <button
-              ref={cancel}
-              type="button"
-              onClick={onClose}
-              className={`rounded-lg border px-4 py-2 text-sm ${theme.border} ${theme.textSec} ${theme.itemHover}`}
-            >
-              {t('admin.confirm.cancel')}
-            </button>
-            <button
-              type="submit"
-              data-testid="confirm-action-go"
-              disabled={reasonRefused}
-              className="rounded-lg bg-red-500 px-4 py-2 text-sm font-semibold text-white hover:bg-red-600 disabled:opacity-40"
-            >
-              {word}
-            </button>
-          </div>
+          <QuestionButtons action={word} onCancel={onClose} actionTestId="confirm-action-go" disabled={reasonRefused} cancelRef={cancel} />
         </form>
       </div>
     </ModalOverlay>

@@ -9,6 +9,7 @@ import { stripFormatting } from '../../protocol/formatting';
 import { userActionPacket } from '../../protocol/moderation';
 import { DialogHeader } from '../../shared/DialogHeader';
 import { ModalOverlay } from '../../shared/ModalOverlay';
+import { QuestionButtons } from '../../shared/QuestionButtons';
 import { useDialogFocus } from '../../shared/useDialogFocus';
 import { chatroomsStore } from '../../state/rooms/roomDirectory';
 import { useTheme } from '../../theme/useTheme';
@@ -99,37 +100,10 @@ function ConfirmRedirect({
   onGo(): void;
 }) {
   const { t } = useTranslation();
-  const { theme } = useTheme();
-  const cancel = useRef<HTMLButtonElement>(null);
-  // The question takes the focus from the list it replaced; Enter at once cancels.
-  const focused = useRef(false);
   return (
     <>
       <DialogHeader titleId={titleId} title={t('admin.confirm.redirect', { name, room: room.name })} icon={ArrowRightLeft} />
-      <div className="mt-4 flex justify-end gap-2">
-        <button
-          ref={(el) => {
-            cancel.current = el;
-            if (el && !focused.current) {
-              focused.current = true;
-              el.focus();
-            }
-          }}
-          type="button"
-          onClick={onCancel}
-          className={`rounded-lg border px-4 py-2 text-sm ${theme.border} ${theme.textSec} ${theme.itemHover}`}
-        >
-          {t('admin.confirm.cancel')}
-        </button>
-        <button
-          type="button"
-          data-testid="redirect-go"
-          onClick={onGo}
-          className="rounded-lg bg-red-500 px-4 py-2 text-sm font-semibold text-white hover:bg-red-600"
-        >
-          {t('admin.confirm.redirectWord')}
-        </button>
-      </div>
+      <QuestionButtons action={t('admin.confirm.redirectWord')} onCancel={onCancel} onAction={onGo} actionTestId="redirect-go" />
     </>
   );
 }

@@ -18,6 +18,7 @@ import { usersStore } from '../../state/users/usersStore';
 import { CONNECTED, RECONNECTING, roomStatusStore } from '../../state/rooms/connectionStatus';
 import { directoryRecord } from '../../tests/directoryRecord';
 import { userRecord } from '../../tests/userRecord';
+import { pretendWideWindow } from '../../tests/wideWindow';
 import { RoomView } from '../RoomView';
 import { adminDialogStore } from './adminDialogs';
 
@@ -60,12 +61,7 @@ beforeEach(() => {
   roomStatusStore.getState().setRoomStatus({ id: ROOM, status: CONNECTED });
   usersStore.getState().addUser({ id: ROOM, ...userRecord(TARGET) });
   Element.prototype.scrollIntoView = () => {};
-  window.matchMedia = ((query: string) => ({
-    matches: true,
-    media: query,
-    addEventListener() {},
-    removeEventListener() {},
-  })) as unknown as typeof window.matchMedia;
+  pretendWideWindow();
 });
 
 afterEach(() => {
@@ -164,6 +160,8 @@ describe('acting on a user', () => {
     render(<RoomView />);
     fireEvent.click(within(card()).getByTestId('user-detail-kick'));
     expect(screen.getByRole('alertdialog', { name: `¿Expulsar a ${TARGET} de Lobby?` })).toBeTruthy();
+    // The safe answer has the focus: Enter at once changes nothing.
+    expect(document.activeElement?.textContent).toBe('Cancelar');
     fireEvent.click(screen.getByRole('button', { name: 'Cancelar' }));
     expect(packets()).toEqual([]);
     fireEvent.click(screen.getByTestId('user-detail-kick'));

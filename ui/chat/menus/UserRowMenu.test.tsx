@@ -9,6 +9,7 @@ import { defaultPreferences, preferences } from '../../state/profile/preferences
 import { joinChatroom, resetRoomStores } from '../../state/rooms/rooms';
 import { usersStore } from '../../state/users/usersStore';
 import { userRecord } from '../../tests/userRecord';
+import { pretendWideWindow } from '../../tests/wideWindow';
 import { RoomView } from '../RoomView';
 
 const ROOM = '127.0.0.1:5000';
@@ -25,12 +26,7 @@ beforeEach(() => {
   openChatroomsStore.getState().setCurrentChatroomId(ROOM);
   usersStore.getState().addUser({ id: ROOM, ...userRecord(NAME, { level: 0 }) });
   Element.prototype.scrollIntoView = () => {};
-  window.matchMedia = ((query: string) => ({
-    matches: true,
-    media: query,
-    addEventListener() {},
-    removeEventListener() {},
-  })) as unknown as typeof window.matchMedia;
+  pretendWideWindow();
   render(<RoomView />);
 });
 
