@@ -1,10 +1,10 @@
 // Moving between pages, the dark-mode toggle, connectivity, theme and font
 // choices, lazy font loading and the static files, in Chromium.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
 import { TestClient } from '../../../tools/room-server/test/client.mjs';
-import { interfaceOrigin, launch, NARROW, newPage, settled, shot, storedPreferences, waitFor } from '../lib/harness.mjs';
+import { NARROW, newPage, settled, shot, storedPreferences, waitFor, siteAndBrowser } from '../lib/harness.mjs';
 
 const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
 const background = (page, selector) => page.$eval(selector, (e) => getComputedStyle(e).backgroundColor);
@@ -23,25 +23,14 @@ async function join(page, server, name = server.name) {
 }
 
 describe('moving around the interface', () => {
-  let site;
-  let browser;
-
-  before(async () => {
-    site = await interfaceOrigin();
-    browser = await launch();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await site?.close();
-  });
+  const env = siteAndBrowser();
 
   test('pages change without a reload and a joined room stays connected', async () => {
     const server = await startRoomServer({ name: 'Sala de Pruebas' });
     const other = await TestClient.connect(server.url);
-    const page = await newPage(browser.context, { preferences: storedPreferences() });
+    const page = await newPage(env.browser.context, { preferences: storedPreferences() });
     try {
-      await page.goto(`${site.origin}/chatrooms`);
+      await page.goto(`${env.site.origin}/chatrooms`);
       await settled(page);
       await page.evaluate(() => (window.__sameDocument = true));
       const id = await join(page, server);
@@ -88,9 +77,9 @@ describe('moving around the interface', () => {
 
   test('the room buttons put another room on screen; the current one changes nothing', async () => {
     const servers = await Promise.all([startRoomServer({ name: 'Primera Sala' }), startRoomServer({ name: 'Segunda Sala' })]);
-    const page = await newPage(browser.context, { viewport: NARROW, preferences: storedPreferences() });
+    const page = await newPage(env.browser.context, { viewport: NARROW, preferences: storedPreferences() });
     try {
-      await page.goto(`${site.origin}/chats`);
+      await page.goto(`${env.site.origin}/chats`);
       await settled(page);
       const second = await join(page, servers[1]);
       const first = await join(page, servers[0]);
@@ -114,9 +103,9 @@ describe('moving around the interface', () => {
   });
 
   test('the dark-mode toggle restyles the open page at once and is remembered', async () => {
-    const page = await newPage(browser.context, { preferences: storedPreferences() });
+    const page = await newPage(env.browser.context, { preferences: storedPreferences() });
     try {
-      await page.goto(`${site.origin}/chats`);
+      await page.goto(`${env.site.origin}/chats`);
       await settled(page);
       assert.equal(await background(page, '[data-testid="main-rail"]'), rgb('#ffffff'));
       assert.equal(await page.getAttribute('[data-testid="dark-mode-toggle"]', 'title'), 'Modo Oscuro');
@@ -142,17 +131,17 @@ describe('moving around the interface', () => {
   });
 
   test('going offline and back moves the dot, with nothing else to show without the host', async () => {
-    const page = await newPage(browser.context, { preferences: storedPreferences() });
+    const page = await newPage(env.browser.context, { preferences: storedPreferences() });
     try {
-      await page.goto(`${site.origin}/chatrooms`);
+      await page.goto(`${env.site.origin}/chatrooms`);
       await settled(page);
       const dot = () => page.$eval('[data-testid="connectivity-dot"]', (d) => [d.title, getComputedStyle(d.firstElementChild).backgroundColor]);
       assert.deepEqual(await dot(), ['Online', rgb('#00c758')]);
-      await browser.context.setOffline(true);
+      await env.browser.context.setOffline(true);
       await page.waitForSelector('[data-testid="connectivity-dot"][data-online="false"]');
       assert.deepEqual(await dot(), ['Offline', rgb('#edb200')]);
       await shot(page, 'offline-dot');
-      await browser.context.setOffline(false);
+      await env.browser.context.setOffline(false);
       await page.waitForSelector('[data-testid="connectivity-dot"][data-online="true"]');
       assert.deepEqual(await dot(), ['Online', rgb('#00c758')]);
       // Back online it pulses a few times and then holds still, still green:
@@ -165,15 +154,15 @@ describe('moving around the interface', () => {
       assert.deepEqual(await dot(), ['Online', rgb('#00c758')]);
       assert.deepEqual(page.problems, []);
     } finally {
-      await browser.context.setOffline(false);
+      await env.browser.context.setOffline(false);
       await page.close();
     }
   });
 
   test('red in the dark scheme: the logo runs from #fb2c36 to #f05100', async () => {
-    const page = await newPage(browser.context, { preferences: storedPreferences({ enableDarkMode: true, appTheme: 'red' }) });
+    const page = await newPage(env.browser.context, { preferences: storedPreferences({ enableDarkMode: true, appTheme: 'red' }) });
     try {
-      await page.goto(`${site.origin}/chats`);
+      await page.goto(`${env.site.origin}/chats`);
       await settled(page);
       const image = await page.$eval('[data-testid="logo-tile"]', (e) => getComputedStyle(e).backgroundImage);
       assert.match(image, /rgb\(251, 44, 54\).*rgb\(240, 81, 0\)/);
@@ -185,9 +174,9 @@ describe('moving around the interface', () => {
 
   test('unknown names and wrongly typed stored values fall back quietly', async () => {
     const prefs = storedPreferences({ appTheme: 'teal', appFont: 'Comic Sans MS', enableDarkMode: 'yes', showNotifications: 'no' });
-    const page = await newPage(browser.context, { preferences: prefs });
+    const page = await newPage(env.browser.context, { preferences: prefs });
     try {
-      await page.goto(`${site.origin}/chats/`);
+      await page.goto(`${env.site.origin}/chats/`);
       await settled(page);
       const state = await page.evaluate(() => ({
         theme: document.documentElement.dataset.theme,
@@ -205,7 +194,7 @@ describe('moving around the interface', () => {
   });
 
   test('fonts load only when used; Dancing Script restyles the navigation', async () => {
-    const page = await newPage(browser.context, { preferences: storedPreferences() });
+    const page = await newPage(env.browser.context, { preferences: storedPreferences() });
     const fonts = [];
     page.on('requestfinished', async (request) => {
       if (!request.url().endsWith('.woff2')) return;
@@ -213,7 +202,7 @@ describe('moving around the interface', () => {
       fonts.push({ file: request.url().split('/').pop(), bytes: sizes.responseBodySize });
     });
     try {
-      await page.goto(`${site.origin}/chatrooms`);
+      await page.goto(`${env.site.origin}/chatrooms`);
       await settled(page);
       await page.evaluate(() => document.fonts.ready);
       await page.waitForTimeout(200);
@@ -234,9 +223,9 @@ describe('moving around the interface', () => {
   });
 
   test('the static files are served beside the pages', async () => {
-    const page = await newPage(browser.context);
+    const page = await newPage(env.browser.context);
     try {
-      await page.goto(`${site.origin}/`);
+      await page.goto(`${env.site.origin}/`);
       const files = await page.evaluate(async () => {
         const out = {};
         for (const f of [

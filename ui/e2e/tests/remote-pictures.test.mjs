@@ -5,9 +5,9 @@
 // address of the reader's own machine, which must never be asked.
 import assert from 'node:assert/strict';
 import http from 'node:http';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { gradientPng, startRoomServer } from '../../../tools/room-server/index.mjs';
-import { interfaceOrigin, launch, newPage, settled, shot, storedPreferences, waitFor, joinAndShowRoom } from '../lib/harness.mjs';
+import { newPage, settled, shot, storedPreferences, waitFor, joinAndShowRoom, siteAndBrowser } from '../lib/harness.mjs';
 
 const SITE = 'pics.example.org';
 
@@ -23,23 +23,12 @@ async function countingServer() {
 }
 
 describe('pictures from addresses in the chat', () => {
-  let site;
-  let browser;
-
-  before(async () => {
-    site = await interfaceOrigin();
-    browser = await launch();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await site?.close();
-  });
+  const env = siteAndBrowser();
 
   test('a placeholder names the host; "Cargar imagen" and "Siempre desde este sitio" fetch; local addresses never', async () => {
     const server = await startRoomServer({ name: 'Sala Fotos', scripted: [{ name: 'ana' }] });
     const local = await countingServer();
-    const page = await newPage(browser.context, { preferences: storedPreferences() });
+    const page = await newPage(env.browser.context, { preferences: storedPreferences() });
     const fetched = [];
     const outside = [];
     // Every request: the interface's own origin and the room on loopback go
@@ -55,7 +44,7 @@ describe('pictures from addresses in the chat', () => {
       return route.abort();
     });
     try {
-      await page.goto(`${site.origin}/chats`);
+      await page.goto(`${env.site.origin}/chats`);
       await settled(page);
       await joinAndShowRoom(page, server, 'Sala Fotos');
       await page.waitForSelector('[data-testid="chatroom-page"]');

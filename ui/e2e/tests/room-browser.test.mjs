@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
-import { interfaceOrigin, launch, NARROW, newPage, settled, shot, storedPreferences, waitFor, WIDE } from '../lib/harness.mjs';
+import { NARROW, newPage, settled, shot, storedPreferences, waitFor, WIDE, siteAndBrowser } from '../lib/harness.mjs';
 
 const card = (page, name) => page.locator('[data-testid="room-card"]', { has: page.locator('[data-testid="room-name"]', { hasText: name }) });
 const cardNames = (page) => page.$$eval('[data-testid="room-card"] [data-testid="room-name"]', (els) => els.map((e) => e.textContent));
@@ -27,27 +27,22 @@ const stores = (page) =>
 const loggedIn = (server, name = 'probador') => [...server.room.sessions].some((s) => s.loggedIn && s.name === name);
 
 describe('the room browser', () => {
-  let site;
-  let browser;
+  const env = siteAndBrowser();
   let latina;
   let misala;
 
   before(async () => {
-    site = await interfaceOrigin();
-    browser = await launch();
     latina = await startRoomServer({ name: 'Sala Latina', topic: 'Bienvenidos', version: 'II' });
     misala = await startRoomServer({ name: 'MISALA', topic: 'Otra sala' });
   });
 
   after(async () => {
-    await browser?.close();
-    await site?.close();
     await latina?.stop();
     await misala?.stop();
   });
 
   test('add by hand, search, pin, join, go to the room, delete it, empty the directory', async () => {
-    const page = await newPage(browser.context, { preferences: storedPreferences() });
+    const page = await newPage(env.browser.context, { preferences: storedPreferences() });
     // Two rooms the user found before: the directory persists.
     await page.addInitScript(
       ({ misalaPort }) => {
@@ -72,7 +67,7 @@ describe('the room browser', () => {
       { misalaPort: misala.port },
     );
     try {
-      await page.goto(`${site.origin}/chatrooms`);
+      await page.goto(`${env.site.origin}/chatrooms`);
       await settled(page);
       await page.getByRole('heading', { name: 'Explorar Salas' }).waitFor();
       assert.deepEqual(await cardNames(page), ['MISALA', 'Chat Libre', 'Puerto Roto']);
@@ -242,7 +237,7 @@ describe('the room browser', () => {
   });
 
   test('3,000 rooms: only the cards in view are drawn, and scrolling reaches the last room', async () => {
-    const page = await newPage(browser.context, { preferences: storedPreferences() });
+    const page = await newPage(env.browser.context, { preferences: storedPreferences() });
     await page.addInitScript(() => {
       // Once per tab: the earlier test left a directory of its own in this profile.
       if (sessionStorage.getItem('velmora-e2e-3000')) return;
@@ -264,7 +259,7 @@ describe('the room browser', () => {
       localStorage.setItem('chatrooms', JSON.stringify({ state: { chatrooms, pinnedChatrooms: ['127.0.11.183:5000'] }, version: 1 }));
     });
     try {
-      await page.goto(`${site.origin}/chatrooms`);
+      await page.goto(`${env.site.origin}/chatrooms`);
       await settled(page);
       await page.waitForSelector('[data-testid="room-card"]');
       assert.equal(await page.$eval('[data-testid="room-grid"]', (g) => g.dataset.rooms), '3000');

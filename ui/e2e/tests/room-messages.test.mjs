@@ -4,10 +4,10 @@
 // near the view; Page Up reads back through all of them (and up to "Nuevos
 // mensajes" when it lies above them), End returns.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
 import { TestClient } from '../../../tools/room-server/test/client.mjs';
-import { interfaceOrigin, launch, NARROW, newPage, settled, shot, storedPreferences, waitFor, joinAndShowRoom } from '../lib/harness.mjs';
+import { NARROW, newPage, settled, shot, storedPreferences, waitFor, joinAndShowRoom, siteAndBrowser } from '../lib/harness.mjs';
 
 const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
 const FG = '\u0003';
@@ -43,18 +43,7 @@ function drawnLines(page) {
 }
 
 describe('the room message list', () => {
-  let site;
-  let browser;
-
-  before(async () => {
-    site = await interfaceOrigin();
-    browser = await launch();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await site?.close();
-  });
+  const env = siteAndBrowser();
 
   test('every message kind is drawn by its item in light and dark; a picture opens the viewer', async () => {
     const server = await startRoomServer({
@@ -64,7 +53,7 @@ describe('the room message list', () => {
       scripted: [{ name: 'ana' }, { name: 'beto' }],
     });
     const id = `127.0.0.1:${server.port}`;
-    const page = await newPage(browser.context, { preferences: storedPreferences() });
+    const page = await newPage(env.browser.context, { preferences: storedPreferences() });
     // The header's topic comes from the room's directory record.
     await page.addInitScript(
       ({ id, port, topic }) => {
@@ -85,7 +74,7 @@ describe('the room message list', () => {
     );
     let carla;
     try {
-      await page.goto(`${site.origin}/chats/chatroom`);
+      await page.goto(`${env.site.origin}/chats/chatroom`);
       await settled(page);
       // No room on screen: the room view hands over to the joined rooms.
       await page.waitForSelector('[data-testid="chats-page"]');
@@ -328,9 +317,9 @@ describe('the room message list', () => {
   test('a long room draws the rows near the view; the keys scroll the region up through every kept line, and End brings back the newest', async () => {
     const server = await startRoomServer({ name: 'Sala Larga', version: 'II', scripted: [{ name: 'ana' }] });
     const id = `127.0.0.1:${server.port}`;
-    const page = await newPage(browser.context, { preferences: storedPreferences() });
+    const page = await newPage(env.browser.context, { preferences: storedPreferences() });
     try {
-      await page.goto(`${site.origin}/chats`);
+      await page.goto(`${env.site.origin}/chats`);
       await settled(page);
       await joinAndShowRoom(page, server, 'Sala Larga');
       await waitFor(() => [...server.room.sessions].some((s) => s.loggedIn && s.name === 'probador'), { what: 'our login' });
