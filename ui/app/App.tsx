@@ -4,6 +4,7 @@ import { AppFrame } from './AppFrame';
 import { PAGE_COMPONENTS } from './pages';
 import { normalizePath, pageFor } from '../shared/paths';
 import { RoomSessions } from './RoomSessions';
+import { ScreenBoundary } from './ScreenBoundary';
 import { RoomsAtStart } from './RoomsAtStart';
 import { StartupStep } from './StartupStep';
 
@@ -12,11 +13,13 @@ import { StartupStep } from './StartupStep';
  * step, the rooms of the last run joined again, the room sessions, then the
  * frame with the page of the current route.
  * Moving between routes swaps only the page; sessions and stores live on.
+ * A screen that fails while it draws fails alone, inside the frame.
  */
 export function App() {
   const [location] = useLocation();
   const path = normalizePath(location);
-  const Page = PAGE_COMPONENTS[pageFor(path)];
+  const screen = pageFor(path);
+  const Page = PAGE_COMPONENTS[screen];
   return (
     <>
       <StartupStep />
@@ -24,7 +27,9 @@ export function App() {
       <RoomSessions />
       <AppFrame path={path}>
         <FingerprintProvider>
-          <Page key={path} />
+          <ScreenBoundary key={path} screen={screen}>
+            <Page />
+          </ScreenBoundary>
         </FingerprintProvider>
       </AppFrame>
     </>

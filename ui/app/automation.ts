@@ -7,6 +7,7 @@ import { attentionStore } from '../state/attention/attentionStore';
 import { setRoomListUrlOverride } from '../browser/discovery';
 import { chatroomsStore } from '../state/rooms/roomDirectory';
 import { startGate } from '../session/startGate';
+import { faultStore } from '../shared/faults';
 import { modalStore } from '../state/modalStore';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
 import { preferences } from '../state/profile/preferences';
@@ -21,6 +22,10 @@ export interface AutomationHooks {
   leaveChatroom: typeof leaveChatroom;
   /** Points discovery at a room-list service of the test's own (null: the built-in address). */
   setRoomListUrl: typeof setRoomListUrlOverride;
+  /** Makes these screens (page ids) throw while they draw; [] mends them. */
+  failScreens(screens: string[]): void;
+  /** Makes message rows whose text holds `text` throw while they draw; '' mends them. */
+  failRowsWith(text: string): void;
   /** Why room sessions wait, if they do (the start gate's holds). */
   startGateWaitingFor: typeof startGate.waitingFor;
   stores: {
@@ -51,6 +56,8 @@ export function installAutomationHooks(): void {
     leaveChatroom,
     setRoomListUrl: setRoomListUrlOverride,
     startGateWaitingFor: () => startGate.waitingFor(),
+    failScreens: (screens: string[]) => faultStore.setState({ screens: [...screens] }),
+    failRowsWith: (text: string) => faultStore.setState({ rowText: String(text) }),
     stores: Object.freeze({
       preferences,
       openChatroomsStore,

@@ -19,6 +19,11 @@ import { conversationKey } from '../state/lines/privateChatStore';
 import { unreadStore, type Viewing } from '../state/lines/unreadMarks';
 import { useAttention } from '../state/attention/attentionStore';
 import type { Message, MessageType } from '../state/types';
+import { useStore } from 'zustand';
+import { cutText } from '../protocol/cutText';
+import { stripFormatting } from '../protocol/formatting';
+import { ErrorBoundary } from '../shared/ErrorBoundary';
+import { faultStore, throwIfRowFails } from '../shared/faults';
 import { useTheme } from '../theme/useTheme';
 import { ArrivalAnnouncer } from './announce';
 import { AudioMessageWeb } from './AudioMessageWeb';
@@ -69,7 +74,45 @@ const PRIVATE_ITEMS: ItemTable = {
 /** The voice-clip kind of each list. */
 const CLIP: Record<'public' | 'private', MessageType> = { public: 'AUDIOMESSAGE', private: 'PRIVATEAUDIOMESSAGE' };
 
+/** Kinds whose text is what was said (the others carry pictures, clips or nothing to read). */
+const TEXT_KINDS: ReadonlySet<MessageType> = new Set<MessageType>([
+  'PUBLICMESSAGE',
+  'PRIVATEMESSAGE',
+  'SERVERMESSAGE',
+  'ANNOUNCEMESSAGE',
+  'JOINMESSAGE',
+  'PARTMESSAGE',
+]);
+const PLAIN_ROW_CHARS = 4_000;
+
+/** A row that failed to draw: who and what, as plain text. */
+function PlainRow({ message }: { message: Message }) {
+  const text = TEXT_KINDS.has(message.type) ? cutText(stripFormatting(message.text), PLAIN_ROW_CHARS) : '';
+  return (
+    <div data-message-type={message.type} data-testid="message-plain" className="whitespace-pre-wrap px-4 py-1 [overflow-wrap:anywhere]">
+      {message.user ? `${stripFormatting(message.user)}: ${text}` : text}
+    </div>
+  );
+}
+
+/** Throws while drawing when a test made rows with this text fail (never in a person's window). */
+function RowFault({ text }: { text: string }) {
+  useStore(faultStore, (s) => s.rowText);
+  throwIfRowFails(text);
+  return null;
+}
+
 function drawMessage(message: Message, items: ItemTable, clip: MessageType) {
+  // A row that throws while it draws shows as plain text; the list goes on.
+  return (
+    <ErrorBoundary kind="row" what={`a ${message.type} row`} fallback={() => <PlainRow message={message} />}>
+      <RowFault text={message.text} />
+      {drawMessageItem(message, items, clip)}
+    </ErrorBoundary>
+  );
+}
+
+function drawMessageItem(message: Message, items: ItemTable, clip: MessageType) {
   if (message.mediaDropped === true) {
     return (
       <div data-message-type={message.type}>

@@ -1,6 +1,7 @@
 // Nothing a person types or a room sends blanks the window: a start after
 // one that failed enters no rooms and says so, and the person can enter them
-// again from the notice.
+// again from the notice; the page's errors are kept in errors.log; a screen
+// that fails leaves the frame and its rail working.
 import assert from 'node:assert/strict';
 import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -99,6 +100,40 @@ describe('a window nothing can blank', () => {
       assert.match(text, /^=== \d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ page\nerror: TypeError: cannot draw … in …$/m);
       assert.match(text, /^rejection: RangeError: too deep for …$/m);
       assert.doesNotMatch(text, /el-gato|una línea/);
+    } finally {
+      await page.quit();
+    }
+  });
+
+  test('a room screen made to throw shows its notice in its place, and the rail still switches rooms', async () => {
+    const page = await driver.session();
+    try {
+      await hooks(page);
+      // The rooms of the last start come back.
+      await waitFor(async () => (await joinedRooms(page)).length === 2, { what: 'the rooms joined again' });
+      await page.executeScript(
+        `window.__velmoraAutomation.stores.openChatroomsStore.getState().setCurrentChatroomId(arguments[0]);
+         history.pushState(null, '', '/chats/chatroom'); dispatchEvent(new PopStateEvent('popstate'));
+         window.__velmoraAutomation.failScreens(['chatroom']);`,
+        ids[0],
+      );
+      const notice = await waitFor(async () => (await page.findElements(By.css('[data-testid="screen-failed"]')))[0], { what: 'the notice' });
+      assert.match(await notice.getText(), /Algo salió mal en esta pantalla/);
+      await settle(page);
+      await writeFile(path.join(ARTIFACTS, 'screen-failed.png'), await screenshot(page), 'base64');
+      // The rail is there and works: the other room comes on screen.
+      const current = () => page.executeScript('return window.__velmoraAutomation.stores.openChatroomsStore.getState().currentChatroomId');
+      const railButtons = await page.findElements(By.css('[data-testid="room-button"]'));
+      assert.equal(railButtons.length, 2);
+      await railButtons[1].click();
+      await waitFor(async () => (await current()) === ids[1], { what: 'the rail to switch rooms' });
+      // Mended, the room screen draws again when a room is chosen.
+      await page.executeScript('window.__velmoraAutomation.failScreens([])');
+      await (await page.findElements(By.css('[data-testid="room-button"]')))[0].click();
+      await waitFor(async () => (await page.findElements(By.css('[data-testid="room-name"]'))).length === 1, { what: 'the room screen again' });
+      assert.equal((await page.findElements(By.css('[data-testid="screen-failed"]'))).length, 0);
+      // Both rooms stayed connected throughout.
+      for (const server of servers) assert.equal(loggedInNames(server).length, 1);
     } finally {
       await page.quit();
     }
