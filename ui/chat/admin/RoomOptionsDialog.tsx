@@ -51,14 +51,14 @@ export function RoomOptionsDialog({ roomId, onClose }: { roomId: string; onClose
     await roomPasswords.forget(identity).catch(() => {});
     setKept('none');
   };
-  const status =
-    kept === 'keyring' || kept === 'saved'
-      ? t('admin.options.savedKeyring')
-      : kept === 'session'
-        ? t('admin.options.savedSession')
-        : kept === 'none'
-          ? t('admin.options.none')
-          : '';
+  // Only a save says where it went; a password found when the dialog opens is just "saved".
+  const STATUS = {
+    saved: 'admin.options.saved',
+    keyring: 'admin.options.savedKeyring',
+    session: 'admin.options.savedSession',
+    none: 'admin.options.none',
+  } as const;
+  const status = kept === null ? '' : t(STATUS[kept]);
   const button = `rounded-lg px-4 py-2 text-sm font-semibold`;
   return (
     <ModalOverlay testId="room-options-overlay" onClose={onClose}>
