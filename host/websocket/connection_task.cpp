@@ -12,6 +12,7 @@
 
 #include "bridge/logging.h"
 #include "bridge/payloads.h"
+#include "websocket/await_result.h"
 #include "websocket/outgoing_queue.h"
 #include "websocket/shutdown_signal.h"
 #include "websocket/ws_socket.h"
@@ -125,7 +126,7 @@ asio::awaitable<void> wait_for_room(SocketRun& run, Backlog& backlog, std::size_
         });
         if (backlog.has_room(bytes)) break;
         run.backlog_wait.expires_at(asio::steady_timer::time_point::max());
-        co_await run.backlog_wait.async_wait(asio::as_tuple(asio::use_awaitable));
+        co_await run.backlog_wait.async_wait(kAwaitResult);
     }
     backlog.disarm();
     run.waiting_for_page = false;
@@ -170,7 +171,7 @@ asio::awaitable<void> keep_alive_loop(std::shared_ptr<SocketRun> run, std::chron
     for (;;) {
         deadline += period;
         run->keep_alive.expires_at(deadline);
-        co_await run->keep_alive.async_wait(asio::as_tuple(asio::use_awaitable));
+        co_await run->keep_alive.async_wait(kAwaitResult);
         if (run->ended) co_return;
         if (!run->own_producer.push(std::string(kKeepAliveText))) {
             run->end_loop();  // the queue is closed: the writer has gone
@@ -216,7 +217,7 @@ asio::awaitable<void> check_link(std::string id, std::shared_ptr<SocketRun> run,
     if (run->ended) co_return;
     if (!failed && run->socket->activity() == before) {
         run->check_wait.expires_after(deadline);
-        co_await run->check_wait.async_wait(asio::as_tuple(asio::use_awaitable));
+        co_await run->check_wait.async_wait(kAwaitResult);
     }
     if (run->ended || run->waiting_for_page || (!failed && run->socket->activity() != before)) co_return;
     log()->info("La conexión {} no respondió tras un cambio de red", id);
@@ -273,7 +274,7 @@ asio::awaitable<SocketEnd> run_open_socket(const ConnectionTaskParams& p, std::u
         });
         while (!run->ended) {
             run->loop_done.expires_at(asio::steady_timer::time_point::max());
-            co_await run->loop_done.async_wait(asio::as_tuple(asio::use_awaitable));
+            co_await run->loop_done.async_wait(kAwaitResult);
         }
     }
     run->socket->on_activity(nullptr);
@@ -315,7 +316,7 @@ asio::awaitable<bool> can_reach(const ConnectionTaskParams& p) {
     if (!answer->reachable) {
         auto armed = p.control->canceller().arm([answer] { answer->wait.cancel(); });
         answer->wait.expires_at(asio::steady_timer::time_point::max());
-        co_await answer->wait.async_wait(asio::as_tuple(asio::use_awaitable));
+        co_await answer->wait.async_wait(kAwaitResult);
     }
     co_return answer->reachable.value_or(true);
 }
@@ -330,7 +331,7 @@ asio::awaitable<bool> wait_for_network(const ConnectionTaskParams& p) {
         {
             const TaskControl::WakeScope wake(control, [&control](LinkSignal) { control.pause_timer().cancel(); });
             control.pause_timer().expires_after(p.timings.backoff.back());
-            co_await control.pause_timer().async_wait(asio::as_tuple(asio::use_awaitable));
+            co_await control.pause_timer().async_wait(kAwaitResult);
         }
         if (control.stop_requested()) break;
         if (co_await can_reach(p)) co_return !control.stop_requested();
@@ -424,7 +425,7 @@ asio::awaitable<void> connection_task(ConnectionTaskParams p) {
             // network change the room is worth trying at once.
             const TaskControl::WakeScope wake(control, [&control](LinkSignal) { control.pause_timer().cancel(); });
             control.pause_timer().expires_after(step.delay);
-            co_await control.pause_timer().async_wait(asio::as_tuple(asio::use_awaitable));
+            co_await control.pause_timer().async_wait(kAwaitResult);
         }
     } catch (const std::exception& e) {
         log()->error("La tarea de conexión {} terminó con un error: {}", p.id, e.what());

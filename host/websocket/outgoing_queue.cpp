@@ -4,6 +4,8 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "websocket/await_result.h"
+
 namespace velmora {
 
 namespace asio = boost::asio;
@@ -78,7 +80,7 @@ asio::awaitable<std::optional<std::string>> OutgoingQueue::next() {
             consumer_waiting_ = true;
         }
         wakeup_.expires_at(asio::steady_timer::time_point::max());
-        co_await wakeup_.async_wait(asio::as_tuple(asio::use_awaitable));
+        co_await wakeup_.async_wait(kAwaitResult);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 
+#include "websocket/await_result.h"
 #include "websocket/host_name.h"
 
 namespace velmora {
@@ -61,7 +62,7 @@ std::string io_error(const boost::system::error_code& ec, const Deadline& deadli
 template <typename Bytes>
 asio::awaitable<std::optional<std::string>> write_all(tcp::socket& socket, const Bytes& bytes,
                                                       const Deadline& deadline) {
-    auto [ec, n] = co_await asio::async_write(socket, asio::buffer(bytes), asio::as_tuple(asio::use_awaitable));
+    auto [ec, n] = co_await asio::async_write(socket, asio::buffer(bytes), kAwaitResult);
     (void)n;
     if (ec) co_return io_error(ec, deadline);
     co_return std::nullopt;
@@ -70,7 +71,7 @@ asio::awaitable<std::optional<std::string>> write_all(tcp::socket& socket, const
 // Fills `bytes` from the socket; the error's text when the read fails.
 template <typename Bytes>
 asio::awaitable<std::optional<std::string>> read_exactly(tcp::socket& socket, Bytes& bytes, const Deadline& deadline) {
-    auto [ec, n] = co_await asio::async_read(socket, asio::buffer(bytes), asio::as_tuple(asio::use_awaitable));
+    auto [ec, n] = co_await asio::async_read(socket, asio::buffer(bytes), kAwaitResult);
     (void)n;
     if (ec) co_return io_error(ec, deadline);
     co_return std::nullopt;

@@ -13,6 +13,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "websocket/await_result.h"
 #include "websocket/host_name.h"
 #include "websocket/proxy_handshake.h"
 
@@ -31,8 +32,7 @@ struct Resolved {
 asio::awaitable<Resolved> resolve(const std::string& host, std::uint16_t port, AttemptCanceller& canceller) {
     tcp::resolver resolver(co_await asio::this_coro::executor);
     auto armed = canceller.arm([&resolver] { resolver.cancel(); });
-    auto [ec, results] =
-        co_await resolver.async_resolve(host, std::to_string(port), asio::as_tuple(asio::use_awaitable));
+    auto [ec, results] = co_await resolver.async_resolve(host, std::to_string(port), kAwaitResult);
     if (!ec && results.empty()) ec = asio::error::host_not_found;
     co_return Resolved{std::move(results), ec};
 }
@@ -41,7 +41,7 @@ asio::awaitable<Resolved> resolve(const std::string& host, std::uint16_t port, A
 asio::awaitable<boost::system::error_code> connect(tcp::socket& socket, const tcp::resolver::results_type& endpoints,
                                                    AttemptCanceller& canceller) {
     auto armed = canceller.arm([&socket] { socket.cancel(); });
-    auto [ec, endpoint] = co_await asio::async_connect(socket, endpoints, asio::as_tuple(asio::use_awaitable));
+    auto [ec, endpoint] = co_await asio::async_connect(socket, endpoints, kAwaitResult);
     (void)endpoint;
     co_return ec;
 }
@@ -119,7 +119,7 @@ asio::awaitable<RouteOrError> await_route(const ProxyPolicy& proxy, std::string 
         auto armed = canceller.arm([answer] { answer->wait.cancel(); });
         while (!answer->route && !canceller.cancelled()) {
             answer->wait.expires_at(asio::steady_timer::time_point::max());
-            co_await answer->wait.async_wait(asio::as_tuple(asio::use_awaitable));
+            co_await answer->wait.async_wait(kAwaitResult);
         }
     }
     RouteOrError route = answer->route ? std::move(*answer->route) : RouteOrError(std::string(kAttemptCancelled));

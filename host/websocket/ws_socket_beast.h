@@ -19,6 +19,7 @@
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
+#include "websocket/await_result.h"
 #include "websocket/ws_socket.h"
 
 namespace velmora {
@@ -50,7 +51,7 @@ public:
 
     boost::asio::awaitable<std::optional<std::string>> ping() override {
         namespace asio = boost::asio;
-        auto [ec] = co_await ws_.async_ping({}, asio::as_tuple(asio::use_awaitable));
+        auto [ec] = co_await ws_.async_ping({}, kAwaitResult);
         if (ec) co_return ec.message();
         co_return std::nullopt;
     }
@@ -64,7 +65,7 @@ public:
         // Read straight into the string that becomes the event's "data".
         std::string data;
         auto buffer = asio::dynamic_buffer(data);
-        auto [ec, n] = co_await ws_.async_read(buffer, asio::as_tuple(asio::use_awaitable));
+        auto [ec, n] = co_await ws_.async_read(buffer, kAwaitResult);
         (void)n;
         if (!ec) {
             seen();
@@ -82,7 +83,7 @@ public:
     boost::asio::awaitable<std::optional<std::string>> write_text(const std::string& text) override {
         namespace asio = boost::asio;
         ws_.text(true);
-        auto [ec, n] = co_await ws_.async_write(asio::buffer(text), asio::as_tuple(asio::use_awaitable));
+        auto [ec, n] = co_await ws_.async_write(asio::buffer(text), kAwaitResult);
         (void)n;
         if (ec) co_return ec.message();
         co_return std::nullopt;
@@ -92,7 +93,7 @@ public:
         namespace asio = boost::asio;
         namespace websocket = boost::beast::websocket;
         if (ws_.is_open()) {
-            auto [ec] = co_await ws_.async_close(websocket::close_code::normal, asio::as_tuple(asio::use_awaitable));
+            auto [ec] = co_await ws_.async_close(websocket::close_code::normal, kAwaitResult);
             (void)ec;
         }
         abort();
@@ -139,7 +140,7 @@ boost::asio::awaitable<boost::system::error_code> client_handshake(boost::beast:
     ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
     ws.set_option(websocket::stream_base::decorator(
         [](websocket::request_type& request) { request.erase(beast::http::field::user_agent); }));
-    auto [ec] = co_await ws.async_handshake(url.host_header, url.target, asio::as_tuple(asio::use_awaitable));
+    auto [ec] = co_await ws.async_handshake(url.host_header, url.target, kAwaitResult);
     co_return ec;
 }
 

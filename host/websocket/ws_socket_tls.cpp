@@ -2,6 +2,7 @@
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include "websocket/await_result.h"
 #include "websocket/tls_trust.h"
 #include "websocket/ws_socket_beast.h"
 
@@ -28,8 +29,7 @@ asio::awaitable<OpenOutcome> open_tls_socket(const WsUrl& url, asio::ip::tcp::so
 
     // Same limit as the WebSocket handshake that follows.
     beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(30));
-    auto [tls_ec] =
-        co_await ws.next_layer().async_handshake(ssl::stream_base::client, asio::as_tuple(asio::use_awaitable));
+    auto [tls_ec] = co_await ws.next_layer().async_handshake(ssl::stream_base::client, kAwaitResult);
     beast::get_lowest_layer(ws).expires_never();
     if (canceller.cancelled()) co_return OpenOutcome{nullptr, kAttemptCancelled};
     if (tls_ec) co_return OpenOutcome{nullptr, tls_failure_text(ws.next_layer().native_handle(), tls_ec)};
