@@ -11,6 +11,7 @@ import { publicChatStore } from '../state/lines/publicChatStore';
 import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
 import type { MessageType } from '../state/types';
 import { usersStore } from '../state/users/usersStore';
+import { attentionStore } from '../state/attention/attentionStore';
 import { ChatsPage } from './ChatsPage';
 
 const ROOM = '127.0.0.1:5000';
@@ -152,6 +153,21 @@ describe('narrow windows, without the rail', () => {
     } finally {
       // @ts-expect-error: jsdom has no matchMedia of its own
       delete window.matchMedia;
+    }
+  });
+});
+
+describe('a room at "Sin avisos" on its card', () => {
+  it('names its unread lines without a number, as its dot shows them', () => {
+    join(ROOM, 'Lobby');
+    attentionStore.getState().setRoomLevel({ id: ROOM, level: 'none' });
+    try {
+      for (let i = 0; i < 3; i++) add(ROOM, 'PUBLICMESSAGE', 'ana', `línea ${i}`);
+      render(<ChatsPage />);
+      expect(part(ROOM, 'room-card-body').getAttribute('aria-label')).toBe('Entrar en Lobby, mensajes sin leer');
+      expect(part(ROOM, 'room-card-level')).toHaveProperty('value', 'none');
+    } finally {
+      attentionStore.getState().setRoomLevel({ id: ROOM, level: 'all' });
     }
   });
 });

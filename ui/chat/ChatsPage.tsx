@@ -20,7 +20,7 @@ import { IconButton } from '../shared/IconButton';
 import { passFocusOn } from '../shared/passFocusOn';
 import { PreviewMessage, Topic } from '../shared/formatted/compactText';
 import { previewOf } from './userLook';
-import { marksText, UnreadMarks, useRoomMarks } from '../shared/UnreadMarks';
+import { marksText, UnreadMarks, useLinesCounted, useRoomMarks } from '../shared/UnreadMarks';
 import { RoomLevelMark } from '../shared/RoomLevelMark';
 import { RoomLevelSelect } from './RoomLevelSelect';
 
@@ -36,7 +36,7 @@ const RoomCard = memo(function RoomCard({ room }: { room: RoomRecord }) {
   const [, navigate] = useLocation();
   const topic = chatroomsStore((s) => s.chatrooms.find((r) => r.id === room.id)?.topic) || room.name;
   const preview = publicChatStore((s) => previewOf(s.messages[room.id]));
-  const unread = marksText(useRoomMarks(room.id));
+  const unread = marksText(useRoomMarks(room.id), useLinesCounted(room.id));
   const card = useRef<HTMLLIElement>(null);
 
   const enter = () => {

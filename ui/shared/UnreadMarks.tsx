@@ -73,13 +73,17 @@ export function marksText({ lines, personal }: RoomMarks, counted = true): strin
   return parts.join(', ');
 }
 
+/** Whether the room's unread lines show as a number (false: a dot, at "Sin avisos"). */
+export function useLinesCounted(id: string): boolean {
+  return useAttention((s) => alertDecision(roomLevelOf(s, id), 'line', false).mark === 'grey');
+}
+
 /** Badges at the top right corner of the (relatively placed) parent; nothing when all is read. */
 export function UnreadMarks({ id }: { id: string }) {
   const marks = useRoomMarks(id);
   useTranslation();
-  const level = useAttention((s) => roomLevelOf(s, id));
+  const counted = useLinesCounted(id);
   if (marks.lines === 0 && marks.personal === 0) return null;
-  const counted = alertDecision(level, 'line', false).mark === 'grey';
   return (
     <>
       <span className="sr-only">, {marksText(marks, counted)}</span>
