@@ -19,7 +19,7 @@
 //   HISTORY=on     on: the chat history as the program keeps it by default (every line
 //                  handed to the host's store); off: "Guardar historial" switched off
 //                  before joining; on,off: both. Each case prints what the history
-//                  holds afterwards (history_status).
+//                  holds afterwards (history_status) and the history notices the window showed.
 //   MEMORY=on      on: the web process gives memory back as the program does by default
 //                  (VELMORA_WEB_MEMORY_LIMIT as set, else its default); off: the engine's
 //                  own policy (VELMORA_WEB_MEMORY_LIMIT=off); on,off: both. Each case
@@ -190,6 +190,16 @@ async function floodOnce(driver, seconds, VIEW, history, memory) {
       marker, roomId, VIEW, Math.round(RATE * seconds),
     );
 
+    // The history's notices shown in the window (a line it could not keep is told, never lost in silence).
+    await page.executeScript(
+      `window.__historyNotices = [];
+       new MutationObserver((records) => {
+         for (const r of records) for (const n of r.addedNodes) {
+           const text = n.textContent || '';
+           if (text.includes('El historial') && !window.__historyNotices.includes(text)) window.__historyNotices.push(text);
+         }
+       }).observe(document.body, { childList: true, subtree: true });`,
+    );
     phase = 'flood';
     const cpuBefore = threadCpuByRole(root);
     const perTick = RATE * (TICK_MS / 1000);
@@ -236,6 +246,7 @@ async function floodOnce(driver, seconds, VIEW, history, memory) {
     saveSmaps(root, `${name}-after`);
     phase = 'done';
     const kept = await invoke(page, 'history_status', {});
+    const historyNotices = await page.executeScript('return window.__historyNotices || []');
     const peak = samples.filter((s) => s.phase !== 'before').reduce((p, s) => (s.total.pss > p.total.pss ? s : p), before);
     const measured = samples.filter((s) => s.phase !== 'before');
     const footprint = {
@@ -247,7 +258,7 @@ async function floodOnce(driver, seconds, VIEW, history, memory) {
       secondsMeasured: (measured.length * SAMPLE_MS) / 1000,
     };
     return {
-      view: VIEW, history, memory, footprint, historyStatus: kept.ok ? kept.value : { error: kept.error },
+      view: VIEW, history, memory, footprint, historyStatus: kept.ok ? kept.value : { error: kept.error }, historyNotices,
       seconds, frames: total, floodMs: floodEnd - floodStart, before, peak, after,
       latency: probe.lat, cpu, catchUpMs: caught - floodEnd, storeCatchUpMs: probe.storeAt - floodEnd, jumpMs, samples,
     };
@@ -265,7 +276,8 @@ function historyLabel(r) {
   const st = r.historyStatus;
   if (st.error) return `history ${r.history}: status failed (${st.error})`;
   if (st.state !== 'ready') return `history ${r.history} (the store: ${st.state}${st.reason ? `, ${st.reason}` : ''})`;
-  return `history ${r.history}: ${st.lines} lines kept, ${(st.bytes / 1048576).toFixed(1)} MiB`;
+  const told = r.historyNotices?.length ? `; notices: ${r.historyNotices.map((t) => JSON.stringify(t)).join(', ')}` : '; no history notice';
+  return `history ${r.history}: ${st.lines} lines kept, ${(st.bytes / 1048576).toFixed(1)} MiB${told}`;
 }
 
 function printCase(r) {

@@ -75,9 +75,9 @@ AppWebView::AppWebView(const AppContext& context, bool automation, WebKitUserCon
     const auto cache_dir = under(g_get_user_cache_dir(), context.identity.data_folder);
     data_manager_ = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
                                                           "base-cache-directory", cache_dir.c_str(), nullptr));
-    // Nothing leaves before the page has applied its connection settings
-    // ("Directa" unless it says otherwise).
-    set_network_proxy(WebProxy{});
+    // Nothing leaves before the host has taken the page's connection
+    // settings: until then every request of the view is refused locally.
+    set_network_proxy(closed_port_.web_proxy());
     web_context_ = web_context_for(data_manager_.get());
     // The composer is checked in the system's language and Spanish (the page's
     // "Corrector ortográfico" switch turns it off per field).

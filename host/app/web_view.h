@@ -6,6 +6,7 @@
 #include "app/app_context.h"
 #include "app/gobject_ptr.h"
 #include "app/proxy_service.h"
+#include "app/web_proxy.h"
 
 namespace velmora {
 
@@ -34,6 +35,8 @@ private:
     static WebKitWebView* automation_create_web_view_cb(WebKitAutomationSession*, gpointer self);
     static void view_destroyed_cb(GtkWidget*, gpointer self);
 
+    // Held for the view's life: its requests go nowhere until the first settings arrive.
+    ClosedProxyPort closed_port_;
     GObjectPtr<WebKitWebsiteDataManager> data_manager_;
     GObjectPtr<WebKitWebContext> web_context_;
     WebKitWebView* view_ = nullptr;
