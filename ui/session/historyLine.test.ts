@@ -62,6 +62,14 @@ describe('toHistoryLine', () => {
       expect(line).toMatchObject({ room: '127.0.0.1:5000', roomName: 'Sala', time: 42, ...c.kept });
     });
   }
+
+  it('keeps the time in whole milliseconds, as the host takes it', () => {
+    for (const time of [1_767_540_000_000.4, 1_767_540_000_000.9, 42]) {
+      const line = toHistoryLine(msg('PUBLICMESSAGE', 'ana', 'hola'), { room, ownName: 'yo', time });
+      expect(Number.isInteger(line?.time)).toBe(true);
+      expect(line?.time).toBe(Math.trunc(time));
+    }
+  });
 });
 
 describe('toMessage', () => {

@@ -32,7 +32,8 @@ export function toHistoryLine(message: Message, context: LineContext): NewHistor
     room: roomKey(context.room),
     roomName: context.room.name,
     peer: context.peer ?? '',
-    time: context.time,
+    // The host takes whole milliseconds only: one fractional time would cost the whole batch.
+    time: Math.trunc(context.time),
   };
   const make = (kind: NewHistoryLine['kind'], sender: string, text: string): NewHistoryLine => ({
     ...base,
