@@ -5,10 +5,11 @@
 // the focus on them holds their timers, so nothing goes while being read.
 import { useTranslation } from 'react-i18next';
 import { AlertCircle, CheckCircle2, Info, X } from 'lucide-react';
-import { useRef } from 'react';
+import { useLayoutEffect, useRef, type RefObject } from 'react';
 import { useStore } from 'zustand';
 import { toasts, type Toast } from '../notify/toasts';
 import { IconButton } from '../shared/IconButton';
+import { TOAST_SPACE } from '../shared/ModalOverlay';
 import { passFocusOn } from '../shared/passFocusOn';
 import { useTheme } from '../theme/useTheme';
 
@@ -78,12 +79,43 @@ function ToastCard({ toast, cameFrom }: { toast: Toast; cameFrom: CameFrom }) {
   );
 }
 
+/**
+ * Says, as the page's --toast-space, how much of the window's bottom the
+ * notices take, so that dialogs keep their buttons clear of them
+ * (shared/ModalOverlay.tsx).
+ */
+function useToastSpace(stack: RefObject<HTMLElement | null>): void {
+  useLayoutEffect(() => {
+    const element = stack.current;
+    if (!element) return;
+    const root = document.documentElement;
+    const measure = () => {
+      const top = element.getBoundingClientRect().top;
+      const space = element.childElementCount > 0 ? Math.max(0, window.innerHeight - top) : 0;
+      root.style.setProperty(TOAST_SPACE, `${Math.ceil(space)}px`);
+    };
+    measure();
+    if (typeof ResizeObserver === 'undefined') return () => root.style.removeProperty(TOAST_SPACE);
+    const observer = new ResizeObserver(measure);
+    observer.observe(element);
+    window.addEventListener('resize', measure);
+    return () => {
+      observer.disconnect();
+      window.removeEventListener('resize', measure);
+      root.style.removeProperty(TOAST_SPACE);
+    };
+  }, [stack]);
+}
+
 export function ToastStack() {
   const shown = useStore(toasts.store, (s) => s.shown);
   const cameFrom = useRef<HTMLElement | null>(null);
+  const stack = useRef<HTMLElement | null>(null);
+  useToastSpace(stack);
   const { t } = useTranslation();
   return (
     <section
+      ref={stack}
       aria-label={t('notify.notices')}
       data-testid="toasts"
       onPointerEnter={() => toasts.pause(true)}

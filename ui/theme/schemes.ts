@@ -39,7 +39,8 @@ export const lightTheme: Readonly<ThemeRoles> = Object.freeze({
   cardBg: 'bg-white hover:bg-gray-50',
   cardBorder: 'border-gray-200 shadow-sm',
   chatBg: 'bg-gray-100',
-  headerBg: 'bg-white/90 backdrop-blur-sm',
+  // Opaque: the page draws without GPU compositing, so a blur behind a see-through header is never drawn.
+  headerBg: 'bg-white',
   inputBg: 'bg-white border-gray-300 text-gray-800',
   bubbleOther: 'bg-white text-gray-800 shadow-sm border border-gray-100',
   bubbleSystem: 'text-gray-500 bg-gray-200/50',
@@ -60,7 +61,7 @@ export const darkTheme: Readonly<ThemeRoles> = Object.freeze({
   cardBg: 'bg-slate-800/50 hover:bg-slate-800',
   cardBorder: 'border-slate-700/50',
   chatBg: 'bg-slate-950',
-  headerBg: 'bg-slate-900/90 backdrop-blur-sm',
+  headerBg: 'bg-slate-900',
   inputBg: 'bg-slate-950 border-slate-800 text-slate-200',
   bubbleOther: 'bg-slate-800 text-slate-200',
   bubbleSystem: 'text-slate-500 bg-slate-900/30',

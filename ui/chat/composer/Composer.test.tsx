@@ -181,6 +181,19 @@ describe('the extras panel', () => {
   });
 
   it.each([
+    ['from a control inside the panel', () => screen.getByRole('button', { name: 'Color de texto' })],
+    ['from the button that opened it', () => screen.getByRole('button', { name: 'Más opciones' })],
+  ])('Escape closes it %s, and the focus goes back to its button', (_where, control) => {
+    renderComposer();
+    openPanel();
+    const target = control();
+    target.focus();
+    fireEvent.keyDown(target, { key: 'Escape' });
+    expect(document.getElementById('composer-extras')).toBeNull();
+    expect(document.activeElement?.getAttribute('data-testid')).toBe('composer-extras-button');
+  });
+
+  it.each([
     ['plain room', { media: false, audios: true, pictures: true, key: 'k', private: false }, ['Enviar GIF']],
     ['media room', { media: true, audios: true, pictures: true, key: 'k', private: false }, ['Enviar GIF', 'Grabar Audio', 'Enviar imagen']],
     ['no GIF key', { media: true, audios: true, pictures: true, key: '', private: false }, ['Grabar Audio', 'Enviar imagen']],

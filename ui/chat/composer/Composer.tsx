@@ -1,7 +1,7 @@
 // The message composer at the bottom of the room view.
 import { useTranslation } from 'react-i18next';
 import { SendHorizontal, SlidersHorizontal } from 'lucide-react';
-import { memo } from 'react';
+import { memo, type KeyboardEvent } from 'react';
 import { useWide } from '../../shared/useWide';
 import { useTheme } from '../../theme/useTheme';
 import { ChatProvider, useChat, type ChatProviderProps } from './ChatProvider';
@@ -23,7 +23,13 @@ const ExtrasButton = memo(function ExtrasButton() {
       aria-label={t('composer.more')}
       aria-expanded={showExtrasMenu}
       aria-controls="composer-extras"
+      data-testid="composer-extras-button"
       onClick={() => setShowExtrasMenu((v) => !v)}
+      onKeyDown={(e) => {
+        if (e.key !== 'Escape' || !showExtrasMenu) return;
+        e.preventDefault();
+        setShowExtrasMenu(false);
+      }}
       className={`flex size-10 shrink-0 items-center justify-center rounded-full hover:bg-black/5 dark:hover:bg-white/10 ${showExtrasMenu ? primary.text : theme.textSec}`}
     >
       <SlidersHorizontal size={20} aria-hidden="true" />
@@ -49,9 +55,18 @@ const SendButton = memo(function SendButton() {
 });
 
 function Extras() {
-  const { showExtrasMenu } = useChat();
+  const { showExtrasMenu, setShowExtrasMenu } = useChat();
+  // Escape closes the panel as it closes every other one, and the focus
+  // goes back to the button that opened it. A dialog opened from the panel
+  // takes its own Escape first.
+  const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
+    if (e.key !== 'Escape' || e.defaultPrevented) return;
+    e.preventDefault();
+    setShowExtrasMenu(false);
+    document.querySelector<HTMLElement>('[data-testid="composer-extras-button"]')?.focus();
+  };
   return showExtrasMenu ? (
-    <div id="composer-extras">
+    <div id="composer-extras" onKeyDown={onKeyDown}>
       <ExtrasPanel />
     </div>
   ) : null;

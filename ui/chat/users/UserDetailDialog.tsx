@@ -2,6 +2,7 @@
 // current room, with buttons to talk in private, buzz, ignore, unignore and,
 // for users whose own level in the room allows them, kick, ban and the other
 // moderation commands (chat/admin/).
+import { clearOfToasts } from '../../shared/ModalOverlay';
 import { t } from '../../i18n';
 import { Ban, Check, EyeOff, Gavel, MessageCircle, Star, UserMinus, X, Zap, type LucideIcon } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
@@ -123,6 +124,7 @@ function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
       data-testid="user-detail-overlay"
       onClick={closeCard}
       className={`fixed inset-0 z-50 flex items-center justify-center p-4 ${theme.modalOverlay}`}
+      style={clearOfToasts}
     >
       <div
         ref={card}
