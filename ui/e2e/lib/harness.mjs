@@ -7,6 +7,7 @@ import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { startStaticServer } from './static-server.mjs';
+import { waitFor } from '../../../e2e/shared/wait.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const UI = path.resolve(here, '../..');
@@ -106,15 +107,7 @@ export async function shot(page, name) {
   return file;
 }
 
-export async function waitFor(check, { timeout = 10_000, interval = 50, what = 'condition' } = {}) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, interval));
-  }
-}
+export { waitFor };
 
 /**
  * A returning user's stored preferences: a name, an identity and the first run
