@@ -94,35 +94,63 @@ describe('desktop habits', () => {
     }
   });
 
-  test('a new nickname makes each joined room see one new LOGIN with it', async () => {
+  // Nicknames people choose, with the signs a pattern built from them would trip on.
+  const NICKNAMES = ['Ñandú_Nuevo', 'el-gato', 'ana.maría', '[DJ]Lobo', 'niño_88', 'café (bar)', '★Estrella★', 'C++', 'x^2+y'];
+
+  test('each new nickname makes each joined room see one new LOGIN with it; the rooms go on and a line naming it is highlighted', async () => {
     const page = await driver.session();
+    const go = (to) => page.executeScript(`history.pushState(null, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));`, to);
     try {
       await hooks(page);
       // The rooms of the last test are joined again at start.
       for (const server of servers) await waitFor(() => loggedInNames(server).length === 1, { what: `the login to ${server.room.name}`, timeout: 20_000 });
-      const before = logins.length;
-      await page.executeScript(`history.pushState(null, '', '/settings'); dispatchEvent(new PopStateEvent('popstate'));`);
-      const field = await waitFor(async () => (await page.findElements(By.css('[data-testid="nickname-input"]')))[0], { what: 'the nickname field' });
-      await field.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
-      await field.sendKeys('Ñandú_Nuevo');
-      // Leaving the field applies it.
-      await page.findElement(By.css('[data-testid="personal-message-input"]')).click();
-      for (const server of servers) {
-        await waitFor(() => loggedInNames(server).join() === 'Ñandú_Nuevo', { what: `${server.room.name} to know the new name`, timeout: 20_000 });
+      for (const nickname of NICKNAMES) {
+        const before = logins.length;
+        await go('/settings');
+        const field = await waitFor(async () => (await page.findElements(By.css('[data-testid="nickname-input"]')))[0], { what: 'the nickname field' });
+        await field.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
+        await field.sendKeys(nickname);
+        // Leaving the field applies it.
+        await page.findElement(By.css('[data-testid="personal-message-input"]')).click();
+        for (const server of servers) {
+          await waitFor(() => loggedInNames(server).join() === nickname, { what: `${server.room.name} to know ${nickname}`, timeout: 20_000 });
+        }
+        // Give a second LOGIN time to show up if there were one.
+        await new Promise((r) => setTimeout(r, 1000));
+        const added = logins.slice(before);
+        for (const server of servers) {
+          assert.equal(added.filter((l) => l.includes(server.room.name) && l.includes(`${nickname} logged in`)).length, 1, added.join('\n'));
+          assert.equal(added.filter((l) => l.includes(server.room.name)).length, 1, added.join('\n'));
+        }
+        const notices = await page.executeScript(
+          `const m = window.__velmoraAutomation.stores.publicChatStore.getState().messages;
+           return arguments[0].map((id) => (m[id] || []).filter((x) => x.text === 'Logging in again as ' + arguments[1]).length);`,
+          ids,
+          nickname,
+        );
+        assert.deepEqual(notices, [1, 1], nickname);
+
+        // The rooms go on: a line naming the new nickname reaches both, and the one on screen highlights it.
+        const line = `hola ${nickname}, ¿qué tal?`;
+        for (const server of servers) server.room.publicText({ name: 'zoe' }, line);
+        await go('/chats/chatroom');
+        const highlighted = await waitFor(async () => {
+          const rows = await page.findElements(By.css('[data-testid="message-list"] [data-mention]'));
+          for (const row of rows) if ((await row.getText()).includes(line)) return row;
+          return null;
+        }, { what: `the line naming ${nickname} highlighted` });
+        assert.ok(highlighted);
+        const received = await page.executeScript(
+          `const m = window.__velmoraAutomation.stores.publicChatStore.getState().messages;
+           return arguments[0].map((id) => (m[id] || []).some((x) => x.text === arguments[1]));`,
+          ids,
+          line,
+        );
+        assert.deepEqual(received, [true, true], nickname);
+        assert.equal((await page.findElements(By.css('[data-testid="screen-failed"]'))).length, 0);
       }
-      // Give a second LOGIN time to show up if there were one.
-      await new Promise((r) => setTimeout(r, 1500));
-      const added = logins.slice(before);
-      for (const server of servers) {
-        assert.equal(added.filter((l) => l.includes(server.room.name) && l.includes('Ñandú_Nuevo logged in')).length, 1, added.join('\n'));
-        assert.equal(added.filter((l) => l.includes(server.room.name)).length, 1, added.join('\n'));
-      }
-      const notices = await page.executeScript(
-        `const m = window.__velmoraAutomation.stores.publicChatStore.getState().messages;
-         return arguments[0].map((id) => (m[id] || []).filter((x) => x.text === 'Logging in again as Ñandú_Nuevo').length);`,
-        ids,
-      );
-      assert.deepEqual(notices, [1, 1]);
+      await settle(page);
+      await writeFile(path.join(ARTIFACTS, 'nickname-highlighted.png'), await screenshot(page), 'base64');
     } finally {
       await page.quit();
     }
