@@ -199,6 +199,10 @@ describe("chat history on disk", () => {
         const before = await oldest();
         await second.executeScript(`document.querySelector('[data-testid="message-list"]').scrollTop = 0`);
         await waitFor(async () => (await oldest()) < before, { what: `the page before line ${before}` });
+        // The page's rows are in the document a task before the list puts the
+        // line back in place (its size observer runs in the next frame, before
+        // that frame is painted): read what is painted, not the moment between.
+        await settle(second);
         const held = await second.executeScript(
           `const list = document.querySelector('[data-testid="message-list"]');
              const row = [...list.querySelectorAll('[data-history-line]')].find((r) => r.textContent.endsWith('antigua ' + arguments[0]));
