@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
@@ -33,24 +32,19 @@ void apply_web_proxy(WebKitWebsiteDataManager* manager, const WebProxy& proxy) {
     }
 }
 
-ClosedProxyPort::ClosedProxyPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "socket");
+ClosedProxyPort::ClosedProxyPort() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    if (!socket_.valid()) throw std::system_error(errno, std::generic_category(), "socket");
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof address;
     // Bound, never listening: connections are refused, and the port stays ours.
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        const int error = errno;
-        ::close(fd_);
-        throw std::system_error(error, std::generic_category(), "bind");
-    }
+    if (::bind(socket_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(socket_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::system_error(errno, std::generic_category(), "bind");
     port_ = ntohs(address.sin_port);
 }
-
-ClosedProxyPort::~ClosedProxyPort() { ::close(fd_); }
 
 WebProxy ClosedProxyPort::web_proxy() const { return {ProxyMode::http, fmt::format("http://127.0.0.1:{}", port_)}; }
 

@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include "app/proxy_service.h"
+#include "bridge/owned_fd.h"
 
 namespace velmora {
 
@@ -22,7 +23,6 @@ void apply_web_proxy(WebKitWebsiteDataManager* manager, const WebProxy& proxy);
 class ClosedProxyPort {
 public:
     ClosedProxyPort();  // throws std::system_error when no port can be held
-    ~ClosedProxyPort();
     ClosedProxyPort(const ClosedProxyPort&) = delete;
     ClosedProxyPort& operator=(const ClosedProxyPort&) = delete;
 
@@ -31,7 +31,7 @@ public:
     WebProxy web_proxy() const;
 
 private:
-    int fd_ = -1;
+    OwnedFd socket_;
     std::uint16_t port_ = 0;
 };
 

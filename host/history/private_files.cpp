@@ -1,7 +1,8 @@
 #include "history/private_files.h"
 
+#include "bridge/owned_fd.h"
+
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
@@ -15,21 +16,6 @@ namespace {
 constexpr auto kOwnerOnlyFolder = fs::perms::owner_all;
 constexpr auto kOwnerOnlyFile = fs::perms::owner_read | fs::perms::owner_write;
 
-// A descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 void make_private_folder(const fs::path& folder) {
@@ -39,7 +25,7 @@ void make_private_folder(const fs::path& folder) {
 
 void make_private_file(const fs::path& file) {
     // Made with its final mode, so no other user ever finds it readable.
-    const Descriptor made(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    const OwnedFd made(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (made.get() >= 0) return;
     if (errno != EEXIST)
         throw fs::filesystem_error("cannot create", file, std::error_code(errno, std::generic_category()));

@@ -153,6 +153,19 @@ describe('createRecorder with a slow host', () => {
     await done;
   };
 
+  // A recorder over `send`, with the notices it gives.
+  function recording(send: (lines: NewHistoryLine[]) => Promise<void>) {
+    const told: string[] = [];
+    const recorder = createRecorder(
+      send,
+      (line) => lineOf(line.message.text),
+      () => true,
+      undefined,
+      (text) => told.push(text),
+    );
+    return { recorder, told };
+  }
+
   // A host that takes `ms` per call and records what each call carried.
   function slowHost(ms: number, refuse: (call: number) => string | null = () => null) {
     const calls: NewHistoryLine[][] = [];
@@ -177,14 +190,7 @@ describe('createRecorder with a slow host', () => {
 
   it('keeps every line of a flood, in order, one batch in flight, each within the host limits', async () => {
     const host = slowHost(400);
-    const told: string[] = [];
-    const recorder = createRecorder(
-      host.send,
-      (line) => lineOf(line.message.text),
-      () => true,
-      undefined,
-      (t) => told.push(t),
-    );
+    const { recorder, told } = recording(host.send);
     // 18,000 lines a second for a second, long ones among them, while each call takes 400 ms.
     let n = 0;
     for (let tick = 0; tick < 10; tick++) {
@@ -206,14 +212,7 @@ describe('createRecorder with a slow host', () => {
   it('gives one notice for refused batches until one is kept, then one again', async () => {
     let refusing = true;
     const host = slowHost(50, () => (refusing ? 'El historial va con retraso' : null));
-    const told: string[] = [];
-    const recorder = createRecorder(
-      host.send,
-      (line) => lineOf(line.message.text),
-      () => true,
-      undefined,
-      (t) => told.push(t),
-    );
+    const { recorder, told } = recording(host.send);
     for (let round = 0; round < 4; round++) {
       for (let i = 0; i < 7_000; i++) recorder.take(tapped(`r${round}-${i}`));
       await settle(recorder.flush());
@@ -232,14 +231,7 @@ describe('createRecorder with a slow host', () => {
 
   it('tells once when a host too slow makes it drop lines, and not for a host that said it stopped', async () => {
     const host = slowHost(60_000);
-    const told: string[] = [];
-    const recorder = createRecorder(
-      host.send,
-      (line) => lineOf(line.message.text),
-      () => true,
-      undefined,
-      (t) => told.push(t),
-    );
+    const { recorder, told } = recording(host.send);
     recorder.take(tapped('first'));
     await vi.advanceTimersByTimeAsync(FLUSH_MS);
     expect(host.calls).toHaveLength(1);
@@ -248,14 +240,7 @@ describe('createRecorder with a slow host', () => {
     expect(host.calls).toHaveLength(1); // nothing cut while the first is in flight
 
     const stopped = slowHost(10, () => 'El historial está detenido: el disco está lleno');
-    const quiet: string[] = [];
-    const second = createRecorder(
-      stopped.send,
-      (line) => lineOf(line.message.text),
-      () => true,
-      undefined,
-      (t) => quiet.push(t),
-    );
+    const { recorder: second, told: quiet } = recording(stopped.send);
     second.hostStopped();
     second.take(tapped('x'));
     await settle(second.flush());
