@@ -31,18 +31,32 @@ const BENCHMARKS = [
   { name: 'flood', command: ['bench/flood/run.sh'], env: { FLOODS: '20,60', SETTLE: '25', VIEW: 'shown,scrolled' }, data: true },
   // Quiet rooms beside HexChat: a minute silent and a minute at one line per room every 5 s.
   { name: 'idle', command: ['bench/idle/run.sh'], env: { SILENT: '60', ACTIVE: '60', SETTLE: '15' }, data: true },
-  { name: 'ws-throughput', command: ['bench/ws-throughput/run.sh'], env: { ROUNDS: '6' }, data: true },
-  { name: 'startup-memory', command: ['bench/startup-memory/run.sh'], env: { ROUNDS: '3' } },
+  // Both where the core count moves the ratio: on two cores (taskset -c 0,1) and on all of them.
+  { name: 'ws-throughput', command: ['bench/ws-throughput/run.sh'], env: { ROUNDS: '6' }, data: true, cores: ['0,1', 'all'] },
+  { name: 'startup-memory', command: ['bench/startup-memory/run.sh'], env: { ROUNDS: '3' }, cores: ['0,1', 'all'] },
   { name: 'ui-dispatch', command: ['node', 'bench/ui-dispatch/run.mjs'], env: {} },
   { name: 'chat-render', command: ['bench/chat-render/run.sh'], env: {} },
   { name: 'discovery', command: ['build/bench/discovery/discovery_bench'], env: {} },
   { name: 'history', command: ['build/bench/history/history_bench'], env: {} },
 ];
 
+const CORES = spawnSync('nproc', ['--all'], { encoding: 'utf8' }).stdout.trim();
+
+/** One run per core set a benchmark names: "<name> (2 cores)", "<name> (15 cores)". */
+function expand(bench) {
+  if (!bench.cores) return [bench];
+  return bench.cores.map((cores) => {
+    const count = cores === 'all' ? CORES : String(cores.split(',').length);
+    const label = `${bench.name} (${count} cores)`;
+    const command = cores === 'all' ? bench.command : ['taskset', '-c', cores, ...bench.command];
+    return { ...bench, name: label, kind: bench.name, file: `${bench.name}-${count}cores`, command };
+  });
+}
+
 function run(bench) {
   return new Promise((resolve) => {
     const env = { ...bench.env, ...process.env };
-    if (bench.data) env.OUT = path.join(OUT, `${bench.name}.json`);
+    if (bench.data) env.OUT = path.join(OUT, `${bench.file ?? bench.name}.json`);
     const started = Date.now();
     const child = spawn(bench.command[0], bench.command.slice(1), { cwd: ROOT, env, stdio: ['ignore', 'pipe', 'pipe'] });
     let output = '';
@@ -94,14 +108,14 @@ plot "${dat}" using 1:5 with lines lw 2 title "total", "" using 1:3 with lines t
   return pngs;
 }
 
-function plotThroughput(file) {
+function plotThroughput(file, name) {
   const data = JSON.parse(readFileSync(file, 'utf8'));
-  const dat = path.join(OUT, 'ws-throughput.dat');
+  const dat = path.join(OUT, `${name}.dat`);
   writeFileSync(dat, `# round host page\n${data.rounds.map((r, i) => `${i + 1} ${r.host.toFixed(0)} ${r.page.toFixed(0)}`).join('\n')}\n`);
-  const png = 'ws-throughput.png';
+  const png = `${name}.png`;
   gnuplot(`set terminal pngcairo size 900,380 font "Noto Sans,10"
 set output "${path.join(OUT, png)}"
-set title "Frames per second into a page listener, ${data.frames} frames per round"
+set title "Frames per second into a page listener, ${data.frames} frames per round (${name})"
 set xlabel "round (odd: host first, even: page first)"
 set ylabel "frames/s"
 set yrange [0:*]
@@ -118,8 +132,8 @@ plot "${dat}" using 2:xtic(1) title "host path", "" using 3 title "page WebSocke
 const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 const loadBefore = loadAverage();
 const results = [];
-for (const bench of BENCHMARKS) {
-  if (ONLY && !ONLY.includes(bench.name)) continue;
+for (const bench of BENCHMARKS.flatMap(expand)) {
+  if (ONLY && !ONLY.includes(bench.kind ?? bench.name)) continue;
   console.log(`\n=== ${bench.name}`);
   results.push(await run(bench));
 }
@@ -134,11 +148,11 @@ for (const r of results) {
 }
 for (const r of results) {
   lines.push('', `## ${r.name}`, '', `\`${r.command.join(' ')}\` (${r.seconds.toFixed(0)} s, exit ${r.code})`, '');
-  const data = path.join(OUT, `${r.name}.json`);
+  const data = path.join(OUT, `${r.file ?? r.name}.json`);
   let pngs = [];
   try {
     if (r.code === 0 && r.name === 'flood' && existsSync(data)) pngs = plotFlood(data);
-    if (r.code === 0 && r.name === 'ws-throughput' && existsSync(data)) pngs = plotThroughput(data);
+    if (r.code === 0 && (r.kind ?? r.name) === 'ws-throughput' && existsSync(data)) pngs = plotThroughput(data, r.file ?? r.name);
   } catch (error) {
     lines.push(`(no plot: ${error.message})`, '');
   }

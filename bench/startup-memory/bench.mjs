@@ -122,6 +122,6 @@ try {
 const d = { start: median(desktop.map((r) => r.startMs)), rss: median(desktop.map((r) => r.rss)), pss: median(desktop.map((r) => r.pss)) };
 const c = { start: median(browser.map((r) => r.startMs)), rss: median(browser.map((r) => r.rss)), pss: median(browser.map((r) => r.pss)) };
 console.log(`medians over ${ROUNDS} rounds`);
-console.log(`start-up to first paint: desktop ${d.start.toFixed(0)} ms, Chromium ${c.start.toFixed(0)} ms, ratio desktop/Chromium ${(d.start / c.start).toFixed(2)} (goal <= 0.85)`);
+console.log(`start-up to first paint: desktop ${d.start.toFixed(0)} ms, Chromium ${c.start.toFixed(0)} ms, ratio desktop/Chromium ${(d.start / c.start).toFixed(2)} (goal <= 0.70)`);
 console.log(`resident memory (RSS):   desktop ${mib(d.rss)} MiB, Chromium ${mib(c.rss)} MiB, ratio ${(d.rss / c.rss).toFixed(2)}`);
 console.log(`proportional memory (PSS): desktop ${mib(d.pss)} MiB, Chromium ${mib(c.pss)} MiB, ratio ${(d.pss / c.pss).toFixed(2)} (goal <= 0.70)`);
