@@ -15,6 +15,10 @@ export XDG_DATA_HOME="$profile/data" XDG_CACHE_HOME="$profile/cache" XDG_CONFIG_
 export XDG_RUNTIME_DIR="$profile/runtime"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export NO_AT_BRIDGE=1
+# The interface follows the desktop's language: the suites read the program's own
+# Spanish unless a test starts the program in another language.
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 # The desktop settings the program reads (do-not-disturb) come from a key file in the profile, never from dconf.
 export GSETTINGS_BACKEND=keyfile
 printf 'pcm.!default { type null }\nctl.!default { type null }\n' > "$profile/asound.conf"

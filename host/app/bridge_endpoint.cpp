@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/bridge_message.h"
+#include "app/interface_language.h"
 #include "app/main_loop.h"
 #include "app/page_scripts.h"
 #include "app/web_policy.h"
@@ -80,6 +81,8 @@ BridgeEndpoint::BridgeEndpoint(std::string token)
     add_script(bridge_port_script(token_), kBridgeWorld);
     add_script(bridge_script(), nullptr);
     add_script(link_watcher_script(), nullptr);
+    // The desktop's language, there before the page's first draw (no flash of the other one).
+    add_script(desktop_language_script(interface_language(g_get_language_names())), nullptr);
     webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(), kBridgeHandlerName,
                                                                            kBridgeWorld);
     g_signal_connect(content_manager_.get(), "script-message-with-reply-received::velmora",

@@ -10,6 +10,7 @@ import { App } from './App';
 import { installAutomationHooks } from './automation';
 import { watchPageClosing } from './startMarker';
 import { startHistory } from '../session/historyRecorder';
+import { followLanguageChoice } from '../state/profile/interfaceLanguage';
 import './index.css';
 
 // First, so that what goes wrong from here on is kept.
@@ -18,6 +19,7 @@ setPrivateTexts(() => {
   const { username, personalMessage, proxy } = preferences.getState();
   return [username, personalMessage, proxy.username];
 });
+followLanguageChoice();
 installSoundUnlock();
 installStorageFailureNotice();
 installAutomationHooks();

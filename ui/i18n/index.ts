@@ -1,3 +1,15 @@
 export { currentLanguage, i18next, onLanguageChange, setLanguage, t } from './i18n';
 export { formatDate, formatNumber, formatSize, locale } from './format';
-export { DEFAULT_LANGUAGE, isLanguage, LANGUAGES, languageOf, pickLanguage, type Language } from './language';
+export {
+  chosenLanguage,
+  DEFAULT_LANGUAGE,
+  desktopLanguage,
+  isLanguage,
+  isLanguageChoice,
+  LANGUAGE_CHOICES,
+  LANGUAGES,
+  languageOf,
+  pickLanguage,
+  type Language,
+  type LanguageChoice,
+} from './language';

@@ -25,3 +25,31 @@ export function pickLanguage(names: readonly string[]): Language {
 export function isLanguage(value: unknown): value is Language {
   return LANGUAGES.some((language) => language === value);
 }
+
+/** The person's choice in the settings: the desktop's language, or one of the two. */
+export type LanguageChoice = 'auto' | Language;
+export const LANGUAGE_CHOICES: readonly LanguageChoice[] = ['auto', 'es', 'en'];
+
+export function isLanguageChoice(value: unknown): value is LanguageChoice {
+  return value === 'auto' || isLanguage(value);
+}
+
+declare global {
+  interface Window {
+    /** Set by the desktop host before the page runs: the desktop's language, already "en" or "es". */
+    velmoraDesktopLanguage?: string;
+  }
+}
+
+/** The desktop's language: the host's answer inside the program, the browser's languages without it. */
+export function desktopLanguage(): Language {
+  if (typeof window === 'undefined') return DEFAULT_LANGUAGE;
+  if (isLanguage(window.velmoraDesktopLanguage)) return window.velmoraDesktopLanguage;
+  const names = typeof navigator === 'undefined' ? [] : navigator.languages?.length ? navigator.languages : [navigator.language ?? ''];
+  return pickLanguage(names);
+}
+
+/** The language a choice stands for now. */
+export function chosenLanguage(choice: unknown, desktop: () => Language = desktopLanguage): Language {
+  return isLanguage(choice) ? choice : desktop();
+}

@@ -8,6 +8,7 @@ import { AttentionCard } from './AttentionCard';
 import { ConnectionCard } from './ConnectionCard';
 import { FontCard } from './FontCard';
 import { GeneralPreferencesCard } from './GeneralPreferencesCard';
+import { LanguageCard } from './LanguageCard';
 import { HistoryCard } from './HistoryCard';
 import { MessageAppearanceCard } from './MessageAppearanceCard';
 import { ProfileCard } from './ProfileCard';
@@ -34,6 +35,7 @@ export function SettingsPage() {
           <ProfileCard />
           <ThemeCard />
           <FontCard />
+          <LanguageCard />
           <GeneralPreferencesCard />
           <AttentionCard />
           <RemotePicturesCard />

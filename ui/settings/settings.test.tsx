@@ -9,6 +9,7 @@ import { defaultPreferences, preferences } from '../state/profile/preferences';
 import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
 import { RoomSessionManager } from '../session/sessionManager';
 import { SettingsPage } from './SettingsPage';
+import { followLanguageChoice } from '../state/profile/interfaceLanguage';
 
 // Packets leave through the real connection pool and the rooms' sessions into a recording host bridge.
 let sent: { id: string; packet: string }[];
@@ -334,5 +335,29 @@ describe('appearance controls', () => {
     // #FF6347 stands twice in the palette; only its first place shows as chosen.
     fireEvent.click(textColors.getAllByRole('button', { name: '#FF6347' })[1]);
     expect(textColors.getAllByRole('button', { name: '#FF6347' }).map((b) => b.getAttribute('aria-pressed'))).toEqual(['true', 'false']);
+  });
+});
+
+describe('"Idioma"', () => {
+  it('turns the whole page English and back at once, with the joined rooms still joined', () => {
+    joinRooms();
+    const stop = followLanguageChoice(preferences, () => 'es');
+    try {
+      render(<SettingsPage />);
+      expect(screen.getByRole('heading', { name: 'Configuración' })).toBeTruthy();
+      expect(screen.getByRole('radio', { name: 'Automático' }).getAttribute('aria-checked')).toBe('true');
+      fireEvent.click(screen.getByRole('radio', { name: 'English' }));
+      expect(preferences.getState().interfaceLanguage).toBe('en');
+      expect(screen.getByRole('heading', { name: 'Settings' })).toBeTruthy();
+      expect(screen.getByRole('textbox', { name: 'Your Nickname' })).toBeTruthy();
+      expect(screen.getByRole('radio', { name: 'English' }).getAttribute('aria-checked')).toBe('true');
+      expect(screen.queryByText('Preferencias Generales')).toBeNull();
+      expect(openChatroomsStore.getState().openChatrooms.length).toBeGreaterThan(0);
+      fireEvent.click(screen.getByRole('radio', { name: 'Español' }));
+      expect(screen.getByRole('heading', { name: 'Configuración' })).toBeTruthy();
+      expect(screen.getByText('Preferencias Generales')).toBeTruthy();
+    } finally {
+      stop();
+    }
   });
 });

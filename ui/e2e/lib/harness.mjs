@@ -45,6 +45,8 @@ export async function launch() {
     headless: true,
     args: CHROMIUM_FLAGS,
     viewport: WIDE,
+    // The interface follows the browser's languages: the suites read the program's own Spanish.
+    locale: 'es-ES',
   });
   return {
     context,

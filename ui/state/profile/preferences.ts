@@ -61,6 +61,8 @@ export interface PreferencesData {
   enableSpellCheck: boolean;
   /** The rooms joined when the program was closed are joined again at start. */
   rejoinRoomsAtStart: boolean;
+  /** "Idioma": 'auto' (the desktop's), 'es' or 'en'. */
+  interfaceLanguage: string;
 }
 
 export type PreferenceKey = keyof PreferencesData;
@@ -114,6 +116,7 @@ export function defaultPreferences(): PreferencesData {
     proxy: { ...defaultProxy },
     enableSpellCheck: true,
     rejoinRoomsAtStart: true,
+    interfaceLanguage: 'auto',
   };
 }
 
