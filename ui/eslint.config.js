@@ -6,6 +6,7 @@
 //   npx eslint .
 import js from '@eslint/js';
 import { defineConfig, globalIgnores } from 'eslint/config';
+import i18next from 'eslint-plugin-i18next';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
 import tseslint from 'typescript-eslint';
@@ -40,6 +41,27 @@ export default defineConfig([
   {
     files: ['state/guardedStores.ts', '**/*.test.ts', '**/*.test.tsx'],
     rules: { 'no-restricted-imports': 'off' },
+  },
+  {
+    // Every text a person reads in a component comes from the catalogues
+    // (ui/i18n/): text in JSX and the attributes a person reads or hears.
+    // Allowed as they are: codes and symbols without letters, and upper-case
+    // identifiers such as GIPHY.
+    files: ['**/*.tsx'],
+    ignores: ['**/*.test.tsx', 'e2e/**', 'fuzz/**', 'tests/**'],
+    plugins: { i18next },
+    rules: {
+      'i18next/no-literal-string': [
+        'error',
+        {
+          mode: 'jsx-only',
+          'jsx-attributes': { include: ['title', 'aria-label', 'aria-description', 'alt', 'placeholder', 'label', 'text'] },
+          words: { exclude: ['[0-9!-/:-@[-`{-~\\s●×]+', '[A-Z][A-Z0-9_-]+', '#[0-9a-fA-F]{3,8}'] },
+          // Calls that take codes: a form field's name, a moderation level's command.
+          callees: { exclude: ['t', 'field', 'levelAllows'] },
+        },
+      ],
+    },
   },
   {
     // Build scripts, configuration, browser-layer suites and their tools run in Node.
