@@ -12,7 +12,9 @@ function cutIndex(text: string, max: number): number {
   for (let points = 0; points < max; points++) {
     if (at >= text.length) return -1;
     const unit = text.charCodeAt(at);
-    at += unit >= 0xd800 && unit <= 0xdbff && at + 1 < text.length ? 2 : 1;
+    // A pair only when a low surrogate follows: a lone high one is a code point of its own.
+    const next = at + 1 < text.length ? text.charCodeAt(at + 1) : 0;
+    at += unit >= 0xd800 && unit <= 0xdbff && next >= 0xdc00 && next <= 0xdfff ? 2 : 1;
   }
   return at < text.length ? at : -1;
 }
