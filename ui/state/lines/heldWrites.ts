@@ -86,6 +86,29 @@ export function bindHoldingStore<T>(api: StoreApi<T>, commitHeld: () => void): U
   return Object.assign(useBoundStore, api);
 }
 
+/**
+ * Held lists kept by room under one field of a store's state (a room's
+ * messages, a room's users): each is read from `state[field][room]`, and a
+ * commit puts every draft back with one state change.
+ */
+export function heldRoomLists<S, K extends keyof S, T>(
+  rawGet: () => S,
+  rawSet: StoreApi<S>['setState'],
+  field: K & (S[K] extends Record<string, T[]> ? K : never),
+  finish?: (list: T[]) => void,
+): HeldLists<T> {
+  const lists = () => rawGet()[field] as Record<string, T[]>;
+  return new HeldLists<T>(
+    (id) => lists()[id],
+    (drafts) => {
+      const next = { ...lists() };
+      for (const { where: id, list } of drafts) next[id] = list;
+      rawSet({ [field]: next } as unknown as Partial<S>);
+    },
+    finish,
+  );
+}
+
 /** One changed list, as a HeldLists commit hands it over. */
 export interface HeldDraft<T, Where> {
   key: string;

@@ -16,7 +16,7 @@ import {
 import { assemblyBudgetAdmits, isExpired, registerAssemblyMaps, sweepStaleAssemblies } from '../media/assemblyBudget';
 import { tapLine } from './lineTap';
 import { recordRoomMedia, registerMediaLists, withMediaDropped } from '../media/mediaBudget';
-import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
+import { bindHoldingStore, committingAccess, heldRoomLists, type HeldLists, writesAreHeld } from './heldWrites';
 import type { Assembly, Message, MessageType, YoutubeVideo } from '../types';
 import { registerRoomPart } from '../rooms/roomParts';
 
@@ -57,15 +57,7 @@ let lines: HeldLists<Message>;
 let actions: PublicChatState;
 
 const api = createStore<PublicChatState>()((rawSet, rawGet) => {
-  lines = new HeldLists<Message>(
-    (id) => rawGet().messages[id],
-    (drafts) => {
-      const messages = { ...rawGet().messages };
-      for (const { where: id, list } of drafts) messages[id] = list;
-      rawSet({ messages });
-    },
-    trimToLimit,
-  );
+  lines = heldRoomLists<PublicChatState, 'messages', Message>(rawGet, rawSet, 'messages', trimToLimit);
   const { get, set } = committingAccess(rawGet, rawSet, lines.commit);
 
   const head = (slot: Slot, id: string, sender: string, total: number | null) => {

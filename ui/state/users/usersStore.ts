@@ -2,7 +2,7 @@
 // conversation on screen. While a room session handles a burst of frames,
 // list changes are held and committed together (lines/heldWrites.ts).
 import { createStore } from '../guardedStores';
-import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from '../lines/heldWrites';
+import { bindHoldingStore, committingAccess, heldRoomLists, type HeldLists, writesAreHeld } from '../lines/heldWrites';
 import type { UserRecord } from '../types';
 import { registerRoomPart } from '../rooms/roomParts';
 
@@ -74,14 +74,7 @@ let lists: HeldLists<UserRecord>;
 let actions: UsersState;
 
 const api = createStore<UsersState>()((rawSet, rawGet) => {
-  lists = new HeldLists<UserRecord>(
-    (id) => rawGet().users[id],
-    (drafts) => {
-      const users = { ...rawGet().users };
-      for (const { where: id, list } of drafts) users[id] = list;
-      rawSet({ users });
-    },
-  );
+  lists = heldRoomLists<UsersState, 'users', UserRecord>(rawGet, rawSet, 'users');
   const { get, set } = committingAccess(rawGet, rawSet, lists.commit);
 
   /** Replaces a room's list: in place while writes are held, else as a new list. */
