@@ -6,7 +6,8 @@ import { attentionStore, isIgnoredAlways } from '../state/attention/attentionSto
 import { friendArrivals } from '../state/attention/friendArrivals';
 import { modalStore } from '../state/modalStore';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
-import { preferences } from '../state/profile/preferences';
+import { preferences, type PreferencesData } from '../state/profile/preferences';
+import type { MediaKind } from '../protocol/media';
 import { hasConversation, privateChatActions, privateChatStore } from '../state/lines/privateChatStore';
 import { addNotice, publicChatActions, publicChatStore } from '../state/lines/publicChatStore';
 import { replaceChatroom } from '../state/rooms/rooms';
@@ -283,73 +284,68 @@ const handlers = new Map<string, Handler>([
   ['REDIRECT', (id, f) => redirect(id, f)],
   ['SERVER_INFO', (id, f) => openChatroomsStore.getState().setSupportsVelmora({ id, version: field(f, 0) })],
   [
-    'AUDIO_HEAD',
-    (id, f) => {
-      if (!prefs().enableAudios) return;
-      publicChatStore.getState().setAudioHead({ id, sender: field(f, 0), total: readLeadingInteger(f[1]) ?? null });
-    },
-  ],
-  [
-    'AUDIO_BLOCK',
-    (id, f) => {
-      if (!prefs().enableAudios) return;
-      publicChatStore.getState().setAudioBlock({ id, data: field(f, 0) });
-    },
-  ],
-  [
-    'SCRIBBLE_HEAD',
-    (id, f) => {
-      if (!prefs().enableImagesScribbles) return;
-      publicChatStore.getState().setScribbleHead({ id, sender: field(f, 0), total: readLeadingInteger(f[1]) ?? null });
-    },
-  ],
-  [
-    'SCRIBBLE_BLOCK',
-    (id, f) => {
-      if (!prefs().enableImagesScribbles) return;
-      publicChatStore.getState().setScribbleBlock({ id, data: field(f, 0) });
-    },
-  ],
-  [
     'SCRIBBLE_GIF',
     (id, f) => {
       if (!prefs().enableImagesScribbles) return;
       publicMessage(id, 'SCRIBBLEMESSAGE', '', field(f, 1));
     },
   ],
-  // Private clips and pictures are private messages too: with those switched
-  // off they leave no conversation, no assembly and no alert.
-  [
-    'PM_AUDIO_HEAD',
-    (id, f) => {
-      if (!prefs().enableAudios || !prefs().enablePrivateMessages) return;
-      privateHead(id, f, 'audio');
-    },
-  ],
-  [
-    'PM_AUDIO_BLOCK',
-    (id, f) => {
-      if (!prefs().enableAudios || !prefs().enablePrivateMessages) return;
-      privateChatStore.getState().setAudioBlock({ id, userId: userIdOf(f[0]), data: field(f, 1) });
-    },
-  ],
-  [
-    'PM_SCRIBBLE_HEAD',
-    (id, f) => {
-      if (!prefs().enableImagesScribbles || !prefs().enablePrivateMessages) return;
-      privateHead(id, f, 'scribble');
-    },
-  ],
-  [
-    'PM_SCRIBBLE_BLOCK',
-    (id, f) => {
-      if (!prefs().enableImagesScribbles || !prefs().enablePrivateMessages) return;
-      privateChatStore.getState().setScribbleBlock({ id, userId: userIdOf(f[0]), data: field(f, 1) });
-    },
-  ],
+  // Clips and pictures in blocks, public and private (private ones are
+  // private messages too: with those switched off they leave no
+  // conversation, no assembly and no alert).
+  ...mediaHandlers('audio'),
+  ...mediaHandlers('scribble'),
 ]);
 
-function privateHead(id: string, f: string[], kind: 'audio' | 'scribble'): void {
+/** The switch that lets a kind of media in. */
+const MEDIA_SWITCH = { audio: 'enableAudios', scribble: 'enableImagesScribbles' } as const satisfies Record<MediaKind, keyof PreferencesData>;
+
+/** The head and block handlers of one kind of media, public ("AUDIO_HEAD") and private ("PM_AUDIO_HEAD"). */
+function mediaHandlers(kind: MediaKind): [string, Handler][] {
+  const word = kind.toUpperCase();
+  const allowed = () => prefs()[MEDIA_SWITCH[kind]];
+  const allowedPrivately = () => allowed() && prefs().enablePrivateMessages;
+  return [
+    [
+      `${word}_HEAD`,
+      (id, f) => {
+        if (!allowed()) return;
+        const head = { id, sender: field(f, 0), total: readLeadingInteger(f[1]) ?? null };
+        const store = publicChatStore.getState();
+        if (kind === 'audio') store.setAudioHead(head);
+        else store.setScribbleHead(head);
+      },
+    ],
+    [
+      `${word}_BLOCK`,
+      (id, f) => {
+        if (!allowed()) return;
+        const block = { id, data: field(f, 0) };
+        const store = publicChatStore.getState();
+        if (kind === 'audio') store.setAudioBlock(block);
+        else store.setScribbleBlock(block);
+      },
+    ],
+    [
+      `PM_${word}_HEAD`,
+      (id, f) => {
+        if (allowedPrivately()) privateHead(id, f, kind);
+      },
+    ],
+    [
+      `PM_${word}_BLOCK`,
+      (id, f) => {
+        if (!allowedPrivately()) return;
+        const block = { id, userId: userIdOf(f[0]), data: field(f, 1) };
+        const store = privateChatStore.getState();
+        if (kind === 'audio') store.setAudioBlock(block);
+        else store.setScribbleBlock(block);
+      },
+    ],
+  ];
+}
+
+function privateHead(id: string, f: string[], kind: MediaKind): void {
   const username = f[0];
   const userId = userIdOf(username);
   const total = readLeadingInteger(f[1]) ?? null;
