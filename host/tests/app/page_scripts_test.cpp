@@ -4,13 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 namespace {
 
-const std::regex kMark("__VELMORA_[A-Z_]+__");
+// The first mark left in a script (__VELMORA_NAME__), or "" when none is.
+// Scanned by hand: std::regex makes GCC 12 warn maybe-uninitialized inside
+// its own code under the sanitizers, and -Werror stops that build.
+std::string first_mark(const std::string& script) {
+    constexpr std::string_view start = "__VELMORA_";
+    for (auto at = script.find(start); at != std::string::npos; at = script.find(start, at + 1)) {
+        auto end = at + start.size();
+        while (end < script.size() && ((script[end] >= 'A' && script[end] <= 'Z') || script[end] == '_')) ++end;
+        const auto mark = script.substr(at, end - at);
+        if (mark.size() > start.size() + 2 && mark.ends_with("__")) return mark;
+    }
+    return {};
+}
 
 TEST(PageScripts, EveryMarkIsFilled) {
     const std::pair<const char*, std::string> scripts[] = {
@@ -21,8 +33,7 @@ TEST(PageScripts, EveryMarkIsFilled) {
     for (const auto& [name, script] : scripts) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(script.empty());
-        std::smatch left;
-        EXPECT_FALSE(std::regex_search(script, left, kMark)) << "unfilled " << left.str();
+        EXPECT_EQ(first_mark(script), "");
     }
     EXPECT_NE(bridge_script().find(std::string("'") + kBridgeCallEvent + "'"), std::string::npos);
     EXPECT_NE(bridge_port_script("t").find(std::string("handlers.") + kBridgeHandlerName + ";"), std::string::npos);
