@@ -4,6 +4,9 @@
 
 #include <random>
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
 #include "history/search_text.h"
 
 namespace velmora::history {
@@ -120,6 +123,56 @@ TEST(WithoutControls, AnyTextComesOutWithoutControlCharacters) {
                 }
             }
         }
+    }
+}
+
+// Whatever a person types, as a seeded loop over pieces of query syntax and
+// Unicode: the query is at most sixteen quoted prefix terms, each with its
+// quotes doubled, and a full-text index takes it without a syntax error.
+TEST(MatchQuery, AnyTypedTextIsQuotedTermsTheIndexAccepts) {
+    SQLite::Database db(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("CREATE VIRTUAL TABLE t USING fts5(text)");
+    db.exec("INSERT INTO t(text) VALUES ('hola mundo')");
+    const std::string pieces[] = {
+        "a",  "hola", " ",  "  ",           "\"",           "\"\"", "*",    "^",    "(",        ")", ":",
+        "-",  "+",    "OR", "AND",          "NOT",          "NEAR", "col:", "{",    "}",        ",", "\t",
+        "\n", "ñ",    "😀",  "\xe2\x80\x8f", "\xe2\x80\x8d", "\x01", "\x7f", "\xff", "\xc2\x9b", "'"};
+    std::mt19937 random(31);
+    std::uniform_int_distribution<std::size_t> length(0, 40);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    for (int round = 0; round < 3000; ++round) {
+        std::string typed;
+        for (std::size_t n = length(random); n > 0; --n) typed += pieces[pick(random)];
+        const auto query = to_match_query(typed);
+        // Terms: '"' + text with doubled quotes + '"*', one space apart.
+        std::size_t terms = 0;
+        for (std::size_t at = 0; at < query.size(); ++terms) {
+            ASSERT_EQ(query[at], '"') << testing::PrintToString(typed);
+            std::size_t k = at + 1;
+            for (;;) {
+                ASSERT_LT(k, query.size()) << testing::PrintToString(typed);
+                if (query[k] == '"') {
+                    if (k + 1 < query.size() && query[k + 1] == '"') {
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++k;
+            }
+            ASSERT_LT(k + 1, query.size());
+            ASSERT_EQ(query[k + 1], '*') << testing::PrintToString(typed);
+            at = k + 2;
+            if (at < query.size()) {
+                ASSERT_EQ(query[at], ' ') << testing::PrintToString(typed);
+                ++at;
+            }
+        }
+        ASSERT_LE(terms, 16U);
+        if (query.empty()) continue;
+        SQLite::Statement search(db, "SELECT count(*) FROM t WHERE t MATCH ?");
+        search.bind(1, query);
+        ASSERT_NO_THROW(search.executeStep()) << testing::PrintToString(typed) << " -> " << query;
     }
 }
 
