@@ -1,5 +1,5 @@
 // What must hold for any text a person or a stranger writes, for the pure
-// functions that take it: no throw, bounds kept, and length-prefixed packets
+// functions that take it (the mention matcher has its own in protocol/): no throw, bounds kept, and length-prefixed packets
 // read back as they were built. (Plain PUBLIC, EMOTE and COMMAND bodies with
 // ':' do not read back as one field by design: the body runs to the end.)
 import fc from 'fast-check';
@@ -8,7 +8,6 @@ import { parseAresPacket } from '../protocol/parser';
 import { Packets } from '../protocol/packets';
 import { stripFormatting } from '../protocol/formatting';
 import { cutName, cutText } from '../protocol/cutText';
-import { mentionMatcher } from '../protocol/mentions';
 import { boundFields, PACKET_FIELDS, TEXT_LIMITS } from '../session/fieldBounds';
 import { roomIdOf } from '../state/rooms/roomIdentity';
 import { anyText } from '../tests/arbitraryText';
@@ -120,7 +119,7 @@ describe('bounds and plain text', () => {
   });
 });
 
-describe('room ids, links and mentions on any text', () => {
+describe('room ids and links on any text', () => {
   it('a room id is made for any address and port, and names the same room however the address was cased or padded', () => {
     fc.assert(
       fc.property(anyText, fc.oneof(fc.integer({ min: 1, max: 65535 }), anyText), (address, port) => {
@@ -137,15 +136,6 @@ describe('room ids, links and mentions on any text', () => {
         for (const target of [safeHref(text), linkTarget(text)]) {
           if (target !== null) expect(target).toMatch(/^(https?|mailto|tel):/);
         }
-      }),
-    );
-  });
-
-  it('a nickname that is not blank without its codes matches itself in "hola NAME"', () => {
-    fc.assert(
-      fc.property(anyText, (name) => {
-        fc.pre(stripFormatting(name).trim() !== '');
-        expect(mentionMatcher(name)(`hola ${name}`)).toBe(true);
       }),
     );
   });
