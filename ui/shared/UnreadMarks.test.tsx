@@ -11,12 +11,12 @@ import { publicChatStore } from '../state/lines/publicChatStore';
 import { unreadStore } from '../state/lines/unreadMarks';
 import { openChatroomsStore } from '../state/rooms/openChatroomsStore';
 import { joinChatroom, resetRoomStores } from '../state/rooms/rooms';
-import { UnreadMarks, watchRoomMarks } from './UnreadMarks';
+import { MARKS_PACE_MS, UnreadMarks, watchRoomMarks } from './UnreadMarks';
 
 const ROOMS = ['127.0.0.1:5000', '127.0.0.1:5001', '127.0.0.1:5002'];
 const pkt = (keyword: string, ...fields: string[]) => lengthPrefixedPacket(keyword, fields);
-/** Lets the frame pacing pass on what gathered (a 16-ms timer where there are no animation frames). */
-const nextFrame = () => act(() => vi.advanceTimersByTimeAsync(40));
+/** Lets the marks' pacing pass on what gathered. */
+const nextFrame = () => act(() => vi.advanceTimersByTimeAsync(MARKS_PACE_MS + 10));
 
 const drawn = new Map<string, number>();
 function Marks() {
@@ -69,11 +69,13 @@ describe('unread marks', () => {
     expect([drawn.get(ROOMS[0]) ?? 0, drawn.get(ROOMS[2]) ?? 0]).toEqual([0, 0]);
   });
 
-  it('passes a burst on in the next frame, and seeing the room clears its mark', async () => {
+  it('draws the first line of a quiet room at once, the lines after it together within half a second, and seeing the room clears its mark', async () => {
     render(<Marks />);
     act(() => dispatchPacket(ROOMS[2], pkt('PUBLIC', 'beto', 'primera')));
     expect(badge(ROOMS[2], 'lines')).toBe('1');
     act(() => ['dos', 'tres', 'cuatro'].forEach((text) => dispatchPacket(ROOMS[2], pkt('PUBLIC', 'beto', text))));
+    await act(() => vi.advanceTimersByTimeAsync(MARKS_PACE_MS / 2));
+    expect(badge(ROOMS[2], 'lines')).toBe('1');
     await nextFrame();
     expect(badge(ROOMS[2], 'lines')).toBe('4');
     const said = publicChatStore.getState().messages[ROOMS[2]].at(-1)!.said ?? 0;

@@ -5,7 +5,7 @@
 import { useTranslation } from 'react-i18next';
 import { t } from '../i18n';
 import { useCallback, useSyncExternalStore } from 'react';
-import { pacedSubscription } from '../state/lines/framePacing';
+import { pacedSubscription, type FrameClock } from '../state/lines/framePacing';
 import { privateChatStore } from '../state/lines/privateChatStore';
 import { publicChatStore } from '../state/lines/publicChatStore';
 import { badgeCount, roomMarks, unreadStore, type RoomMarks } from '../state/lines/unreadMarks';
@@ -17,11 +17,18 @@ const marksKey = (id: string): string => {
   return `${lines}/${personal}`;
 };
 
-// Every drawn mark shares one subscription to the stores, paced to the
-// frames (a busy room changes its list many times per frame): a line in one
-// room costs one frame and one look at each drawn room's counts, and only
-// the marks whose counts changed are told. One subscription per mark cost
-// every line a frame request and a check for each joined room.
+// Every drawn mark shares one subscription to the stores: a line in one room
+// costs one look at each drawn room's counts, and only the marks whose counts
+// changed are told. The first change after a quiet spell is drawn at once;
+// the ones that follow are gathered and drawn every half second, not every
+// frame: each drawing keeps the engine's frame clock running for a while, so
+// lines trickling into rooms not on screen drove the window at the full frame
+// rate to change one count per line (bench/idle).
+export const MARKS_PACE_MS = 500;
+const marksClock: FrameClock = {
+  request: (callback) => setTimeout(callback, MARKS_PACE_MS) as unknown as number,
+  cancel: (handle) => clearTimeout(handle),
+};
 const watched = new Map<string, { key: string; listeners: Set<() => void> }>();
 let unsubscribeStores: (() => void) | null = null;
 
@@ -41,8 +48,8 @@ export function watchRoomMarks(id: string, listener: () => void): () => void {
   room.listeners.add(listener);
   if (!unsubscribeStores) {
     const stops = [
-      pacedSubscription(publicChatStore.subscribe, recheck),
-      pacedSubscription(privateChatStore.subscribe, recheck),
+      pacedSubscription(publicChatStore.subscribe, recheck, marksClock),
+      pacedSubscription(privateChatStore.subscribe, recheck, marksClock),
       unreadStore.subscribe(recheck),
     ];
     unsubscribeStores = () => stops.forEach((stop) => stop());
