@@ -4,7 +4,7 @@ import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
-import { DIST, interfaceOrigin, launch, NARROW, newPage, settled, shot, storedPreferences, waitFor, WIDE } from '../lib/harness.mjs';
+import { DIST, NARROW, newPage, settled, shot, storedPreferences, waitFor, WIDE, siteAndBrowser } from '../lib/harness.mjs';
 
 const ROUTES = [
   { name: 'home', path: '/', page: 'home-page', nav: { wide: [], narrow: [] } },
@@ -16,13 +16,10 @@ const ROUTES = [
 ];
 
 describe('the frame on every route', () => {
-  let site;
-  let browser;
+  const env = siteAndBrowser();
   let rooms;
 
   before(async () => {
-    site = await interfaceOrigin();
-    browser = await launch();
     rooms = await Promise.all([
       startRoomServer({ name: 'Salsa Latina Madrid' }),
       startRoomServer({ name: 'lobby' }),
@@ -31,9 +28,7 @@ describe('the frame on every route', () => {
   });
 
   after(async () => {
-    await browser?.close();
     await Promise.all((rooms ?? []).map((r) => r.stop()));
-    await site?.close();
   });
 
   for (const scheme of ['light', 'dark']) {
@@ -42,13 +37,13 @@ describe('the frame on every route', () => {
       ['narrow', NARROW],
     ]) {
       test(`${width} window, ${scheme} scheme`, async () => {
-        const page = await newPage(browser.context, { viewport, preferences: storedPreferences({ enableDarkMode: scheme === 'dark' }) });
+        const page = await newPage(env.browser.context, { viewport, preferences: storedPreferences({ enableDarkMode: scheme === 'dark' }) });
         try {
           for (const route of ROUTES) {
             if (route.name === 'chatroom') {
               // Joined rooms live in memory only, and the room view needs a
               // current room: join them on a loaded page, then move there.
-              await page.goto(`${site.origin}/chats`);
+              await page.goto(`${env.site.origin}/chats`);
               await settled(page);
               await page.evaluate(
                 (list) => {
@@ -64,7 +59,7 @@ describe('the frame on every route', () => {
               await page.waitForSelector('[data-testid="chatroom-page"]');
               await settled(page);
             } else {
-              await page.goto(site.origin + route.path);
+              await page.goto(env.site.origin + route.path);
               await settled(page);
             }
             const state = await page.evaluate(() => ({

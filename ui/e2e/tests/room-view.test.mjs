@@ -7,7 +7,7 @@ import { createHash } from 'node:crypto';
 import { after, before, describe, test } from 'node:test';
 import { startRoomServer } from '../../../tools/room-server/index.mjs';
 import { TestClient } from '../../../tools/room-server/test/client.mjs';
-import { interfaceOrigin, launch, NARROW, newPage, settled, shot, storedPreferences, waitFor, WIDE } from '../lib/harness.mjs';
+import { NARROW, newPage, settled, shot, storedPreferences, waitFor, WIDE, siteAndBrowser } from '../lib/harness.mjs';
 
 const FG = '\u0003';
 const BOLD = '\u0006';
@@ -18,14 +18,11 @@ const box = (page, selector) =>
   page.$eval(selector, (e) => (({ width, height }) => ({ width: Math.round(width), height: Math.round(height) }))(e.getBoundingClientRect()));
 
 describe('joined rooms and the room view', () => {
-  let site;
-  let browser;
+  const env = siteAndBrowser();
   let servers;
   let carla;
 
   before(async () => {
-    site = await interfaceOrigin();
-    browser = await launch();
     servers = await Promise.all([
       startRoomServer({
         name: 'Sala Principal',
@@ -46,16 +43,17 @@ describe('joined rooms and the room view', () => {
 
   after(async () => {
     carla?.socket.close();
-    await browser?.close();
     await Promise.all((servers ?? []).map((s) => s.stop()));
-    await site?.close();
   });
 
   /** A page with both rooms joined, on "/chats". */
   async function joined(scheme, viewport = WIDE) {
     // The previous page's sessions are gone first, so our nickname is free again.
     await waitFor(() => servers.every((s) => ![...s.room.sessions].some((x) => x.name?.startsWith('probador'))), { what: 'earlier sessions closed' });
-    const page = await newPage(browser.context, { viewport, preferences: storedPreferences({ enableDarkMode: scheme === 'dark', userId: OWN_ID }) });
+    const page = await newPage(env.browser.context, {
+      viewport,
+      preferences: storedPreferences({ enableDarkMode: scheme === 'dark', userId: OWN_ID }),
+    });
     await page.addInitScript(
       (topic) => {
         if (localStorage.getItem('chatrooms')) return;
@@ -72,7 +70,7 @@ describe('joined rooms and the room view', () => {
         server: '',
       })),
     );
-    await page.goto(`${site.origin}/chats`);
+    await page.goto(`${env.site.origin}/chats`);
     await settled(page);
     await page.evaluate(
       (list) => {
