@@ -1,5 +1,7 @@
 #include "app/bridge_commands.h"
 
+#include "bridge/host_texts.h"
+
 namespace velmora {
 
 CommandTable bridge_commands(const RoomCommands& rooms, NotificationService& notifications, const LinkOpener& opener,
@@ -17,6 +19,7 @@ CommandTable bridge_commands(const RoomCommands& rooms, NotificationService& not
     room_passwords.add_to(table);
     add_start_commands(table, start);
     add_error_commands(table, errors);
+    add_language_command(table);
     return table;
 }
 

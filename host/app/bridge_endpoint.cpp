@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "app/page_scripts.h"
 #include "app/web_policy.h"
+#include "bridge/host_texts.h"
 #include "bridge/logging.h"
 
 namespace velmora {
@@ -82,7 +83,10 @@ BridgeEndpoint::BridgeEndpoint(std::string token)
     add_script(bridge_script(), nullptr);
     add_script(link_watcher_script(), nullptr);
     // The desktop's language, there before the page's first draw (no flash of the other one).
-    add_script(desktop_language_script(interface_language(g_get_language_names())), nullptr);
+    const auto desktop = interface_language(g_get_language_names());
+    add_script(desktop_language_script(desktop), nullptr);
+    // The host's own texts start in it too, until the page says otherwise.
+    set_host_language(host_language_from(desktop).value_or(HostLanguage::Spanish));
     webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(), kBridgeHandlerName,
                                                                            kBridgeWorld);
     g_signal_connect(content_manager_.get(), "script-message-with-reply-received::velmora",

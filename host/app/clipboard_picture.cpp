@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/gobject_ptr.h"
+#include "bridge/host_texts.h"
 
 namespace velmora {
 
@@ -16,7 +17,7 @@ void image_received_cb(GtkClipboard*, GdkPixbuf* pixbuf, gpointer data) {
     const auto pixels = static_cast<std::size_t>(gdk_pixbuf_get_width(pixbuf)) *
                         static_cast<std::size_t>(gdk_pixbuf_get_height(pixbuf));
     if (pixels > kMaxPicturePixels)
-        return (*done)({std::nullopt, "La imagen tiene demasiados píxeles (máximo 50 megapíxeles)."});
+        return (*done)({std::nullopt, std::string(host_text(HostText::PictureTooManyPixels))});
     gchar* buffer = nullptr;
     gsize size = 0;
     GErrorOut error;

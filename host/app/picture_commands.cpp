@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include "app/gobject_ptr.h"
+#include "bridge/host_texts.h"
 
 namespace velmora {
 
@@ -11,9 +12,10 @@ namespace {
 constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1a\n", 8};
 constexpr std::string_view kJpegSignature{"\xff\xd8\xff", 3};
 
-const std::string kNotAPicture = "El archivo no es una imagen PNG o JPEG.";
-const std::string kTooLarge = "La imagen es demasiado grande (máximo 32 MB).";
-const std::string kUnreadable = "No se pudo leer el archivo.";
+// Read when a refusal is given, so they follow the interface's language.
+std::string not_a_picture() { return std::string(host_text(HostText::NotAPicture)); }
+std::string too_large() { return std::string(host_text(HostText::PictureTooLarge)); }
+std::string unreadable() { return std::string(host_text(HostText::FileUnreadable)); }
 
 }  // namespace
 
@@ -39,30 +41,30 @@ std::string picture_data_url(std::string_view type, std::string_view bytes) {
 
 std::variant<PictureFile, std::string> read_picture_file(std::string_view uri) {
     const std::string address(uri);
-    if (!g_str_has_prefix(address.c_str(), "file://")) return kNotAPicture;
+    if (!g_str_has_prefix(address.c_str(), "file://")) return not_a_picture();
     auto file = adopt(g_file_new_for_uri(address.c_str()));
     GErrorOut error;
     auto info = adopt(g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_SIZE,
                                         G_FILE_QUERY_INFO_NONE, nullptr, error.out()));
-    if (!info) return kUnreadable;
-    if (g_file_info_get_file_type(info.get()) != G_FILE_TYPE_REGULAR) return kNotAPicture;
-    if (static_cast<std::size_t>(g_file_info_get_size(info.get())) > kMaxPictureBytes) return kTooLarge;
+    if (!info) return unreadable();
+    if (g_file_info_get_file_type(info.get()) != G_FILE_TYPE_REGULAR) return not_a_picture();
+    if (static_cast<std::size_t>(g_file_info_get_size(info.get())) > kMaxPictureBytes) return too_large();
 
     // Read with the limit again: the file may have grown since it was looked at.
     auto stream = adopt(g_file_read(file.get(), nullptr, error.out()));
-    if (!stream) return kUnreadable;
+    if (!stream) return unreadable();
     std::string bytes;
     std::string chunk(std::size_t{64} * 1024, '\0');
     for (;;) {
         const gssize got =
             g_input_stream_read(G_INPUT_STREAM(stream.get()), chunk.data(), chunk.size(), nullptr, error.out());
-        if (got < 0) return kUnreadable;
+        if (got < 0) return unreadable();
         if (got == 0) break;
         bytes.append(chunk.data(), static_cast<std::size_t>(got));
-        if (bytes.size() > kMaxPictureBytes) return kTooLarge;
+        if (bytes.size() > kMaxPictureBytes) return too_large();
     }
     const auto type = picture_type(bytes);
-    if (!type) return kNotAPicture;
+    if (!type) return not_a_picture();
     GCharPtr name(g_file_get_basename(file.get()));
     return PictureFile{picture_data_url(*type, bytes), name ? name.get() : ""};
 }
@@ -74,7 +76,7 @@ void PictureCommands::add_to(CommandTable& table) const {
         read([reply](ClipboardPicture picture) {
             if (picture.refusal) return reply(CommandReply::fail(*picture.refusal));
             if (!picture.png) return reply(CommandReply::ok());
-            if (picture.png->size() > kMaxPictureBytes) return reply(CommandReply::fail(kTooLarge));
+            if (picture.png->size() > kMaxPictureBytes) return reply(CommandReply::fail(too_large()));
             reply(CommandReply::ok(
                 to_json(PictureFile{picture_data_url("image/png", *picture.png), "portapapeles.png"})));
         });

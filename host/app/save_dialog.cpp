@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/gobject_ptr.h"
+#include "bridge/host_texts.h"
 
 namespace velmora {
 
@@ -56,8 +57,9 @@ void response_cb(GtkNativeDialog* dialog, gint response, gpointer data) {
 
 void pick_save_path(GtkWindow* parent, const std::string& title, const std::string& suggested, Chosen chosen) {
     auto request = std::make_unique<SaveRequest>();
-    request->dialog = adopt(
-        gtk_file_chooser_native_new(title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Guardar", "_Cancelar"));
+    request->dialog = adopt(gtk_file_chooser_native_new(title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE,
+                                                        std::string(host_text(HostText::SaveButton)).c_str(),
+                                                        std::string(host_text(HostText::CancelButton)).c_str()));
     request->chosen = std::move(chosen);
     auto* chooser = GTK_FILE_CHOOSER(request->dialog.get());
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);

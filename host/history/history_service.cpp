@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "bridge/host_texts.h"
 #include "bridge/logging.h"
 #include "history/private_files.h"
 
@@ -44,12 +45,12 @@ std::string reason_name(FailureKind kind) {
 }
 
 std::string reason_text(const std::string& reason) {
-    if (reason == "full") return "el disco está lleno";
-    if (reason == "readonly") return "no se puede escribir en el disco";
-    if (reason == "io") return "el disco no responde";
-    if (reason == "corrupt") return "el archivo está dañado";
-    if (reason == "newer") return "lo escribió una versión más nueva";
-    return "error interno";
+    if (reason == "full") return std::string(host_text(HostText::DiskFull));
+    if (reason == "readonly") return std::string(host_text(HostText::DiskReadOnly));
+    if (reason == "io") return std::string(host_text(HostText::DiskNotAnswering));
+    if (reason == "corrupt") return std::string(host_text(HostText::FileDamaged));
+    if (reason == "newer") return std::string(host_text(HostText::WrittenByNewer));
+    return std::string(host_text(HostText::InternalError));
 }
 
 template <class T>
@@ -271,8 +272,9 @@ void HistoryService::writer_loop() {
 }
 
 std::optional<std::string> HistoryService::refusal_for_append() const {
-    if (state_ == HistoryState::Stopped) return "El historial está detenido: " + reason_text(stop_reason_);
-    if (!enabled_ || !writer_store_) return "El historial está desactivado";
+    if (state_ == HistoryState::Stopped)
+        return fill_marks(host_text(HostText::HistoryStopped), {{"reason", reason_text(stop_reason_)}});
+    if (!enabled_ || !writer_store_) return std::string(host_text(HostText::HistoryOff));
     return std::nullopt;
 }
 
@@ -534,7 +536,8 @@ void HistoryService::clear(std::optional<std::string> room, Reply<Nothing> reply
     post_write(Job([this, room = std::move(room), reply = std::move(reply)] {
         if (!writer_store_) {
             if (state_ == HistoryState::Stopped)
-                return reply(failed<Nothing>("El historial está detenido: " + reason_text(stop_reason_)));
+                return reply(failed<Nothing>(
+                    fill_marks(host_text(HostText::HistoryStopped), {{"reason", reason_text(stop_reason_)}})));
             return reply(done(Nothing{}));
         }
         try {

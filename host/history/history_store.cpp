@@ -13,6 +13,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "bridge/host_texts.h"
 #include "history/fair_share.h"
 #include "history/history_schema.h"
 #include "history/private_files.h"
@@ -392,11 +393,13 @@ std::uint64_t HistoryStore::export_text(std::string_view room, std::string_view 
                 // forge a line, an escape code would drive the terminal.
                 if (!headed) {
                     const auto name = without_controls(query.getColumn(1).getString());
+                    const auto place = without_controls(room);
                     if (peer.empty())
-                        out << "Historial de " << name << " (" << without_controls(room) << ")\n\n";
+                        out << fill_marks(host_text(HostText::HistoryOf), {{"name", name}, {"room", place}}) << "\n\n";
                     else
-                        out << "Conversación con " << without_controls(peer) << " en " << name << " ("
-                            << without_controls(room) << ")\n\n";
+                        out << fill_marks(host_text(HostText::ConversationWith),
+                                          {{"peer", without_controls(peer)}, {"name", name}, {"room", place}})
+                            << "\n\n";
                     headed = true;
                 }
                 const auto kind = read_kind(query.getColumn(2));

@@ -202,6 +202,8 @@ export interface BridgeCommands {
   picture_from_clipboard: { args: Record<string, never>; result: PictureData | null };
   /** A picture file dropped on the window as a file:// address: read only when it is a regular PNG or JPEG file of at most 32 MB; fails with the reason otherwise. */
   picture_from_file: { args: { uri: string }; result: PictureData };
+  /** The language the page's interface speaks now, for the host's own visible texts (the save dialog's buttons, the export's header, picture and history refusals). */
+  'app:set_language': { args: { language: 'es' | 'en' }; result: null };
   /** Asks for the person's attention: the window's urgency hint, unless the window is the active one; the hint clears once the window is active. The page asks when its unread count grows. */
   'window:request_attention': { args: Record<string, never>; result: null };
   /** Called once the page starts: whether the run before left its start marker (it never drew a frame that lasted and did not close normally), and sets the marker for this run. Later calls in the same run give the same answer. */

@@ -341,7 +341,7 @@ describe('appearance controls', () => {
 describe('"Idioma"', () => {
   it('turns the whole page English and back at once, with the joined rooms still joined', () => {
     joinRooms();
-    const stop = followLanguageChoice(preferences, () => 'es');
+    const stop = followLanguageChoice(preferences, { desktop: () => 'es', isHost: () => false, invoke: window.velmora!.invoke });
     try {
       render(<SettingsPage />);
       expect(screen.getByRole('heading', { name: 'Configuración' })).toBeTruthy();

@@ -1,10 +1,19 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import type { Invoke } from '../../host/bridge';
 import { currentLanguage, t } from '../../i18n';
 import { desktopLanguage, type Language } from '../../i18n/language';
 import { followLanguageChoice } from './interfaceLanguage';
 import { createPreferencesStore } from './preferences';
 
 const stops: (() => void)[] = [];
+let toldHost: unknown[] = [];
+const told = (async (command: string, args: unknown) => {
+  toldHost.push([command, args]);
+  return null;
+}) as unknown as Invoke;
+beforeEach(() => {
+  toldHost = [];
+});
 afterEach(() => {
   stops.splice(0).forEach((stop) => stop());
   delete window.velmoraDesktopLanguage;
@@ -13,7 +22,7 @@ afterEach(() => {
 function follow(language: unknown, desktop: Language) {
   const store = createPreferencesStore(() => undefined);
   store.setState({ interfaceLanguage: language as string });
-  stops.push(followLanguageChoice(store, () => desktop));
+  stops.push(followLanguageChoice(store, { desktop: () => desktop, isHost: () => true, invoke: told }));
   return store;
 }
 
@@ -38,6 +47,12 @@ describe('the "Idioma" choice', () => {
     expect(t('room.newMessages', { count: 2 })).toBe('2 new messages');
     store.getState().setPreference({ key: 'interfaceLanguage', value: 'auto' });
     expect(currentLanguage()).toBe('es');
+    // The host hears each language in turn, for its own texts.
+    expect(toldHost).toEqual([
+      ['app:set_language', { language: 'es' }],
+      ['app:set_language', { language: 'en' }],
+      ['app:set_language', { language: 'es' }],
+    ]);
     stops.splice(0).forEach((stop) => stop());
     store.getState().setPreference({ key: 'interfaceLanguage', value: 'en' });
     expect(currentLanguage()).toBe('es');
