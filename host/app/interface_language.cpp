@@ -25,7 +25,7 @@ std::string language_part(std::string_view locale) {
 
 std::string interface_language(const char* const* locale_names) {
     for (const char* const* name = locale_names; name && *name; ++name) {
-        const auto language = language_part(*name);
+        auto language = language_part(*name);
         if (language == "en" || language == "es") return language;
     }
     return "es";
