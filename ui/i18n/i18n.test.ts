@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import en from './en.json';
 import es from './es.json';
 import { formatDate, formatNumber, formatSize } from './format';
-import { currentLanguage, onLanguageChange, setLanguage, t } from './i18n';
+import { currentLanguage, onLanguageChange, setLanguage, t, textTable } from './i18n';
 import type { Language } from './language';
 
 type Catalogue = { [key: string]: string | Catalogue };
@@ -71,6 +71,17 @@ describe('language change', () => {
     stop();
     setLanguage('en');
     expect(heard).toEqual(['en', 'es']);
+  });
+});
+
+describe('textTable', () => {
+  it('reads each text in the language of the moment, and cannot be changed', () => {
+    const table = textTable({ back: 'nav.back', close: 'shared.close' });
+    expect({ ...table }).toEqual({ back: 'Volver', close: 'Cerrar' });
+    setLanguage('en');
+    expect(table.back).toBe('Back');
+    expect(Object.keys(table)).toEqual(['back', 'close']);
+    expect(() => Object.assign(table, { back: 'x' })).toThrow();
   });
 });
 

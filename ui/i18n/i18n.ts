@@ -3,7 +3,7 @@
 // language. Components take texts with react-i18next's useTranslation();
 // plain modules (sessions, notices, announcements) call t() at the moment they
 // need a text, so a language change reaches them without a reload.
-import i18next, { type TFunction } from 'i18next';
+import i18next, { type ParseKeys, type TFunction } from 'i18next';
 import { initReactI18next } from 'react-i18next';
 import en from './en.json';
 import es from './es.json';
@@ -30,6 +30,18 @@ export { i18next };
 /** A text of the current language; for plain modules (components use useTranslation). */
 // Bound to no language: each call answers in the language current at that moment.
 export const t: TFunction = i18next.getFixedT(null, 'translation');
+
+/**
+ * A table of fixed texts by name, each read in the language of the moment it is
+ * used: textTable({ noRoom: 'composer.gif.refusal.noRoom' }).noRoom.
+ */
+export function textTable<K extends string>(keys: Readonly<Record<K, ParseKeys>>): Readonly<Record<K, string>> {
+  const table = {} as Record<K, string>;
+  for (const name of Object.keys(keys) as K[]) {
+    Object.defineProperty(table, name, { enumerable: true, get: () => (t as unknown as (key: string) => string)(keys[name]) });
+  }
+  return Object.freeze(table);
+}
 
 /** The language the interface speaks now. */
 export function currentLanguage(): Language {

@@ -1,4 +1,4 @@
-export { currentLanguage, i18next, onLanguageChange, setLanguage, t } from './i18n';
+export { currentLanguage, i18next, onLanguageChange, setLanguage, t, textTable } from './i18n';
 export { formatDate, formatNumber, formatSize, locale } from './format';
 export {
   chosenLanguage,

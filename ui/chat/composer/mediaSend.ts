@@ -2,7 +2,7 @@
 // server (pieces, one packet or nothing), packets go in order through the
 // room's connection, and a private conversation keeps its own copy. What
 // could not leave is kept for another try (failedMedia.ts).
-import { t } from '../../i18n';
+import { textTable } from '../../i18n';
 import { mediaPayload, planMediaTransfer, type MediaKind } from '../../protocol/media';
 import { notify } from '../../notify/notify';
 import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
@@ -13,13 +13,9 @@ import { noticeIn, sendPackets } from '../../session/outgoing';
 import { ownNameIn } from '../../state/rooms/loginNames';
 import type { ComposerTarget } from './target';
 
-export const MEDIA_NOT_DELIVERABLE: Readonly<Record<MediaKind, string>> = Object.freeze({
-  get audio() {
-    return t('composer.notDeliverable.audio');
-  },
-  get scribble() {
-    return t('composer.notDeliverable.scribble');
-  },
+export const MEDIA_NOT_DELIVERABLE: Readonly<Record<MediaKind, string>> = textTable({
+  audio: 'composer.notDeliverable.audio',
+  scribble: 'composer.notDeliverable.scribble',
 });
 
 export const mediaNotConnectedNotice = (kind: MediaKind) => `Not connected: your ${kind === 'audio' ? 'voice clip' : 'picture'} was not sent`;

@@ -3,7 +3,7 @@
 // keeps its own recorder, pieces, flags and target, so a recording that is
 // still stopping can never send or drop the next one.
 
-import { t } from '../../i18n';
+import { textTable } from '../../i18n';
 import { dataUrlPayload } from '../../protocol/media';
 import { readAsDataUrl } from './dataUrl';
 
@@ -11,19 +11,11 @@ export const RECORDING_LIMIT_S = 60;
 export const WARNING_FROM_S = 50;
 export const CLIP_PREFIX = 'data:audio/mp3;base64,';
 
-export const RECORDER_TEXTS = Object.freeze({
-  get unsupported() {
-    return t('composer.recorder.errors.unsupported');
-  },
-  get denied() {
-    return t('composer.recorder.errors.denied');
-  },
-  get noAccess() {
-    return t('composer.recorder.errors.noAccess');
-  },
-  get noSound() {
-    return t('composer.recorder.errors.noSound');
-  },
+export const RECORDER_TEXTS = textTable({
+  unsupported: 'composer.recorder.errors.unsupported',
+  denied: 'composer.recorder.errors.denied',
+  noAccess: 'composer.recorder.errors.noAccess',
+  noSound: 'composer.recorder.errors.noSound',
 });
 
 export interface MediaRecorderLike {

@@ -1,7 +1,7 @@
 // The GIF picker: search bar, suggested terms and a grid of results that
 // loads more as it scrolls (trending while no term is typed). Choosing a
 // result sends its full rendition's address as a public line.
-import { t } from '../../../i18n';
+import { textTable } from '../../../i18n';
 import { useTranslation } from 'react-i18next';
 import { Search, X } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
@@ -23,16 +23,10 @@ const GAP = 6;
 export type GifOutcome = 'sent' | 'notPicture' | 'noRoom' | 'notConnected';
 
 /** What the picker says when a chosen GIF did not leave. */
-export const GIF_REFUSALS: Readonly<Record<Exclude<GifOutcome, 'sent'>, string>> = Object.freeze({
-  get notPicture() {
-    return t('composer.gif.refusal.notPicture');
-  },
-  get noRoom() {
-    return t('composer.gif.refusal.noRoom');
-  },
-  get notConnected() {
-    return t('composer.gif.refusal.notConnected');
-  },
+export const GIF_REFUSALS: Readonly<Record<Exclude<GifOutcome, 'sent'>, string>> = textTable({
+  notPicture: 'composer.gif.refusal.notPicture',
+  noRoom: 'composer.gif.refusal.noRoom',
+  notConnected: 'composer.gif.refusal.notConnected',
 });
 
 /** Sends a chosen GIF when its address is a secure picture address. */
