@@ -9,6 +9,7 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
+import { By } from 'selenium-webdriver';
 import { gradientPng, startRoomServer } from '../../../tools/room-server/index.mjs';
 import { ARTIFACTS, Driver, focusProgram, screenshot, settle, waitFor } from '../lib/harness.mjs';
 import { startRoomList } from '../lib/servers.mjs';
@@ -115,4 +116,37 @@ describe('keyboard only, in the real window', () => {
     await waitFor(() => exists('[data-testid="message-list"]'), { what: "the room's lines" });
     assert.equal(await focused(), 'message-input');
   });
+
+  // Each menu as the keyboard opens it: the control that opens it, the key, the menu.
+  const menus = [
+    { name: 'the room menu', opener: '[data-testid="room-menu"]', key: 'Return', menu: 'room-menu-items' },
+    { name: "a user row's menu", opener: () => `[data-testid="user-row"][data-user-id="${anaId}"]`, key: 'shift+F10', menu: 'user-row-menu' },
+  ];
+  let anaId;
+  for (const { name, opener, key, menu } of menus) {
+    test(`${name} from the keyboard: the first item has the focus, the arrows move it, Escape gives it back`, async () => {
+      anaId ??= await page.executeScript(
+        `return window.__velmoraAutomation.stores.usersStore.getState().users[arguments[0]].find((u) => u.username === 'ana').userId`,
+        id,
+      );
+      const selector = typeof opener === 'function' ? opener() : opener;
+      await waitFor(() => exists(selector), { what: `the control that opens ${name}` });
+      await focus(selector);
+      const openerName = await focused();
+      await keys(key);
+      await waitFor(() => exists(`[data-testid="${menu}"]`), { what: name });
+      const first = await page.findElement(By.css(`[data-testid="${menu}"] [role^="menuitem"]`));
+      await waitFor(() => page.executeScript('return document.activeElement === arguments[0]', first), { what: 'the focus on the first item' });
+      await settle(page);
+      await writeFile(path.join(ARTIFACTS, `keyboard-${menu}.png`), await screenshot(page), 'base64');
+      await keys('Down');
+      await waitFor(
+        () => page.executeScript('return document.activeElement !== arguments[0] && !!document.activeElement.closest(\'[role="menu"]\')', first),
+        { what: 'the focus on the next item' },
+      );
+      await keys('Escape');
+      await waitFor(async () => !(await exists(`[data-testid="${menu}"]`)), { what: `${name} to close` });
+      assert.equal(await focused(), openerName);
+    });
+  }
 });
