@@ -6,6 +6,7 @@ import { gifServiceStore } from '../chat/composer/gif/gifService';
 import { attentionStore } from '../state/attention/attentionStore';
 import { setRoomListUrlOverride } from '../browser/discovery';
 import { chatroomsStore } from '../state/rooms/roomDirectory';
+import { toasts } from '../notify/toasts';
 import { startGate } from '../session/startGate';
 import { faultStore } from '../shared/faults';
 import { modalStore } from '../state/modalStore';
@@ -38,6 +39,8 @@ export interface AutomationHooks {
     chatroomsStore: typeof chatroomsStore;
     roomStatusStore: typeof roomStatusStore;
     attentionStore: typeof attentionStore;
+    /** The notices inside the window (tests show one to see where it lands). */
+    toasts: typeof toasts.store;
     /** Tests point the GIF picker at a fake service on loopback. */
     gifServiceStore: typeof gifServiceStore;
   };
@@ -69,6 +72,7 @@ export function installAutomationHooks(): void {
       roomStatusStore,
       attentionStore,
       gifServiceStore,
+      toasts: toasts.store,
     }),
   });
 }

@@ -45,12 +45,16 @@ describe('a window nothing can blank', () => {
       servers.map((s) => s.port),
     );
     for (const server of servers) await waitFor(() => loggedInNames(server).length === 1, { what: `login to ${server.room.name}`, timeout: 20_000 });
-    // Local storage (the remembered rooms) commits its writes about half a
-    // second later; then the program dies before its frame has lasted.
-    await new Promise((r) => setTimeout(r, 1500));
-    process.kill(first.programPid, 'SIGKILL');
-    await first.quit().catch(() => {});
+    // A clean quit keeps the joined rooms for the next start.
+    await first.quit();
     for (const server of servers) await waitFor(() => loggedInNames(server).length === 0, { what: `${server.room.name} to see us go` });
+    // That start enters them again, then dies before its frame has lasted.
+    const dying = await driver.session();
+    await hooks(dying);
+    for (const server of servers) await waitFor(() => loggedInNames(server).length === 1, { what: `${server.room.name} entered at start`, timeout: 20_000 });
+    process.kill(dying.programPid, 'SIGKILL');
+    await dying.quit().catch(() => {});
+    for (const server of servers) await waitFor(() => loggedInNames(server).length === 0, { what: `${server.room.name} to see the program die` });
 
     const second = await driver.session();
     try {
@@ -134,6 +138,33 @@ describe('a window nothing can blank', () => {
       assert.equal((await page.findElements(By.css('[data-testid="screen-failed"]'))).length, 0);
       // Both rooms stayed connected throughout.
       for (const server of servers) assert.equal(loggedInNames(server).length, 1);
+    } finally {
+      await page.quit();
+    }
+  });
+
+  test("in a 420 px window an error notice never covers a dialog's buttons", async () => {
+    const page = await driver.session();
+    try {
+      await hooks(page);
+      await page.manage().window().setRect({ width: 420, height: 640 });
+      await waitFor(async () => (await page.executeScript('return innerWidth')) === 420, { what: 'the narrow window' });
+      await page.executeScript(`history.pushState(null, '', '/chatrooms'); dispatchEvent(new PopStateEvent('popstate'));
+        window.__velmoraAutomation.stores.chatroomsStore.getState().toggleForm(true);
+        window.__velmoraAutomation.stores.toasts.setState({ shown: [{ id: 9001, kind: 'error', title: 'Error', count: 1, duration: null,
+          text: 'No se pudo conectar con la sala: el servidor no contesta y la conexión se ha cerrado antes de tiempo' }], waiting: [] });`);
+      await waitFor(async () => (await page.findElements(By.css('[data-testid="manual-room-dialog"] button'))).length > 0, { what: 'the dialog' });
+      await waitFor(async () => (await page.findElements(By.css('[data-testid="toast"]'))).length === 1, { what: 'the notice' });
+      await settle(page);
+      // The dialog may be taller than the room left above the notice: the person scrolls to its buttons.
+      const overlaps = await page.executeScript(`const toast = document.querySelector('[data-testid="toast"]').getBoundingClientRect();
+        const buttons = [...document.querySelectorAll('[data-testid="manual-room-dialog"] button')];
+        buttons.at(-1).scrollIntoView({ block: 'nearest' });
+        return buttons.map((b) => b.getBoundingClientRect())
+          .filter((r) => r.width > 0 && r.left < toast.right && toast.left < r.right && r.top < toast.bottom && toast.top < r.bottom).length;`);
+      await settle(page);
+      await writeFile(path.join(ARTIFACTS, 'dialog-above-notice.png'), await screenshot(page), 'base64');
+      assert.equal(overlaps, 0);
     } finally {
       await page.quit();
     }

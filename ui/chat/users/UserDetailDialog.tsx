@@ -120,86 +120,83 @@ function UserCard({ roomId, user }: { roomId: string; user: UserRecord }) {
   const personalMessage = stripFormatting(user.personalMessage);
 
   return (
-    <div
-      data-testid="user-detail-overlay"
-      onClick={closeCard}
-      className={`fixed inset-0 z-50 flex items-center justify-center p-4 ${theme.modalOverlay}`}
-      style={clearOfToasts}
-    >
-      <div
-        ref={card}
-        role="dialog"
-        aria-modal="true"
-        aria-label={user.username}
-        data-testid="user-detail"
-        tabIndex={-1}
-        onClick={(e) => e.stopPropagation()}
-        className={`relative max-h-full w-full max-w-sm overflow-y-auto rounded-2xl border shadow-2xl outline-none ${theme.modalBg}`}
-      >
-        <div className={`relative h-24 ${primary.gradient}`}>
-          <IconButton
-            label={t('shared.close')}
-            icon={X}
-            size={20}
-            testId="user-detail-close"
-            onClick={closeCard}
-            className="absolute top-3 right-3 flex items-center justify-center rounded-full bg-black/30 p-1.5 text-white hover:bg-black/50"
-          />
-        </div>
-        <div className="flex flex-col items-center px-6 pb-6">
-          <UserAvatar
-            username={user.username}
-            picture={cardPicture(user.avatar)}
-            className="relative z-10 -mt-16 size-32 rounded-3xl border-4 border-white shadow-lg dark:border-slate-900"
-            textClassName="text-4xl"
-          />
-          <h2 data-testid="user-detail-name" className={`mt-3 max-w-full truncate text-2xl font-bold ${theme.textMain}`}>
-            {user.username}
-          </h2>
-          {personalMessage ? (
-            <p data-testid="user-detail-message" className={`mt-1 max-w-full text-center text-sm break-words ${theme.textSec}`}>
-              {personalMessage}
-            </p>
-          ) : null}
-          <div className="mt-5 grid w-full grid-cols-2 gap-2">
-            <CardButton testId="user-detail-pm" label={t('users.private')} icon={MessageCircle} onPress={talk} />
-            <CardButton
-              testId="user-detail-buzz"
-              label={t('users.card.buzz')}
-              icon={Zap}
-              onPress={buzz}
-              disabled={buzzesOn && buzzing}
-              offReason={buzzesOn ? undefined : buzzesOffReason()}
+    <div data-testid="user-detail-overlay" onClick={closeCard} className={`fixed inset-0 z-50 ${theme.modalOverlay}`}>
+      <div style={clearOfToasts}>
+        <div
+          ref={card}
+          role="dialog"
+          aria-modal="true"
+          aria-label={user.username}
+          data-testid="user-detail"
+          tabIndex={-1}
+          onClick={(e) => e.stopPropagation()}
+          className={`relative max-h-full w-full max-w-sm overflow-y-auto rounded-2xl border shadow-2xl outline-none ${theme.modalBg}`}
+        >
+          <div className={`relative h-24 ${primary.gradient}`}>
+            <IconButton
+              label={t('shared.close')}
+              icon={X}
+              size={20}
+              testId="user-detail-close"
+              onClick={closeCard}
+              className="absolute top-3 right-3 flex items-center justify-center rounded-full bg-black/30 p-1.5 text-white hover:bg-black/50"
             />
-            <CardButton testId="user-detail-ignore" label={t('users.card.ignore')} icon={Ban} onPress={command('ignore')} wide />
-            <CardButton testId="user-detail-unignore" label={t('users.card.unignore')} icon={Check} onPress={command('unignore')} wide />
-            <CardButton
-              testId="user-detail-friend"
-              label={friend ? t('attention.removeFriend') : t('attention.addFriend')}
-              icon={Star}
-              onPress={() => toggleFriend(user.username)}
+          </div>
+          <div className="flex flex-col items-center px-6 pb-6">
+            <UserAvatar
+              username={user.username}
+              picture={cardPicture(user.avatar)}
+              className="relative z-10 -mt-16 size-32 rounded-3xl border-4 border-white shadow-lg dark:border-slate-900"
+              textClassName="text-4xl"
             />
-            <CardButton
-              testId="user-detail-ignore-always"
-              label={ignoredAlways ? t('attention.unignore') : t('attention.ignoreAlways')}
-              icon={EyeOff}
-              onPress={() => toggleIgnoredAlways(user.username)}
-            />
-            <CardButton
-              testId="user-detail-kick"
-              label={t('users.card.kick')}
-              icon={UserMinus}
-              onPress={() => chooseUserAction(roomId, user.username, 'kick')}
-              disabled={!cardAllows('kick', level, self)}
-            />
-            <CardButton
-              testId="user-detail-ban"
-              label={t('users.card.ban')}
-              icon={Gavel}
-              onPress={() => chooseUserAction(roomId, user.username, 'ban')}
-              disabled={!cardAllows('ban', level, self)}
-            />
-            <CardModeration roomId={roomId} name={user.username} level={level} self={self} />
+            <h2 data-testid="user-detail-name" className={`mt-3 max-w-full truncate text-2xl font-bold ${theme.textMain}`}>
+              {user.username}
+            </h2>
+            {personalMessage ? (
+              <p data-testid="user-detail-message" className={`mt-1 max-w-full text-center text-sm break-words ${theme.textSec}`}>
+                {personalMessage}
+              </p>
+            ) : null}
+            <div className="mt-5 grid w-full grid-cols-2 gap-2">
+              <CardButton testId="user-detail-pm" label={t('users.private')} icon={MessageCircle} onPress={talk} />
+              <CardButton
+                testId="user-detail-buzz"
+                label={t('users.card.buzz')}
+                icon={Zap}
+                onPress={buzz}
+                disabled={buzzesOn && buzzing}
+                offReason={buzzesOn ? undefined : buzzesOffReason()}
+              />
+              <CardButton testId="user-detail-ignore" label={t('users.card.ignore')} icon={Ban} onPress={command('ignore')} wide />
+              <CardButton testId="user-detail-unignore" label={t('users.card.unignore')} icon={Check} onPress={command('unignore')} wide />
+              <CardButton
+                testId="user-detail-friend"
+                label={friend ? t('attention.removeFriend') : t('attention.addFriend')}
+                icon={Star}
+                onPress={() => toggleFriend(user.username)}
+              />
+              <CardButton
+                testId="user-detail-ignore-always"
+                label={ignoredAlways ? t('attention.unignore') : t('attention.ignoreAlways')}
+                icon={EyeOff}
+                onPress={() => toggleIgnoredAlways(user.username)}
+              />
+              <CardButton
+                testId="user-detail-kick"
+                label={t('users.card.kick')}
+                icon={UserMinus}
+                onPress={() => chooseUserAction(roomId, user.username, 'kick')}
+                disabled={!cardAllows('kick', level, self)}
+              />
+              <CardButton
+                testId="user-detail-ban"
+                label={t('users.card.ban')}
+                icon={Gavel}
+                onPress={() => chooseUserAction(roomId, user.username, 'ban')}
+                disabled={!cardAllows('ban', level, self)}
+              />
+              <CardModeration roomId={roomId} name={user.username} level={level} self={self} />
+            </div>
           </div>
         </div>
       </div>
