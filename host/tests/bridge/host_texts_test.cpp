@@ -64,8 +64,8 @@ TEST_F(HostTextsTest, ALanguageOfNoOneIsRefusedAndChangesNothing) {
 
 TEST_F(HostTextsTest, MarksAreFilledOnceAndNamesAreNeverReadAsMarks) {
     EXPECT_EQ(fill_marks("Conversation with {peer} in {name} ({room})",
-                         {{"peer", "ana"}, {"name", "Sala"}, {"room", "1.2.3.4:80"}}),
-              "Conversation with ana in Sala (1.2.3.4:80)");
+                         {{"peer", "ana"}, {"name", "Sala"}, {"room", "127.0.0.1:80"}}),
+              "Conversation with ana in Sala (127.0.0.1:80)");
     // A stranger's name holding a mark stays as it is.
     EXPECT_EQ(fill_marks("{peer} in {name}", {{"peer", "{name}"}, {"name", "Sala"}}), "{name} in Sala");
     EXPECT_EQ(fill_marks("no marks", {{"peer", "x"}}), "no marks");
