@@ -52,6 +52,16 @@ describe('hostile embedded frames', () => {
     process.env.VELMORA_FAKE_MICROPHONE = '1';
     driver = await Driver.start();
     page = await driver.session();
+    // The web view fetches nothing until the host has taken the connection
+    // settings (the page hands them over at start): the frames come after.
+    await waitFor(
+      async () =>
+        page.executeScript(
+          `const hooks = window.__velmoraAutomation;
+           return !!hooks && !hooks.startGateWaitingFor().some((h) => h.condition === 'connection-settings');`,
+        ),
+      { what: 'the connection settings taken by the host' },
+    );
     const flood = `<!doctype html><script>
       // Megabyte messages, as many as the frame can post, for as long as it lives.
       const big = '[' + '1,'.repeat(4 * 1024 * 1024 - 8) + '1]';
