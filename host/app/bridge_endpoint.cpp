@@ -9,6 +9,7 @@
 #include "app/web_policy.h"
 #include "bridge/host_texts.h"
 #include "bridge/logging.h"
+#include "bridge/refusals.h"
 
 namespace velmora {
 
@@ -28,7 +29,10 @@ public:
         if (answered_) return;
         answered_ = true;
         if (result.error) {
-            webkit_script_message_reply_return_error_message(reply_, result.error->c_str());
+            // The port script reads the text and the kind back out (page_scripts/bridge_port.js).
+            const auto refusal = refusal_json(*result.error, result.kind)
+                                     .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+            webkit_script_message_reply_return_error_message(reply_, refusal.c_str());
             return;
         }
         const auto json = result.value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

@@ -17,12 +17,13 @@ void image_received_cb(GtkClipboard*, GdkPixbuf* pixbuf, gpointer data) {
     const auto pixels = static_cast<std::size_t>(gdk_pixbuf_get_width(pixbuf)) *
                         static_cast<std::size_t>(gdk_pixbuf_get_height(pixbuf));
     if (pixels > kMaxPicturePixels)
-        return (*done)({std::nullopt, std::string(host_text(HostText::PictureTooManyPixels))});
+        return (*done)(
+            {std::nullopt, std::string(host_text(HostText::PictureTooManyPixels)), Refusal::PictureTooManyPixels});
     gchar* buffer = nullptr;
     gsize size = 0;
     GErrorOut error;
     if (!gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", error.out(), nullptr))
-        return (*done)({std::nullopt, "No se pudo leer la imagen del portapapeles."});
+        return (*done)({std::nullopt, "No se pudo leer la imagen del portapapeles.", Refusal::FileUnreadable});
     GCharPtr owned(buffer);
     (*done)({std::string(owned.get(), size), std::nullopt});
 }

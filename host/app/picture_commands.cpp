@@ -13,9 +13,11 @@ constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1a\n", 8};
 constexpr std::string_view kJpegSignature{"\xff\xd8\xff", 3};
 
 // Read when a refusal is given, so they follow the interface's language.
-std::string not_a_picture() { return std::string(host_text(HostText::NotAPicture)); }
-std::string too_large() { return std::string(host_text(HostText::PictureTooLarge)); }
-std::string unreadable() { return std::string(host_text(HostText::FileUnreadable)); }
+Refused not_a_picture() { return {Refusal::NotAPicture, std::string(host_text(HostText::NotAPicture))}; }
+Refused too_large() { return {Refusal::PictureTooLarge, std::string(host_text(HostText::PictureTooLarge))}; }
+Refused unreadable() { return {Refusal::FileUnreadable, std::string(host_text(HostText::FileUnreadable))}; }
+
+CommandReply refuse(Refused refused) { return CommandReply::refuse(refused.kind, std::move(refused.text)); }
 
 }  // namespace
 
@@ -39,7 +41,7 @@ std::string picture_data_url(std::string_view type, std::string_view bytes) {
     return url;
 }
 
-std::variant<PictureFile, std::string> read_picture_file(std::string_view uri) {
+std::variant<PictureFile, Refused> read_picture_file(std::string_view uri) {
     const std::string address(uri);
     if (!g_str_has_prefix(address.c_str(), "file://")) return not_a_picture();
     auto file = adopt(g_file_new_for_uri(address.c_str()));
@@ -74,9 +76,9 @@ PictureCommands::PictureCommands(ClipboardReader read_clipboard) : read_clipboar
 void PictureCommands::add_to(CommandTable& table) const {
     table.add("picture_from_clipboard", [read = read_clipboard_](const CommandArgs&, const ReplyFn& reply) {
         read([reply](ClipboardPicture picture) {
-            if (picture.refusal) return reply(CommandReply::fail(*picture.refusal));
+            if (picture.refusal) return reply(CommandReply::refuse(picture.refusal_kind, *picture.refusal));
             if (!picture.png) return reply(CommandReply::ok());
-            if (picture.png->size() > kMaxPictureBytes) return reply(CommandReply::fail(too_large()));
+            if (picture.png->size() > kMaxPictureBytes) return reply(refuse(too_large()));
             reply(CommandReply::ok(
                 to_json(PictureFile{picture_data_url("image/png", *picture.png), "portapapeles.png"})));
         });
@@ -86,7 +88,7 @@ void PictureCommands::add_to(CommandTable& table) const {
         if (auto* file = std::get_if<PictureFile>(&result))
             reply(CommandReply::ok(to_json(*file)));
         else
-            reply(CommandReply::fail(std::get<std::string>(result)));
+            reply(refuse(std::get<Refused>(std::move(result))));
     });
 }
 

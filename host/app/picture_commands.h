@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/command_table.h"
+#include "bridge/refusals.h"
 
 namespace velmora {
 
@@ -22,6 +23,7 @@ inline constexpr std::size_t kMaxPicturePixels = 50'000'000;
 struct ClipboardPicture {
     std::optional<std::string> png;
     std::optional<std::string> refusal;
+    Refusal refusal_kind = Refusal::FileUnreadable;
 };
 // Reads the clipboard's picture (GTK, main thread) and calls back once.
 using ClipboardReader = std::function<void(std::function<void(ClipboardPicture)>)>;
@@ -39,10 +41,10 @@ struct PictureFile {
 };
 nlohmann::ordered_json to_json(const PictureFile& picture);
 // Reads a local picture file: only a file:// address of a regular file, at
-// most kMaxPictureBytes, whose content is PNG or JPEG. Otherwise the Spanish
-// reason. (The address comes from a drop onto the window; what is read is
+// most kMaxPictureBytes, whose content is PNG or JPEG. Otherwise the
+// refusal, in the host's language. (The address comes from a drop onto the window; what is read is
 // never more than a picture the page could have been given by the chooser.)
-std::variant<PictureFile, std::string> read_picture_file(std::string_view uri);
+std::variant<PictureFile, Refused> read_picture_file(std::string_view uri);
 
 // The bridge commands that hand pictures to the page where the web view gives
 // it none: "picture_from_clipboard" (WebKitGTK passes pages no picture data on

@@ -79,7 +79,7 @@ void ProxyService::configure(ProxyMode mode, ProxyServer server, const ReplyFn& 
 
 void ProxyService::set_password(const std::string& password, const ReplyFn& reply) {
     if (!policy_.server.has_credentials() || (policy_.mode != ProxyMode::socks5 && policy_.mode != ProxyMode::http))
-        return reply(CommandReply::fail("No hay usuario del proxy configurado"));
+        return reply(CommandReply::refuse(Refusal::NoProxyUser, "No hay usuario del proxy configurado"));
     if (password.empty()) {
         secrets_.forget(account());
         policy_.server.password.clear();

@@ -59,7 +59,7 @@ void RoomPasswords::add_to(CommandTable& table) {
             if (!password) return reply(CommandReply::ok({{"sent", false}}));
             boost::asio::post(state->manager_lock, [state, id, reply, packet = login_packet(*password)]() mutable {
                 if (auto error = state->ws_manager->send(id, std::move(packet)))
-                    return reply(CommandReply::fail(*error));
+                    return reply(CommandReply::refuse(Refusal::NoConnection, *error));
                 reply(CommandReply::ok({{"sent", true}}));
             });
         });

@@ -33,7 +33,8 @@ void RoomCommands::add_to(CommandTable& table) const {
         auto id = args.string("connectionId");
         auto message = args.string("message");
         on_manager(state, std::move(reply), [id = std::move(id), message = std::move(message)](WsManager& m) mutable {
-            if (auto error = m.send(id, std::move(message))) return CommandReply::fail(*error);
+            // A send fails only when the connection is not open (gone, or its writer stopped).
+            if (auto error = m.send(id, std::move(message))) return CommandReply::refuse(Refusal::NoConnection, *error);
             return CommandReply::ok();
         });
     });

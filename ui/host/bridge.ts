@@ -3,7 +3,15 @@
 // browser it is absent and callers take their browser-only path. Command and
 // event names and their payloads come from the bridge contract
 // (host/bridge/contract.json, generated into ./bridgeContract.ts).
-import type { BridgeCommand, BridgeEvent, CommandArgs, CommandResult, EventPayload } from './bridgeContract';
+import {
+  REFUSAL_KINDS,
+  type BridgeCommand,
+  type BridgeEvent,
+  type CommandArgs,
+  type CommandResult,
+  type EventPayload,
+  type RefusalKind,
+} from './bridgeContract';
 
 export type * from './bridgeContract';
 
@@ -36,11 +44,43 @@ export function isHost(): boolean {
   return bridge() !== undefined;
 }
 
-/** Calls a host command; rejects with the host's error text as the Error's message. */
+/**
+ * A refused host command: the host's text as the message, and the kind of
+ * refusal when the host names one the contract lists. The page decides by
+ * `kind`; the text is the host's, for logs and for refusals it has no kind for.
+ */
+export class HostRefusal extends Error {
+  readonly kind: RefusalKind | null;
+
+  constructor(message: string, kind: RefusalKind | null) {
+    super(message);
+    this.name = 'HostRefusal';
+    this.kind = kind;
+  }
+}
+
+const isRefusalKind = (kind: unknown): kind is RefusalKind => typeof kind === 'string' && (REFUSAL_KINDS as readonly string[]).includes(kind);
+
+/** Whatever a host call rejected with, as a HostRefusal (an unknown kind counts as none). */
+export function asHostRefusal(error: unknown): HostRefusal {
+  if (error instanceof HostRefusal) return error;
+  const message = error instanceof Error ? error.message : String(error);
+  const kind = error !== null && typeof error === 'object' && 'kind' in error ? error.kind : null;
+  return new HostRefusal(message, isRefusalKind(kind) ? kind : null);
+}
+
+/** The kind of a refusal, or null for any other failure. */
+export function refusalKind(error: unknown): RefusalKind | null {
+  return error instanceof HostRefusal ? error.kind : null;
+}
+
+/** Calls a host command; rejects with a HostRefusal (the host's text and its kind). */
 export const invoke: Invoke = (command, ...args) => {
   const b = bridge();
-  if (!b) return Promise.reject(new Error('host not available'));
-  return b.invoke(command, args[0] ?? {});
+  if (!b) return Promise.reject(new HostRefusal('host not available', null));
+  return b.invoke<CommandResult<typeof command>>(command, args[0] ?? {}).catch((error: unknown) => {
+    throw asHostRefusal(error);
+  });
 };
 
 /** Subscribes to a host event; resolves to a function that unsubscribes. */

@@ -227,6 +227,10 @@ export interface BridgeEvents {
   'network-status': NetworkStatusPayload;
 }
 
+/** The kinds of refusal the host names on a refused command (the rejected Error's `kind`). */
+export type RefusalKind = 'no_connection' | 'not_a_picture' | 'picture_too_large' | 'picture_too_many_pixels' | 'file_unreadable' | 'no_proxy_user';
+export const REFUSAL_KINDS: readonly RefusalKind[] = ['no_connection', 'not_a_picture', 'picture_too_large', 'picture_too_many_pixels', 'file_unreadable', 'no_proxy_user'];
+
 export type BridgeCommand = keyof BridgeCommands;
 export type BridgeEvent = keyof BridgeEvents;
 export type CommandArgs<C extends BridgeCommand> = BridgeCommands[C]['args'];

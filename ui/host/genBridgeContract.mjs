@@ -63,10 +63,13 @@ function declareName(name, where, taken) {
 
 /** The text of bridgeContract.ts for a parsed contract. */
 export function renderContract(contract) {
-  const { commands, events, types = {} } = contract ?? {};
+  const { commands, events, types = {}, refusals = {} } = contract ?? {};
   if (!commands || typeof commands !== 'object') throw new Error('the contract lists no commands');
   if (!events || typeof events !== 'object') throw new Error('the contract lists no events');
   if (typeof types !== 'object' || types === null) throw new Error('types must be an object');
+  if (typeof refusals !== 'object' || refusals === null || Array.isArray(refusals)) throw new Error('refusals must be an object');
+  const kinds = Object.keys(refusals);
+  for (const kind of kinds) if (!/^[a-z][a-z_]*$/.test(kind)) throw new Error(`refusals.${kind}: a kind is written in lower case with underscores`);
   let out =
     '// Generated from host/bridge/contract.json by ui/host/genBridgeContract.mjs\n' +
     '// (npm run gen:bridge, also run by the build). Do not edit: change the contract.\n\n';
@@ -99,6 +102,10 @@ export function renderContract(contract) {
   out += 'export interface BridgeEvents {\n';
   for (const [name, event] of Object.entries(events)) out += `  ${key(name)}: ${event.type};\n`;
   out += '}\n\n';
+
+  out += "/** The kinds of refusal the host names on a refused command (the rejected Error's `kind`). */\n";
+  out += `export type RefusalKind = ${kinds.length ? kinds.map((k) => `'${k}'`).join(' | ') : 'never'};\n`;
+  out += `export const REFUSAL_KINDS: readonly RefusalKind[] = [${kinds.map((k) => `'${k}'`).join(', ')}];\n\n`;
 
   out +=
     'export type BridgeCommand = keyof BridgeCommands;\n' +

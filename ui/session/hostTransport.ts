@@ -3,10 +3,10 @@
 // "ws-message" events; the session's status just follows those reports.
 // Opening, writing and closing are the host's ws_connect, ws_send and
 // ws_disconnect commands.
-import { invoke, type EventPayload, type Unlisten, type WsMessagePayload, type WsStatusPayload } from '../host/bridge';
+import { invoke, refusalKind, type EventPayload, type Unlisten, type WsMessagePayload, type WsStatusPayload } from '../host/bridge';
 import { guardListener } from '../state/guardedStores';
 import { CONNECTED, CONNECTING, DISCONNECTED, FAILED, RECONNECTING, type ConnectionStatus } from '../state/rooms/connectionStatus';
-import { NOTICES, type RoomTransport, type SessionLink } from './transport';
+import { NO_CONNECTION, NOTICES, type RoomTransport, type SendRefusal, type SessionLink } from './transport';
 
 export type HostEvent = 'ws-status' | 'ws-message';
 
@@ -39,9 +39,10 @@ export class HostTransport implements RoomTransport {
     });
   }
 
-  send(packet: string, refused: (reason: string) => void): void {
+  send(packet: string, refused: (refusal: SendRefusal) => void): void {
     invoke('ws_send', { connectionId: this.link.id, message: packet }).catch((error: unknown) => {
-      refused(error instanceof Error ? error.message : String(error));
+      if (refusalKind(error) === 'no_connection') refused(NO_CONNECTION);
+      else refused({ kind: null, reason: error instanceof Error ? error.message : String(error) });
     });
   }
 

@@ -6,6 +6,7 @@ import { addNotice } from '../state/lines/publicChatStore';
 import { connectionPoolStore } from './connectionPoolStore';
 import { privateChatStore } from '../state/lines/privateChatStore';
 import { isRoomConnected } from '../state/rooms/connectionStatus';
+import type { SendRefusal } from './transport';
 
 /** Where a packet was written from: a room's public list, or one of its private conversations. */
 export interface OutgoingTarget {
@@ -15,6 +16,9 @@ export interface OutgoingTarget {
 
 export const NOT_CONNECTED_NOTICE = 'Not connected: your message was not sent';
 export const notSentNotice = (reason: string) => `Not sent: ${reason}`;
+
+/** The notice for a refused packet: the room's own words for no connection, else the failure's text. */
+export const refusalNotice = (refusal: SendRefusal) => (refusal.kind === 'no_connection' ? NOT_CONNECTED_NOTICE : notSentNotice(refusal.reason));
 
 /** A notice in the conversation written to: the room's list or the private one. */
 export function noticeIn(target: OutgoingTarget, text: string): void {
@@ -34,10 +38,10 @@ export function noticeIn(target: OutgoingTarget, text: string): void {
  */
 export function sendPackets(target: OutgoingTarget, packets: readonly string[], onRefused?: () => void): boolean {
   let reported = false;
-  const refused = (reason: string) => {
+  const refused = (refusal: SendRefusal) => {
     if (reported) return;
     reported = true;
-    noticeIn(target, notSentNotice(reason));
+    noticeIn(target, refusalNotice(refusal));
     onRefused?.();
   };
   const { sendMessage } = connectionPoolStore.getState();

@@ -4,8 +4,7 @@
 // again, if it was hidden).
 import { PacketBuilder } from '../state/profile/packetBuilder';
 import { CONNECTED, DISCONNECTED, FAILED, RECONNECTING, type ConnectionStatus } from '../state/rooms/connectionStatus';
-import { noConnection } from './roomConnections';
-import { NOTICES, type RoomTransport, type SessionLink } from './transport';
+import { NO_CONNECTION, NOTICES, type RoomTransport, type SendRefusal, type SessionLink } from './transport';
 
 const RECONNECT_DELAY_MS = 2000;
 const PING_INTERVAL_MS = 30000;
@@ -60,17 +59,17 @@ export class PageTransport implements RoomTransport {
     this.watchSocket(socket);
   }
 
-  send(packet: string, refused: (reason: string) => void): void {
+  send(packet: string, refused: (refusal: SendRefusal) => void): void {
     const socket = this.socket;
     if (!socket || socket.readyState !== SOCKET_OPEN) {
-      refused(noConnection(this.link.id));
+      refused(NO_CONNECTION);
       return;
     }
     try {
       socket.send(packet);
     } catch (error) {
       // the socket also reports the failure through its own events
-      refused(`Error enviando mensaje: ${error instanceof Error ? error.message : String(error)}`);
+      refused({ kind: null, reason: `Error enviando mensaje: ${error instanceof Error ? error.message : String(error)}` });
     }
   }
 

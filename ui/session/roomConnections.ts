@@ -7,11 +7,6 @@ import type { RoomTransport } from './transport';
 
 const transports = new Map<string, RoomTransport>();
 
-/** The text of a refusal for a room that has no connection. */
-export function noConnection(id: string): string {
-  return `No hay conexión activa con id '${id}'`;
-}
-
 /** The session of room `id` took `transport` as the room's connection. */
 export function attachConnection(id: string, transport: RoomTransport): void {
   transports.set(id, transport);

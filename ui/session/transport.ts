@@ -21,13 +21,22 @@ export interface SessionLink {
 }
 
 /** One room's connection as seen from the page: it opens, writes to and closes it. */
+/**
+ * Why a packet was not handed over: the room has no open connection (told
+ * apart by kind, the host's or the page's own), or another failure with the
+ * text it came with.
+ */
+export type SendRefusal = { kind: 'no_connection' } | { kind: null; reason: string };
+
+export const NO_CONNECTION: SendRefusal = { kind: 'no_connection' };
+
 export interface RoomTransport {
   /** Begins following the connection's reports. */
   start(): void;
   /** Opens the connection to `url` (the session closes an earlier one first). */
   open(url: string): void;
   /** Hands one packet to the connection; `refused` hears why it could not (now or later). */
-  send(packet: string, refused: (reason: string) => void): void;
+  send(packet: string, refused: (refusal: SendRefusal) => void): void;
   /** Closes the connection; what it still reports is no longer followed as a loss. */
   close(): void;
   /** The session has just (re)opened the connection. */

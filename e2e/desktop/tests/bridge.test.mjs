@@ -60,6 +60,27 @@ describe('the bridge in the real window', () => {
     assert.deepEqual(await invoke(page, 'ws_active_connections', {}), { ok: true, value: [] });
   });
 
+  test('a refusal the page tells apart carries its kind; others carry none', async () => {
+    const kindOf = (command, args) =>
+      page.executeAsyncScript(
+        `const done = arguments[2];
+         window.velmora.invoke(arguments[0], arguments[1]).then(
+           () => done({ ok: true }),
+           (e) => done({ message: e.message, kind: e.kind === undefined ? 'none' : e.kind }));`,
+        command,
+        args,
+      );
+    assert.deepEqual(await kindOf('ws_send', { connectionId: 'x', message: 'hola' }), {
+      message: "No hay conexión activa con id 'x'",
+      kind: 'no_connection',
+    });
+    assert.deepEqual(await kindOf('picture_from_file', { uri: 'http://127.0.0.1/foto.png' }), {
+      message: 'El archivo no es una imagen PNG o JPEG.',
+      kind: 'not_a_picture',
+    });
+    assert.deepEqual(await kindOf('no_such_command', {}), { message: 'command no_such_command not found', kind: 'none' });
+  });
+
   test('a room connection reports its states and passes frames both ways', async () => {
     await record(page, 'ws-status');
     await record(page, 'ws-message');

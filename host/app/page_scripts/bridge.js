@@ -14,13 +14,21 @@
     return new Error(String(e && e.message !== undefined ? e.message : e));
   }
 
+  // The host's refusal: its text as the message, its kind (the contract's
+  // "refusals") as `kind` when the host names one.
+  function refusal(text, kind) {
+    var error = new Error(String(text));
+    if (typeof kind === 'string') error.kind = kind;
+    return error;
+  }
+
   document.addEventListener('__VELMORA_ANSWER_EVENT__', function (event) {
     var answer;
     try { answer = JSON.parse(event.detail); } catch (e) { return; }
     var call = pending.get(answer[0]);
     if (!call) return;
     pending.delete(answer[0]);
-    if (!answer[1]) return call.reject(new Error(answer[2]));
+    if (!answer[1]) return call.reject(refusal(answer[2], answer[3]));
     try { call.resolve(JSON.parse(answer[2])); } catch (e) { call.reject(toError(e)); }
   });
 

@@ -10,8 +10,20 @@
   if (!port) return;
   var TOKEN = __VELMORA_TOKEN__;
 
-  function answer(id, ok, text) {
-    document.dispatchEvent(new CustomEvent('__VELMORA_ANSWER_EVENT__', { detail: JSON.stringify([id, ok, text]) }));
+  function answer(id, ok, text, kind) {
+    var detail = ok ? [id, true, text] : [id, false, text, typeof kind === 'string' ? kind : null];
+    document.dispatchEvent(new CustomEvent('__VELMORA_ANSWER_EVENT__', { detail: JSON.stringify(detail) }));
+  }
+
+  // The host refuses with {"message", "kind"} as the error's text; anything
+  // else (WebKit's own failures) is passed on as plain text.
+  function refused(id, e) {
+    var text = typeof e === 'string' ? e : String(e && e.message !== undefined ? e.message : e);
+    var refusal = null;
+    try { refusal = JSON.parse(text); } catch (ignored) { refusal = null; }
+    if (refusal && typeof refusal === 'object' && typeof refusal.message === 'string')
+      return answer(id, false, refusal.message, refusal.kind);
+    answer(id, false, text, null);
   }
 
   // A call is "<id> <JSON>"; the token goes first, outside the JSON, so the
@@ -24,6 +36,6 @@
     var id = detail.slice(0, space);
     port.postMessage(TOKEN + detail.slice(space + 1)).then(
       function (text) { answer(id, true, text); },
-      function (e) { answer(id, false, typeof e === 'string' ? e : String(e && e.message !== undefined ? e.message : e)); });
+      function (e) { refused(id, e); });
   });
 })();

@@ -12,6 +12,7 @@
 
 #include "app/bridge_commands.h"
 #include "bridge/contract_file.h"
+#include "bridge/refusals.h"
 #include "websocket/io_runtime.h"
 #include "websocket/ws_manager.h"
 
@@ -82,6 +83,17 @@ TEST_F(BridgeCommandsTest, AnswersEveryListedCommandAndNoOther) {
 
 // Each call leaves out one required argument and gives the others, so the
 // command refuses before its body runs, naming the one it missed.
+TEST(BridgeContractRefusals, TheHostsKindsAreTheListedOnesInOrder) {
+    const auto contract = bridge_contract();
+    std::vector<std::string> listed, named;
+    for (const auto& [name, summary] : contract.at("refusals").items()) {
+        listed.push_back(name);
+        EXPECT_TRUE(summary.is_string() && !summary.get<std::string>().empty()) << name << " has no summary";
+    }
+    for (const auto kind : kRefusals) named.emplace_back(refusal_name(kind));
+    EXPECT_EQ(named, listed) << "host/bridge/refusals.h and the contract's refusals differ";
+}
+
 TEST_F(BridgeCommandsTest, ReadsEachRequiredArgumentUnderItsListedName) {
     for (const auto& [name, command] : commands.items()) {
         std::vector<std::string> required;

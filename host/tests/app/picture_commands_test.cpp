@@ -48,7 +48,7 @@ TEST_F(PictureFiles, PngAndJpegComeBackAsDataAddressesWithTheirNames) {
     for (const auto& [name, bytes, type] :
          {std::tuple{"foto.png", kPng, "image/png"}, {"foto ñ.jpg", kJpeg, "image/jpeg"}}) {
         auto result = read_picture_file(file(name, bytes));
-        ASSERT_TRUE(std::holds_alternative<PictureFile>(result)) << name << ": " << std::get<std::string>(result);
+        ASSERT_TRUE(std::holds_alternative<PictureFile>(result)) << name << ": " << std::get<Refused>(result).text;
         const auto& picture = std::get<PictureFile>(result);
         EXPECT_EQ(picture.name, name);
         EXPECT_EQ(picture.data_url, picture_data_url(type, bytes));
@@ -61,21 +61,23 @@ TEST_F(PictureFiles, AnythingElseIsRefusedWithTheReason) {
     const struct {
         std::string uri;
         std::string refusal;
+        Refusal kind;
     } cases[] = {
         // The name says picture, the content does not.
-        {file("falsa.png", "#!/bin/sh\necho hola\n"), not_a_picture},
-        {file("vacia.png", ""), not_a_picture},
-        {uri(dir_), not_a_picture},
-        {"https://example.org/foto.png", not_a_picture},
-        {"/etc/passwd", not_a_picture},
-        {uri(dir_ / "no-existe.png"), "No se pudo leer el archivo."},
-        {file("grande.png", kPng + std::string(kMaxPictureBytes, 'x')),
-         "La imagen es demasiado grande (máximo 32 MB)."},
+        {file("falsa.png", "#!/bin/sh\necho hola\n"), not_a_picture, Refusal::NotAPicture},
+        {file("vacia.png", ""), not_a_picture, Refusal::NotAPicture},
+        {uri(dir_), not_a_picture, Refusal::NotAPicture},
+        {"https://example.org/foto.png", not_a_picture, Refusal::NotAPicture},
+        {"/etc/passwd", not_a_picture, Refusal::NotAPicture},
+        {uri(dir_ / "no-existe.png"), "No se pudo leer el archivo.", Refusal::FileUnreadable},
+        {file("grande.png", kPng + std::string(kMaxPictureBytes, 'x')), "La imagen es demasiado grande (máximo 32 MB).",
+         Refusal::PictureTooLarge},
     };
     for (const auto& c : cases) {
         auto result = read_picture_file(c.uri);
-        ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.uri;
-        EXPECT_EQ(std::get<std::string>(result), c.refusal) << c.uri;
+        ASSERT_TRUE(std::holds_alternative<Refused>(result)) << c.uri;
+        EXPECT_EQ(std::get<Refused>(result).text, c.refusal) << c.uri;
+        EXPECT_EQ(std::get<Refused>(result).kind, c.kind) << c.uri;
     }
 }
 
@@ -98,6 +100,7 @@ TEST_F(PictureFiles, TheFileCommandReadsItsArgument) {
     table.dispatch("picture_from_file", {{"uri", file("b.png", "no")}}, [&](CommandReply r) { answer = r; });
     ASSERT_TRUE(answer && answer->error);
     EXPECT_EQ(*answer->error, "El archivo no es una imagen PNG o JPEG.");
+    EXPECT_EQ(answer->kind, Refusal::NotAPicture);
 }
 
 TEST(PictureCommandsClipboard, ThePictureOrNothingOrTheReason) {
@@ -120,11 +123,15 @@ TEST(PictureCommandsClipboard, ThePictureOrNothingOrTheReason) {
     EXPECT_FALSE(nothing.error);
     EXPECT_TRUE(nothing.value.is_null());
 
-    held = {std::nullopt, "La imagen tiene demasiados píxeles (máximo 50 megapíxeles)."};
-    EXPECT_EQ(ask().error, held.refusal);
+    held = {std::nullopt, "La imagen tiene demasiados píxeles (máximo 50 megapíxeles).", Refusal::PictureTooManyPixels};
+    auto many = ask();
+    EXPECT_EQ(many.error, held.refusal);
+    EXPECT_EQ(many.kind, Refusal::PictureTooManyPixels);
 
     held = {std::string(kMaxPictureBytes + 1, 'x'), std::nullopt};
-    EXPECT_EQ(ask().error, "La imagen es demasiado grande (máximo 32 MB).");
+    auto large = ask();
+    EXPECT_EQ(large.error, "La imagen es demasiado grande (máximo 32 MB).");
+    EXPECT_EQ(large.kind, Refusal::PictureTooLarge);
 }
 
 TEST(PictureType, BySignatureOnly) {

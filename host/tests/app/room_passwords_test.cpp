@@ -74,6 +74,7 @@ TEST_F(RoomPasswordsTest, ASavedPasswordLogsInOnTheRoomsConnectionAndNeverComesB
     const auto refused = call("room_password:login", {{"room", kRoom}, {"connectionId", "nadie"}});
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error, "No hay conexión activa con id 'nadie'");
+    EXPECT_EQ(refused.kind, Refusal::NoConnection);
 
     // "Olvidar contraseña".
     EXPECT_EQ(call("room_password:set", {{"room", kRoom}, {"password", ""}}).value,

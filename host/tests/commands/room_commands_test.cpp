@@ -124,6 +124,7 @@ TEST_F(RoomCommandsTest, UnknownNamesAreLeftToTheCaller) {
 TEST_F(RoomCommandsTest, ConnectionCommandsOnAnEmptyTable) {
     const auto sent = call("ws_send", {{"connectionId", "sala:5000"}, {"message", "hola"}});
     EXPECT_EQ(sent.error, "No hay conexión activa con id 'sala:5000'");
+    EXPECT_EQ(sent.kind, Refusal::NoConnection);
 
     const auto disconnected = call("ws_disconnect", {{"connectionId", "sala:5000"}});
     EXPECT_FALSE(disconnected.error);

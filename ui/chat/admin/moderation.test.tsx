@@ -21,6 +21,7 @@ import { userRecord } from '../../tests/userRecord';
 import { pretendWideWindow } from '../../tests/wideWindow';
 import { RoomView } from '../RoomView';
 import { adminDialogStore } from './adminDialogs';
+import type { SendRefusal } from '../../session/transport';
 
 vi.mock('../../notify/notify', () => ({ notify: vi.fn(async () => {}) }));
 const { notify } = await import('../../notify/notify');
@@ -28,8 +29,8 @@ const { notify } = await import('../../notify/notify');
 const ROOM = '127.0.0.1:5000';
 const TARGET = 'José María ★';
 const originalSend = connectionPoolStore.getState().sendMessage;
-let refuse: string | null = null;
-const sent = vi.fn((args: { id: string; packet: string; onRefused?: (reason: string) => void }) => {
+let refuse: SendRefusal | null = null;
+const sent = vi.fn((args: { id: string; packet: string; onRefused?: (refusal: SendRefusal) => void }) => {
   if (refuse !== null) args.onRefused?.(refuse);
 });
 const packets = () => sent.mock.calls.map(([args]) => args.packet);
@@ -208,7 +209,7 @@ describe('acting on a user', () => {
 
   it('a packet the connection refuses, or a room not connected, is said in the room and never confirmed', () => {
     setLevel(1);
-    refuse = `No hay conexión activa con id '${ROOM}'`;
+    refuse = { kind: null, reason: `No hay conexión activa con id '${ROOM}'` };
     render(<RoomView />);
     fireEvent.click(within(card()).getByTestId('user-detail-muzzle'));
     expect(vi.mocked(notify)).not.toHaveBeenCalled();

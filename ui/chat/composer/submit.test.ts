@@ -188,9 +188,27 @@ describe('submitText on the stores', () => {
     expect(invoke).toHaveBeenCalledWith('ws_send', { connectionId: ROOM, message: 'PUBLIC:hola' });
   });
 
+  it('a host refusal of kind no_connection is worded by the room, whatever the host wrote', async () => {
+    const refusal = Object.assign(new Error('cualquier texto del host'), { kind: 'no_connection' });
+    const invoke = vi.fn(() => Promise.reject(refusal));
+    window.velmora = { invoke, listen: vi.fn(() => Promise.resolve(() => {})) } as unknown as typeof window.velmora;
+    expect(submitText('hola')).toBe(true);
+    await vi.waitFor(() => expect(lines()).toEqual([`SERVERMESSAGE|${NOT_CONNECTED_NOTICE}`]));
+  });
+
+  it('a kind the contract does not list is no kind: the host text is shown', async () => {
+    const refusal = Object.assign(new Error('cerrada'), { kind: 'made_up' });
+    window.velmora = {
+      invoke: vi.fn(() => Promise.reject(refusal)),
+      listen: vi.fn(() => Promise.resolve(() => {})),
+    } as unknown as typeof window.velmora;
+    expect(submitText('hola')).toBe(true);
+    await vi.waitFor(() => expect(lines()).toEqual(['SERVERMESSAGE|Not sent: cerrada']));
+  });
+
   it('a browser socket that closed under us is reported the same way', () => {
     dropTestConnection();
     expect(submitText('hola')).toBe(true);
-    expect(lines()).toEqual([`SERVERMESSAGE|Not sent: No hay conexión activa con id '${ROOM}'`]);
+    expect(lines()).toEqual([`SERVERMESSAGE|${NOT_CONNECTED_NOTICE}`]);
   });
 });

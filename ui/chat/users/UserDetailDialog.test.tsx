@@ -17,6 +17,7 @@ import { NOT_CONNECTED_NOTICE } from '../../session/outgoing';
 import { RoomView } from '../RoomView';
 import { buzzesOffReason } from './UserDetailDialog';
 import { userRecord } from '../../tests/userRecord';
+import type { SendRefusal } from '../../session/transport';
 
 vi.mock('../../notify/notify', () => ({ notify: vi.fn(async () => {}) }));
 const { notify } = await import('../../notify/notify');
@@ -185,7 +186,7 @@ describe('user card', () => {
   });
 
   it('a command the connection refuses becomes a notice in the room, unconfirmed', () => {
-    sent.mockImplementation(({ onRefused }: { onRefused?: (reason: string) => void }) => onRefused?.('cerrada'));
+    sent.mockImplementation(({ onRefused }: { onRefused?: (refusal: SendRefusal) => void }) => onRefused?.({ kind: null, reason: 'cerrada' }));
     addUsers(ROOM, userRecord('ana'));
     render(<RoomView />);
     fireEvent.click(row('ana'));
