@@ -6,19 +6,10 @@
 // committed together (heldWrites.ts).
 import { createStore } from '../guardedStores';
 import { tapLine } from './lineTap';
-import { recordRoomMedia, registerMediaLists, withMediaDropped } from '../media/mediaBudget';
-import {
-  appendBlock,
-  appendCapped,
-  emptyAssembly,
-  headTakesSlot,
-  isReceiving,
-  makeMessage,
-  newAssembly,
-  pushHeld,
-  trimToLimit,
-} from '../media/blockAssembly';
-import { assemblyBudgetAdmits, isExpired, registerAssemblyMaps, sweepStaleAssemblies } from '../media/assemblyBudget';
+import { registerMediaLists, withMediaDropped } from '../media/mediaBudget';
+import { appendCapped, emptyAssembly, makeMessage, pushHeld, trimToLimit } from '../media/blockAssembly';
+import { registerAssemblyMaps } from '../media/assemblyBudget';
+import { mediaTransfers, type MediaPlace } from './mediaTransfers';
 import { bindHoldingStore, committingAccess, HeldLists, writesAreHeld } from './heldWrites';
 import type { Assembly, Message, MessageType, YoutubeVideo } from '../types';
 import { registerRoomPart } from '../rooms/roomParts';
@@ -56,8 +47,6 @@ export interface PrivateChatState {
   discardAssemblies(args: { id: string }): void;
   toggleYoutubeVideo(args: { isOpen: boolean; videoId: string }): void;
 }
-
-type Slot = 'audios' | 'scribbles';
 
 /** Conversation key: room identifier immediately followed by user identifier. */
 export function conversationKey(id: string, userId: string): string {
@@ -130,60 +119,23 @@ const api = createStore<PrivateChatState>()((rawSet, rawGet) => {
   );
   const { get, set } = committingAccess(rawGet, rawSet, lines.commit);
 
-  const head = (slot: Slot, id: string, userId: string, sender: string, total: number | null) => {
-    if (!conversation(id, userId)) return;
-    const now = Date.now();
-    sweepStaleAssemblies(now);
-    const key = conversationKey(id, userId);
-    if (!headTakesSlot(get()[slot][key], 'restart', now)) return;
-    set((s) => ({ [slot]: { ...s[slot], [key]: newAssembly(sender, total, now) } }) as Partial<PrivateChatState>);
-  };
-
-  const block = (slot: Slot, id: string, userId: string, data: string) => {
-    const now = Date.now();
-    const key = conversationKey(id, userId);
-    const pending = get()[slot][key];
-    if (!isReceiving(pending)) return;
-    // Quiet for a minute: expired, and the sweep empties it. Past the budget
-    // shared by all pending transfers: this one is dropped.
-    const fits = !isExpired(pending, now) && assemblyBudgetAdmits(data.length, now);
-    const state = get();
-    if (!fits) {
-      if (state[slot][key]) set({ [slot]: { ...state[slot], [key]: emptyAssembly(now) } } as Partial<PrivateChatState>);
-      return;
-    }
-    const outcome = appendBlock(pending, data, slot === 'scribbles', now);
-    switch (outcome.kind) {
-      case 'dropped':
-        return;
-      case 'overflow':
-        set({ [slot]: { ...state[slot], [key]: emptyAssembly(now) } } as Partial<PrivateChatState>);
-        return;
-      case 'pending':
-        set({ [slot]: { ...state[slot], [key]: outcome.assembly } } as Partial<PrivateChatState>);
-        return;
-      case 'complete': {
-        const list = conversation(id, userId);
-        if (!list) {
-          const done: Assembly = { ...pending, count: pending.count + 1, data: outcome.text, lastActivity: now };
-          set({ [slot]: { ...state[slot], [key]: done } } as Partial<PrivateChatState>);
-          return;
-        }
-        const message = makeMessage({
-          type: slot === 'audios' ? 'PRIVATEAUDIOMESSAGE' : 'PRIVATESCRIBBLEMESSAGE',
-          user: outcome.sender,
-          text: outcome.text,
-        });
-        set({
-          messages: { ...state.messages, [id]: { ...state.messages[id], [userId]: appendCapped(list, message) } },
-          hasNewMessages: { ...state.hasNewMessages, [key]: true },
-          [slot]: { ...state[slot], [key]: emptyAssembly(now) },
-        } as Partial<PrivateChatState>);
-        tapLine(id, message, userId);
-        recordRoomMedia(id, { where: userId, id: message.id, chars: message.text.length });
-      }
-    }
-  };
+  const transfers = mediaTransfers<PrivateChatState>({
+    get,
+    set,
+    headRule: 'restart',
+    cleared: emptyAssembly,
+    types: { audios: 'PRIVATEAUDIOMESSAGE', scribbles: 'PRIVATESCRIBBLEMESSAGE' },
+  });
+  const place = (id: string, userId: string): MediaPlace<PrivateChatState> => ({
+    room: id,
+    peer: userId,
+    key: conversationKey(id, userId),
+    list: () => conversation(id, userId),
+    delivered: (state, list, message) => ({
+      messages: { ...state.messages, [id]: { ...state.messages[id], [userId]: appendCapped(list, message) } },
+      hasNewMessages: { ...state.hasNewMessages, [conversationKey(id, userId)]: true },
+    }),
+  });
 
   // Private lists are keyed by peer; the public list is the empty key.
   registerMediaLists({
@@ -269,10 +221,10 @@ const api = createStore<PrivateChatState>()((rawSet, rawGet) => {
       set((s) => ({ messages: { ...s.messages, [id]: { ...s.messages[id], [userId]: appendCapped(list, message) } } }));
       tapLine(id, message, userId);
     },
-    setAudioHead: ({ id, userId, sender, total }) => head('audios', id, userId, sender, total),
-    setAudioBlock: ({ id, userId, data }) => block('audios', id, userId, data),
-    setScribbleHead: ({ id, userId, sender, total }) => head('scribbles', id, userId, sender, total),
-    setScribbleBlock: ({ id, userId, data }) => block('scribbles', id, userId, data),
+    setAudioHead: ({ id, userId, sender, total }) => transfers.head('audios', place(id, userId), sender, total),
+    setAudioBlock: ({ id, userId, data }) => transfers.block('audios', place(id, userId), data),
+    setScribbleHead: ({ id, userId, sender, total }) => transfers.head('scribbles', place(id, userId), sender, total),
+    setScribbleBlock: ({ id, userId, data }) => transfers.block('scribbles', place(id, userId), data),
     // The two marks are set by key alone: the alerts clear them also after a
     // conversation was closed or its room left.
     setHasNewMessages: ({ id, userId, value }) => {

@@ -2,20 +2,11 @@
 // per room, and the public video viewer. While a room session handles a burst
 // of frames, added lines are held and committed together (heldWrites.ts).
 import { createStore } from '../guardedStores';
-import {
-  appendBlock,
-  appendCapped,
-  headTakesSlot,
-  isReceiving,
-  makeMessage,
-  newAssembly,
-  pushHeld,
-  trimToLimit,
-  withEntry,
-} from '../media/blockAssembly';
-import { assemblyBudgetAdmits, isExpired, registerAssemblyMaps, sweepStaleAssemblies } from '../media/assemblyBudget';
+import { appendCapped, makeMessage, pushHeld, trimToLimit, withEntry } from '../media/blockAssembly';
+import { registerAssemblyMaps } from '../media/assemblyBudget';
 import { tapLine } from './lineTap';
-import { recordRoomMedia, registerMediaLists, withMediaDropped } from '../media/mediaBudget';
+import { registerMediaLists, withMediaDropped } from '../media/mediaBudget';
+import { mediaTransfers, type MediaPlace } from './mediaTransfers';
 import { bindHoldingStore, committingAccess, heldRoomLists, type HeldLists, writesAreHeld } from './heldWrites';
 import type { Assembly, Message, MessageType, YoutubeVideo } from '../types';
 import { registerRoomPart } from '../rooms/roomParts';
@@ -38,8 +29,6 @@ export interface PublicChatState {
   toggleYoutubeVideo(args: { isOpen: boolean; videoId: string }): void;
 }
 
-type Slot = 'audios' | 'scribbles';
-
 function without<T>(map: Record<string, T>, key: string): Record<string, T> {
   const next = { ...map };
   delete next[key];
@@ -60,59 +49,18 @@ const api = createStore<PublicChatState>()((rawSet, rawGet) => {
   lines = heldRoomLists<PublicChatState, 'messages', Message>(rawGet, rawSet, 'messages', trimToLimit);
   const { get, set } = committingAccess(rawGet, rawSet, lines.commit);
 
-  const head = (slot: Slot, id: string, sender: string, total: number | null) => {
-    const now = Date.now();
-    sweepStaleAssemblies(now);
-    const state = get();
-    if (!state.messages[id]) return;
-    if (!headTakesSlot(state[slot][id], 'keepLive', now)) return;
-    set({ [slot]: { ...state[slot], [id]: newAssembly(sender, total, now) } } as Partial<PublicChatState>);
-  };
-
-  const block = (slot: Slot, id: string, data: string) => {
-    const now = Date.now();
-    const pending = get()[slot][id];
-    if (!isReceiving(pending)) return;
-    // A transfer quiet for a minute has expired (the sweep below drops it):
-    // a late block must not revive it. Neither may a block that would take
-    // all pending transfers past their shared budget: that transfer is dropped.
-    const fits = !isExpired(pending, now) && assemblyBudgetAdmits(data.length, now);
-    const state = get();
-    if (!fits) {
-      if (state[slot][id]) set({ [slot]: without(state[slot], id) } as Partial<PublicChatState>);
-      return;
-    }
-    const outcome = appendBlock(pending, data, slot === 'scribbles', now);
-    switch (outcome.kind) {
-      case 'dropped':
-        return;
-      case 'overflow':
-        set({ [slot]: without(state[slot], id) } as Partial<PublicChatState>);
-        return;
-      case 'pending':
-        set({ [slot]: { ...state[slot], [id]: outcome.assembly } } as Partial<PublicChatState>);
-        return;
-      case 'complete': {
-        const list = state.messages[id];
-        if (!list) {
-          const done: Assembly = { ...pending, count: pending.count + 1, data: outcome.text, lastActivity: now };
-          set({ [slot]: { ...state[slot], [id]: done } } as Partial<PublicChatState>);
-          return;
-        }
-        const message = makeMessage({
-          type: slot === 'audios' ? 'AUDIOMESSAGE' : 'SCRIBBLEMESSAGE',
-          user: outcome.sender,
-          text: outcome.text,
-        });
-        set({
-          messages: { ...state.messages, [id]: appendCapped(list, message) },
-          [slot]: without(state[slot], id),
-        } as Partial<PublicChatState>);
-        tapLine(id, message);
-        recordRoomMedia(id, { where: '', id: message.id, chars: message.text.length });
-      }
-    }
-  };
+  const transfers = mediaTransfers<PublicChatState>({
+    get,
+    set,
+    headRule: 'keepLive',
+    types: { audios: 'AUDIOMESSAGE', scribbles: 'SCRIBBLEMESSAGE' },
+  });
+  const place = (id: string): MediaPlace<PublicChatState> => ({
+    room: id,
+    key: id,
+    list: () => get().messages[id],
+    delivered: (state, list, message) => ({ messages: { ...state.messages, [id]: appendCapped(list, message) } }),
+  });
 
   registerAssemblyMaps(rawGet, set);
   registerMediaLists({
@@ -148,10 +96,10 @@ const api = createStore<PublicChatState>()((rawSet, rawGet) => {
       set({ messages: withEntry(get().messages, id, appendCapped(list, message)) });
       tapLine(id, message);
     },
-    setAudioHead: ({ id, sender, total }) => head('audios', id, sender, total),
-    setAudioBlock: ({ id, data }) => block('audios', id, data),
-    setScribbleHead: ({ id, sender, total }) => head('scribbles', id, sender, total),
-    setScribbleBlock: ({ id, data }) => block('scribbles', id, data),
+    setAudioHead: ({ id, sender, total }) => transfers.head('audios', place(id), sender, total),
+    setAudioBlock: ({ id, data }) => transfers.block('audios', place(id), data),
+    setScribbleHead: ({ id, sender, total }) => transfers.head('scribbles', place(id), sender, total),
+    setScribbleBlock: ({ id, data }) => transfers.block('scribbles', place(id), data),
     discardAssemblies: ({ id }) => {
       const s = get();
       if (!(id in s.audios) && !(id in s.scribbles)) return;
