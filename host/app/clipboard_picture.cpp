@@ -23,7 +23,8 @@ void image_received_cb(GtkClipboard*, GdkPixbuf* pixbuf, gpointer data) {
     gsize size = 0;
     GErrorOut error;
     if (!gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", error.out(), nullptr))
-        return (*done)({std::nullopt, "No se pudo leer la imagen del portapapeles.", Refusal::FileUnreadable});
+        return (*done)(
+            {std::nullopt, std::string(host_text(HostText::ClipboardUnreadable)), Refusal::ClipboardUnreadable});
     GCharPtr owned(buffer);
     (*done)({std::string(owned.get(), size), std::nullopt});
 }

@@ -6,6 +6,7 @@
 
 #include "app/gobject_ptr.h"
 #include "bridge/command_args.h"
+#include "bridge/host_texts.h"
 #include "websocket/ws_socket.h"
 
 namespace velmora {
@@ -79,7 +80,7 @@ void ProxyService::configure(ProxyMode mode, ProxyServer server, const ReplyFn& 
 
 void ProxyService::set_password(const std::string& password, const ReplyFn& reply) {
     if (!policy_.server.has_credentials() || (policy_.mode != ProxyMode::socks5 && policy_.mode != ProxyMode::http))
-        return reply(CommandReply::refuse(Refusal::NoProxyUser, "No hay usuario del proxy configurado"));
+        return reply(CommandReply::refuse(Refusal::NoProxyUser, std::string(host_text(HostText::NoProxyUser))));
     if (password.empty()) {
         secrets_.forget(account());
         policy_.server.password.clear();

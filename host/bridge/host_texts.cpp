@@ -52,6 +52,10 @@ Texts texts(HostText text) {
             return {"el archivo está dañado", "the file is damaged"};
         case HostText::WrittenByNewer:
             return {"lo escribió una versión más nueva", "a newer version wrote it"};
+        case HostText::ClipboardUnreadable:
+            return {"No se pudo leer la imagen del portapapeles.", "The clipboard's picture could not be read."};
+        case HostText::NoProxyUser:
+            return {"No hay usuario del proxy configurado", "No proxy user is configured"};
         case HostText::InternalError:
             return {"error interno", "internal error"};
     }

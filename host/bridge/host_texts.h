@@ -7,7 +7,7 @@
 namespace velmora {
 
 // The language of the host's own visible texts (the save dialog, the export's
-// header, picture and history refusals): the desktop's at start, then the one
+// header, picture, history and proxy refusals): the desktop's at start, then the one
 // the page says its interface speaks. Safe from any thread.
 enum class HostLanguage { Spanish, English };
 
@@ -23,6 +23,8 @@ enum class HostText {
     PictureTooLarge,
     PictureTooManyPixels,
     FileUnreadable,
+    ClipboardUnreadable,
+    NoProxyUser,
     HistoryOf,         // "Historial de {name} ({room})"
     ConversationWith,  // "Conversación con {peer} en {name} ({room})"
     HistoryStopped,    // "El historial está detenido: {reason}"

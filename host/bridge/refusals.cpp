@@ -14,6 +14,8 @@ std::string_view refusal_name(Refusal refusal) {
             return "picture_too_many_pixels";
         case Refusal::FileUnreadable:
             return "file_unreadable";
+        case Refusal::ClipboardUnreadable:
+            return "clipboard_unreadable";
         case Refusal::NoProxyUser:
             return "no_proxy_user";
     }

@@ -18,12 +18,13 @@ enum class Refusal {
     PictureTooLarge,
     PictureTooManyPixels,
     FileUnreadable,
+    ClipboardUnreadable,
     NoProxyUser,
 };
 
 inline constexpr std::array kRefusals = {
-    Refusal::NoConnection,         Refusal::NotAPicture,    Refusal::PictureTooLarge,
-    Refusal::PictureTooManyPixels, Refusal::FileUnreadable, Refusal::NoProxyUser,
+    Refusal::NoConnection,   Refusal::NotAPicture,         Refusal::PictureTooLarge, Refusal::PictureTooManyPixels,
+    Refusal::FileUnreadable, Refusal::ClipboardUnreadable, Refusal::NoProxyUser,
 };
 
 // A refusal's kind with its text for the person, in the host's language.

@@ -228,8 +228,8 @@ export interface BridgeEvents {
 }
 
 /** The kinds of refusal the host names on a refused command (the rejected Error's `kind`). */
-export type RefusalKind = 'no_connection' | 'not_a_picture' | 'picture_too_large' | 'picture_too_many_pixels' | 'file_unreadable' | 'no_proxy_user';
-export const REFUSAL_KINDS: readonly RefusalKind[] = ['no_connection', 'not_a_picture', 'picture_too_large', 'picture_too_many_pixels', 'file_unreadable', 'no_proxy_user'];
+export type RefusalKind = 'no_connection' | 'not_a_picture' | 'picture_too_large' | 'picture_too_many_pixels' | 'file_unreadable' | 'clipboard_unreadable' | 'no_proxy_user';
+export const REFUSAL_KINDS: readonly RefusalKind[] = ['no_connection', 'not_a_picture', 'picture_too_large', 'picture_too_many_pixels', 'file_unreadable', 'clipboard_unreadable', 'no_proxy_user'];
 
 export type BridgeCommand = keyof BridgeCommands;
 export type BridgeEvent = keyof BridgeEvents;

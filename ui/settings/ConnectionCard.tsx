@@ -15,6 +15,7 @@ import { useTheme } from '../theme/useTheme';
 import { Card } from './Card';
 import { connectionDraftStore, draftOf, type ConnectionDraft } from './connectionDraft';
 import { checkProxyForm, PROXY_MODES, proxyController, readProxyPreference, roomTestUrl, usesServer, type ProxyForm } from './proxy';
+import { refusalText } from '../host/refusalTexts';
 
 type Message = { ok: boolean; text: string } | null;
 
@@ -111,7 +112,7 @@ export function ConnectionCard() {
       setMessage({ ok: true, text: t('settings.connection.saved') });
       setOfferReconnect(openChatroomsStore.getState().openChatrooms.length > 0);
     } catch (error) {
-      setMessage({ ok: false, text: error instanceof Error ? error.message : String(error) });
+      setMessage({ ok: false, text: refusalText(error) });
     }
   }
 

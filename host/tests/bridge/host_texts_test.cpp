@@ -44,6 +44,9 @@ TEST_F(HostTextsTest, TheSaveDialogAndTheExportHeaderSpeakThePagesLanguage) {
         {HostText::PictureTooLarge, "La imagen es demasiado grande (máximo 32 MB).",
          "The picture is too large (at most 32 MB)."},
         {HostText::DiskFull, "el disco está lleno", "the disk is full"},
+        {HostText::ClipboardUnreadable, "No se pudo leer la imagen del portapapeles.",
+         "The clipboard's picture could not be read."},
+        {HostText::NoProxyUser, "No hay usuario del proxy configurado", "No proxy user is configured"},
     };
     EXPECT_EQ(set_language({{"language", "en"}}), std::nullopt);
     for (const auto& c : cases) EXPECT_EQ(host_text(c.text), c.english);

@@ -1,6 +1,7 @@
 // Pictures pasted or dropped: what is taken, what is asked of the host, and
 // what is refused before any dialog opens.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { setLanguage } from '../../i18n';
 import { openChatroomsStore } from '../../state/rooms/openChatroomsStore';
 import { preferences } from '../../state/profile/preferences';
 import {
@@ -45,6 +46,7 @@ beforeEach(() => {
 afterEach(() => {
   stop();
   delete window.velmora;
+  setLanguage('es');
 });
 
 describe('pasting', () => {
@@ -73,6 +75,17 @@ describe('pasting', () => {
     invoke.mockRejectedValueOnce(new Error('La imagen es demasiado grande (máximo 32 MB).'));
     takePastedPicture(transfer());
     await vi.waitFor(() => expect(notified).toEqual(['La imagen es demasiado grande (máximo 32 MB).']));
+    expect(offered).toEqual([]);
+  });
+
+  it("the host's refusal is said in the page's words for its kind, in the chosen language", async () => {
+    invoke.mockRejectedValueOnce(Object.assign(new Error('Clipboard image unreadable'), { kind: 'clipboard_unreadable' }));
+    takePastedPicture(transfer());
+    await vi.waitFor(() => expect(notified).toEqual(['No se pudo leer la imagen del portapapeles.']));
+    setLanguage('en');
+    invoke.mockRejectedValueOnce(Object.assign(new Error('La imagen es demasiado grande (máximo 32 MB).'), { kind: 'picture_too_large' }));
+    takeDroppedPicture(transfer({ uriList: 'file:///home/ana/grande.png' }));
+    await vi.waitFor(() => expect(notified).toEqual(['No se pudo leer la imagen del portapapeles.', 'The picture is too large (at most 32 MB).']));
     expect(offered).toEqual([]);
   });
 

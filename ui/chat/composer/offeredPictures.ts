@@ -6,6 +6,7 @@
 // manager may arrive only as a file:// address: inside the desktop program the
 // host reads those for us ("picture_from_clipboard", "picture_from_file").
 import { t } from '../../i18n';
+import { refusalText } from '../../host/refusalTexts';
 import { invoke, isHost } from '../../host/bridge';
 import type { PictureData } from '../../host/bridgeContract';
 import { notify } from '../../notify/notify';
@@ -55,7 +56,7 @@ async function fromHost(ask: () => Promise<PictureData | null>): Promise<void> {
     const file = fileFromHostPicture(await ask());
     if (file) offerPicture(file);
   } catch (error) {
-    void notify(error instanceof Error ? error.message : String(error), { type: 'error' });
+    void notify(refusalText(error), { type: 'error' });
   }
 }
 
