@@ -1,5 +1,6 @@
 // The three notification channels and the sound each one plays.
 import { invoke, isHost, type CommandArgs } from '../host/bridge';
+import { textTable } from '../i18n';
 
 export const CHANNEL_PRIVATE_MESSAGES = 'private_messages';
 export const CHANNEL_BUZZES = 'buzzes';
@@ -16,11 +17,43 @@ export interface ChannelDefinition {
   sound?: string;
 }
 
+// Read when a channel is created, so the names are in the language chosen then.
+const CHANNEL_NAMES: Readonly<Record<ChannelId, string>> = textTable({
+  [CHANNEL_PRIVATE_MESSAGES]: 'notify.channels.privateMessages',
+  [CHANNEL_BUZZES]: 'notify.channels.buzzes',
+  [CHANNEL_GENERAL]: 'notify.channels.general',
+});
+
 /** In the order they are created. */
 export const CHANNELS: readonly ChannelDefinition[] = Object.freeze([
-  { id: CHANNEL_PRIVATE_MESSAGES, name: 'Mensajes privados', importance: 4, visibility: 0, vibration: true, sound: 'pvalert' },
-  { id: CHANNEL_BUZZES, name: 'Zumbidos', importance: 4, visibility: 1, vibration: true, sound: 'buzz' },
-  { id: CHANNEL_GENERAL, name: 'General', importance: 3, visibility: 1 },
+  {
+    id: CHANNEL_PRIVATE_MESSAGES,
+    get name() {
+      return CHANNEL_NAMES[CHANNEL_PRIVATE_MESSAGES];
+    },
+    importance: 4,
+    visibility: 0,
+    vibration: true,
+    sound: 'pvalert',
+  },
+  {
+    id: CHANNEL_BUZZES,
+    get name() {
+      return CHANNEL_NAMES[CHANNEL_BUZZES];
+    },
+    importance: 4,
+    visibility: 1,
+    vibration: true,
+    sound: 'buzz',
+  },
+  {
+    id: CHANNEL_GENERAL,
+    get name() {
+      return CHANNEL_NAMES[CHANNEL_GENERAL];
+    },
+    importance: 3,
+    visibility: 1,
+  },
 ]);
 
 /** The file the interface plays after a notification of the channel; none for general. */

@@ -185,6 +185,19 @@ describe('notification channels', () => {
     const { setupNotificationChannels } = await import('./channels');
     await expect(setupNotificationChannels()).resolves.toBeUndefined();
   });
+  it('are named in the language chosen when they are created', async () => {
+    const calls = fakeHost();
+    const { setLanguage } = await import('../i18n');
+    setLanguage('en');
+    try {
+      const { setupNotificationChannels } = await import('./channels');
+      await setupNotificationChannels();
+    } finally {
+      setLanguage('es');
+    }
+    const names = calls.filter(([command]) => command === 'notification:create_channel').map(([, args]) => args?.name);
+    expect(names).toEqual(['Private messages', 'Buzzes', 'General']);
+  });
 });
 
 describe('one budget for alerts', () => {
