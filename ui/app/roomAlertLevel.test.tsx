@@ -11,6 +11,7 @@ import { joinChatroom, leaveChatroom, resetRoomStores } from '../state/rooms/roo
 import { publicChatStore } from '../state/lines/publicChatStore';
 import { unreadStore } from '../state/lines/unreadMarks';
 import { AppFrame } from './AppFrame';
+import { pretendWideWindow } from '../tests/wideWindow';
 
 const ROOM = '127.0.0.1:5000';
 
@@ -21,12 +22,7 @@ beforeEach(() => {
   joinChatroom({ id: ROOM, name: 'Lobby', ip: '127.0.0.1', port: 5000 });
   openChatroomsStore.getState().setCurrentChatroomId(ROOM);
   Element.prototype.scrollIntoView = () => {};
-  window.matchMedia = ((query: string) => ({
-    matches: true,
-    media: query,
-    addEventListener() {},
-    removeEventListener() {},
-  })) as unknown as typeof window.matchMedia;
+  pretendWideWindow();
 });
 
 afterEach(() => {

@@ -18,6 +18,7 @@ import { RoomView } from '../RoomView';
 import { buzzesOffReason } from './UserDetailDialog';
 import { userRecord } from '../../tests/userRecord';
 import type { SendRefusal } from '../../session/transport';
+import { pretendWideWindow } from '../../tests/wideWindow';
 
 vi.mock('../../notify/notify', () => ({ notify: vi.fn(async () => {}) }));
 const { notify } = await import('../../notify/notify');
@@ -53,12 +54,7 @@ beforeEach(() => {
   roomStatusStore.getState().setRoomStatus({ id: OTHER, status: CONNECTED });
   Element.prototype.scrollIntoView = () => {};
   // A wide window: the user list is the sidebar.
-  window.matchMedia = ((query: string) => ({
-    matches: true,
-    media: query,
-    addEventListener() {},
-    removeEventListener() {},
-  })) as unknown as typeof window.matchMedia;
+  pretendWideWindow();
 });
 
 afterEach(() => {

@@ -11,6 +11,7 @@ import { usersStore } from '../../state/users/usersStore';
 import { toasts } from '../../notify/toasts';
 import { userRecord } from '../../tests/userRecord';
 import { RoomView } from '../RoomView';
+import { pretendWideWindow } from '../../tests/wideWindow';
 
 const ROOM = '127.0.0.1:5000';
 
@@ -25,12 +26,7 @@ beforeEach(() => {
   openChatroomsStore.getState().setCurrentChatroomId(ROOM);
   for (const name of ['eva', 'ana', 'zoe']) usersStore.getState().addUser({ id: ROOM, ...userRecord(name, { level: 0 }) });
   Element.prototype.scrollIntoView = () => {};
-  window.matchMedia = ((query: string) => ({
-    matches: true,
-    media: query,
-    addEventListener() {},
-    removeEventListener() {},
-  })) as unknown as typeof window.matchMedia;
+  pretendWideWindow();
 });
 
 afterEach(() => {
